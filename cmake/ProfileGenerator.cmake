@@ -1,0 +1,36 @@
+# profile-gen turns the installation profile into the start values of InstallProfile. It runs
+# on the build machine, so the Windows build compiles it with the host's compiler when it is
+# configured; the Linux build makes it a target of its own.
+set(profile_gen_sources ${PROJECT_SOURCE_DIR}/tools/profile/profile_gen.cpp
+                        ${PROJECT_SOURCE_DIR}/driver/profile_file.cpp)
+if(CMAKE_CROSSCOMPILING)
+  find_program(SETUP_HOST_CXX NAMES g++ c++ REQUIRED)
+  set(SETUP_PROFILE_GEN ${CMAKE_BINARY_DIR}/host-tools/profile-gen)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/host-tools)
+  execute_process(COMMAND ${SETUP_HOST_CXX} -std=c++17 -O1 -I${PROJECT_SOURCE_DIR}
+                          ${profile_gen_sources} -o ${SETUP_PROFILE_GEN}
+                  RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "cannot build profile-gen with ${SETUP_HOST_CXX}")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${profile_gen_sources}
+               ${PROJECT_SOURCE_DIR}/driver/profile_file.h ${PROJECT_SOURCE_DIR}/driver/setup_state.h)
+  set(SETUP_PROFILE_GEN_DEPENDS ${SETUP_PROFILE_GEN})
+else()
+  add_executable(profile-gen ${profile_gen_sources})
+  target_include_directories(profile-gen PRIVATE ${PROJECT_SOURCE_DIR})
+  set(SETUP_PROFILE_GEN $<TARGET_FILE:profile-gen>)
+  set(SETUP_PROFILE_GEN_DEPENDS profile-gen)
+endif()
+
+# setup_profile_values(OUT_VAR PROFILE): the generated source for one profile file.
+function(setup_profile_values out profile)
+  get_filename_component(stem ${profile} NAME_WE)
+  set(generated ${CMAKE_CURRENT_BINARY_DIR}/profile_${stem}.cpp)
+  add_custom_command(OUTPUT ${generated}
+                     COMMAND ${SETUP_PROFILE_GEN} ${profile} ${generated}
+                     DEPENDS ${profile} ${SETUP_PROFILE_GEN_DEPENDS}
+                     COMMENT "Reading the installation profile ${profile}"
+                     VERBATIM)
+  set(${out} ${generated} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,40 @@
+# Unit tests: GoogleTest executables. On Linux they run directly; in the Windows build they are
+# cross-compiled against a GoogleTest built from Debian's sources and run under Wine, inside the
+# "wine" test fixture (a private prefix and Xvfb display that tests/wine/wine-session.sh starts
+# and stops).
+include(CTest)
+
+if(SETUP_TARGET_WINDOWS)
+  set(SETUP_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources for the cross build")
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  add_subdirectory(${SETUP_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  set(SETUP_GTEST_LIBS gtest gtest_main)
+  set(SETUP_WINE_SESSION "${PROJECT_SOURCE_DIR}/tests/wine/wine-session.sh")
+  set(SETUP_WINE_STATE "${CMAKE_BINARY_DIR}/wine-session")
+else()
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+  set(SETUP_GTEST_LIBS GTest::gtest GTest::gtest_main)
+endif()
+
+# setup_add_test(NAME SOURCES src... [LIBS lib...] [HOST_ONLY])
+#   Builds one GoogleTest program. HOST_ONLY tests are left out of the Windows build; all
+#   others run under Wine there too, so both backends are proved to answer alike.
+function(setup_add_test name)
+  cmake_parse_arguments(T "HOST_ONLY" "" "SOURCES;LIBS" ${ARGN})
+  if(SETUP_TARGET_WINDOWS AND T_HOST_ONLY)
+    return()
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} ${SETUP_GTEST_LIBS})
+  if(SETUP_TARGET_WINDOWS)
+    target_link_options(${name} PRIVATE -mconsole)
+    add_test(NAME ${name}
+             COMMAND ${SETUP_WINE_SESSION} run ${SETUP_WINE_STATE} $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  endif()
+endfunction()

@@ -1,0 +1,186 @@
+#include "driver/profile_file.h"
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+using TextField = std::string InstallProfileRecord::*;
+using NumberField = std::int32_t InstallProfileRecord::*;
+using ColourField = winapi::COLORREF InstallProfileRecord::*;
+
+const std::map<std::string, TextField> kTextFields = {
+    {"BannerTitle", &InstallProfileRecord::BannerTitle},
+    {"NoticeLine", &InstallProfileRecord::NoticeLine},
+    {"ProductName", &InstallProfileRecord::ProductName},
+    {"MainExeName", &InstallProfileRecord::MainExeName},
+    {"GroupName", &InstallProfileRecord::GroupName},
+    {"DefaultInstallDir", &InstallProfileRecord::DefaultInstallDir},
+    {"FirstVolumeName", &InstallProfileRecord::FirstVolumeName},
+    {"JoinedArchiveName", &InstallProfileRecord::JoinedArchiveName},
+    {"RememberedDirKey", &InstallProfileRecord::RememberedDirKey},
+    {"RememberedDirSubkey", &InstallProfileRecord::RememberedDirSubkey},
+    {"ProgramFilesFolder", &InstallProfileRecord::ProgramFilesFolder},
+    {"ExitConfirmText", &InstallProfileRecord::ExitConfirmText},
+    {"AbortedText", &InstallProfileRecord::AbortedText},
+    {"WrongDiskText", &InstallProfileRecord::WrongDiskText},
+    {"FinishedTextPrefix", &InstallProfileRecord::FinishedTextPrefix},
+};
+
+const std::map<std::string, NumberField> kNumberFields = {
+    {"VolumeCount", &InstallProfileRecord::VolumeCount},
+    {"ExpectedJoinedSize", &InstallProfileRecord::ExpectedJoinedSize},
+};
+
+const std::map<std::string, ColourField> kColourFields = {
+    {"GradientStartColor", &InstallProfileRecord::GradientStartColor},
+    {"GradientEndColor", &InstallProfileRecord::GradientEndColor},
+    {"BannerColor", &InstallProfileRecord::BannerColor},
+};
+
+std::string Trim(const std::string& s) {
+  const auto first = s.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return "";
+  return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+}
+
+// One line's position, for error messages.
+struct Where {
+  const std::string& file;
+  int line;
+  [[noreturn]] void Fail(const std::string& what) const {
+    throw ProfileError(file + ":" + std::to_string(line) + ": " + what);
+  }
+};
+
+std::string ParseText(const std::string& value, const Where& where) {
+  if (value.size() < 2 || value.front() != '"' || value.back() != '"')
+    where.Fail("a text must stand in double quotes: " + value);
+  std::string text;
+  const std::string inner = value.substr(1, value.size() - 2);
+  for (std::size_t i = 0; i < inner.size(); ++i) {
+    if (inner.compare(i, 4, "\\r\\n") == 0) {
+      text += "\r\n";
+      i += 3;
+    } else {
+      text += inner[i];
+    }
+  }
+  return text;
+}
+
+bool ParseDecimal(const std::string& s, long long& out) {
+  if (s.empty() || s.size() > 11) return false;
+  std::size_t i = (s[0] == '-') ? 1 : 0;
+  if (i == s.size()) return false;
+  long long v = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    v = v * 10 + (s[i] - '0');
+  }
+  out = (s[0] == '-') ? -v : v;
+  return true;
+}
+
+std::int32_t ParseNumber(const std::string& key, const std::string& value, const Where& where) {
+  long long v = 0;
+  if (!ParseDecimal(value, v) || v < INT32_MIN || v > INT32_MAX)
+    where.Fail(key + " must be a decimal 32-bit integer, not " + value);
+  if (key == "ExpectedJoinedSize" && v <= 0)
+    where.Fail("ExpectedJoinedSize must be a positive number of bytes, not " + value);
+  return static_cast<std::int32_t>(v);
+}
+
+winapi::COLORREF ParseColour(const std::string& key, const std::string& value,
+                             const Where& where) {
+  std::istringstream parts(value);
+  std::string part;
+  winapi::COLORREF colour = 0;
+  int channel = 0;
+  while (std::getline(parts, part, ',')) {
+    long long v = 0;
+    if (channel == 3 || !ParseDecimal(Trim(part), v) || v < 0 || v > 255) channel = 4;
+    if (channel == 4) break;
+    colour |= static_cast<winapi::COLORREF>(v) << (8 * channel++);
+  }
+  if (channel != 3) where.Fail(key + " must be three numbers 0 to 255 (red, green, blue), not " + value);
+  return colour;
+}
+
+// Writes a text as a C++ string literal, every byte outside plain ASCII as an octal escape.
+std::string Literal(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\%03o", c);
+      out += esc;
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+InstallProfileRecord ParseProfile(const std::string& text, const std::string& fileName) {
+  InstallProfileRecord profile;
+  std::map<std::string, int> seen;
+  std::istringstream lines(text);
+  std::string raw;
+  int lineNumber = 0;
+  while (std::getline(lines, raw)) {
+    const Where where{fileName, ++lineNumber};
+    const std::string line = Trim(raw);
+    if (line.empty() || line[0] == '#') continue;
+    const auto equals = line.find('=');
+    if (equals == std::string::npos) where.Fail("expected \"Key = value\": " + line);
+    const std::string key = Trim(line.substr(0, equals));
+    const std::string value = Trim(line.substr(equals + 1));
+    if (seen.count(key)) where.Fail(key + " is given twice (first on line " + std::to_string(seen[key]) + ")");
+    seen[key] = lineNumber;
+    if (auto t = kTextFields.find(key); t != kTextFields.end()) {
+      profile.*(t->second) = ParseText(value, where);
+    } else if (auto n = kNumberFields.find(key); n != kNumberFields.end()) {
+      profile.*(n->second) = ParseNumber(key, value, where);
+    } else if (auto c = kColourFields.find(key); c != kColourFields.end()) {
+      profile.*(c->second) = ParseColour(key, value, where);
+    } else {
+      where.Fail("unknown key " + key);
+    }
+  }
+  const Where end{fileName, lineNumber};
+  auto requireAll = [&](const auto& fields) {
+    for (const auto& field : fields)
+      if (!seen.count(field.first)) end.Fail("missing key " + field.first);
+  };
+  requireAll(kColourFields);
+  requireAll(kNumberFields);
+  requireAll(kTextFields);
+  return profile;
+}
+
+InstallProfileRecord LoadProfile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ProfileError(path + ": cannot read the profile file");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseProfile(text.str(), path);
+}
+
+std::string ProfileAsCode(const InstallProfileRecord& profile) {
+  std::ostringstream code;
+  for (const auto& [name, field] : kColourFields)
+    code << "  p." << name << " = 0x" << std::hex << (profile.*field) << std::dec << "u;\n";
+  for (const auto& [name, field] : kNumberFields)
+    code << "  p." << name << " = " << (profile.*field) << ";\n";
+  for (const auto& [name, field] : kTextFields)
+    code << "  p." << name << " = " << Literal(profile.*field) << ";\n";
+  return code.str();
+}

@@ -1,0 +1,4 @@
+#include "driver/setup_state.h"
+
+InstallProfileRecord InstallProfile = ProfileStartValues();
+SetupStateRecord SetupState;

@@ -1,0 +1,115 @@
+// Files, directories, searches and drives: the kernel32 operations the logic uses.
+//
+// Names, argument orders, constants and results are those of Win32. Each operation reports
+// failure the Win32 way (a FALSE, INVALID_HANDLE_VALUE or sentinel result) and leaves the
+// reason in GetLastError(); nothing here throws.
+#pragma once
+
+#include "platform/types.h"
+
+namespace winapi {
+
+struct OVERLAPPED;           // never passed: always nullptr
+
+struct FILETIME {
+  DWORD dwLowDateTime;
+  DWORD dwHighDateTime;
+};
+
+struct WIN32_FIND_DATAA {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+  DWORD dwReserved0;
+  DWORD dwReserved1;
+  char cFileName[MAX_PATH];
+  char cAlternateFileName[14];
+};
+
+// Access rights, sharing and creation dispositions of CreateFileA.
+constexpr DWORD GENERIC_READ = 0x80000000;
+constexpr DWORD GENERIC_WRITE = 0x40000000;
+constexpr DWORD FILE_SHARE_READ = 0x1;
+constexpr DWORD FILE_SHARE_WRITE = 0x2;
+constexpr DWORD CREATE_NEW = 1;
+constexpr DWORD CREATE_ALWAYS = 2;
+constexpr DWORD OPEN_EXISTING = 3;
+constexpr DWORD OPEN_ALWAYS = 4;
+constexpr DWORD TRUNCATE_EXISTING = 5;
+
+// File attributes.
+constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;
+constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x02;
+constexpr DWORD FILE_ATTRIBUTE_SYSTEM = 0x04;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x20;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
+
+// SetFilePointer.
+constexpr DWORD FILE_BEGIN = 0;
+constexpr DWORD FILE_CURRENT = 1;
+constexpr DWORD FILE_END = 2;
+constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFF;
+constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
+
+// GetDriveTypeA results.
+constexpr UINT DRIVE_UNKNOWN = 0;
+constexpr UINT DRIVE_NO_ROOT_DIR = 1;
+constexpr UINT DRIVE_REMOVABLE = 2;
+constexpr UINT DRIVE_FIXED = 3;
+constexpr UINT DRIVE_REMOTE = 4;
+constexpr UINT DRIVE_CDROM = 5;
+constexpr UINT DRIVE_RAMDISK = 6;
+
+DWORD GetLastError();
+void SetLastError(DWORD error);
+
+// Opens or creates a file. INVALID_HANDLE_VALUE on failure.
+HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
+                   SECURITY_ATTRIBUTES* security, DWORD creationDisposition,
+                   DWORD flagsAndAttributes, HANDLE templateFile);
+// Reads up to toRead bytes; *read is the count moved (0 at the end of the file, which is
+// not a failure). FALSE on failure.
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, DWORD* read, OVERLAPPED* overlapped);
+// Writes up to toWrite bytes; *written is the count moved. A full medium takes what fits and
+// reports a short count; callers compare the count (the file layer calls that Disk full).
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, DWORD* written, OVERLAPPED* overlapped);
+// Moves the file position; the new low 32 bits, or INVALID_SET_FILE_POINTER with
+// ERROR_NEGATIVE_SEEK for a position before the start.
+DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveMethod);
+// Cuts or extends the file at the current position.
+BOOL SetEndOfFile(HANDLE file);
+// The size's low 32 bits, or INVALID_FILE_SIZE on failure.
+DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
+BOOL CloseHandle(HANDLE object);
+BOOL DeleteFileA(LPCSTR fileName);
+
+// Finds the first directory entry that matches a name or a pattern with * and ?.
+// INVALID_HANDLE_VALUE (ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND) when there is none.
+HANDLE FindFirstFileA(LPCSTR fileName, WIN32_FIND_DATAA* findData);
+BOOL FindNextFileA(HANDLE find, WIN32_FIND_DATAA* findData);
+BOOL FindClose(HANDLE find);
+
+BOOL FileTimeToLocalFileTime(const FILETIME* fileTime, FILETIME* localFileTime);
+// FALSE when the time cannot be a DOS date and time (before 1980 or after 2107).
+BOOL FileTimeToDosDateTime(const FILETIME* fileTime, WORD* fatDate, WORD* fatTime);
+
+BOOL CreateDirectoryA(LPCSTR pathName, SECURITY_ATTRIBUTES* security);
+BOOL RemoveDirectoryA(LPCSTR pathName);
+BOOL SetCurrentDirectoryA(LPCSTR pathName);
+// Length of the current directory copied (without its NUL), or the size needed.
+DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
+// The type of the drive whose root is given ("C:\"): DRIVE_NO_ROOT_DIR for a letter that
+// names no drive.
+UINT GetDriveTypeA(LPCSTR rootPathName);
+
+// The full path of the program's file when module is nullptr; the length copied.
+DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
+// The Windows directory ("C:\WINDOWS"); the length copied.
+UINT GetWindowsDirectoryA(LPSTR buffer, UINT size);
+
+}  // namespace winapi

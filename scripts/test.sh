@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds the three presets and runs every test:
+#   host       unit and scenario tests against the simulated Windows
+#   host-asan  the same under AddressSanitizer and UndefinedBehaviorSanitizer
+#   win32      the Windows build; its tests run under Wine on a private Xvfb display
+# Ends with one line "tests: N passed, N failed".
+set -uo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh || exit 1
+
+jobs=$(nproc)
+passed=0
+failed=0
+status=0
+for preset in host host-asan win32; do
+  echo "== $preset"
+  if ! { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs"; }; then
+    echo "build of $preset failed"
+    status=1
+    continue
+  fi
+  log=build/$preset/ctest.log
+  ctest --preset "$preset" -j "$jobs" 2>&1 | tee "$log"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+  summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)
+  if [ -n "$summary" ]; then
+    total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
+    bad=$(sed -E 's/.* ([0-9]+) tests failed.*/\1/' <<<"$summary")
+    passed=$((passed + total - bad))
+    failed=$((failed + bad))
+  else
+    status=1
+  fi
+done
+echo "tests: $passed passed, $failed failed"
+exit $status

@@ -1,0 +1,31 @@
+// Build step: turns an installation profile file into the start values of InstallProfile.
+//   profile-gen PROFILE.ini OUT.cpp
+// A profile that cannot be used fails the build with "<file>:<line>: <what is wrong>".
+#include <cstdio>
+#include <fstream>
+
+#include "driver/profile_file.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: profile-gen PROFILE.ini OUT.cpp\n");
+    return 2;
+  }
+  try {
+    const InstallProfileRecord profile = LoadProfile(argv[1]);
+    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+    out << "// Made by profile-gen from " << argv[1] << "; edit the profile, not this file.\n"
+        << "#include \"driver/setup_state.h\"\n\n"
+        << "InstallProfileRecord ProfileStartValues() {\n"
+        << "  InstallProfileRecord p;\n"
+        << ProfileAsCode(profile) << "  return p;\n}\n";
+    if (!out) {
+      std::fprintf(stderr, "%s: cannot write\n", argv[2]);
+      return 1;
+    }
+  } catch (const ProfileError& e) {
+    std::fprintf(stderr, "profile-gen: error: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
