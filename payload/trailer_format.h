@@ -1,0 +1,89 @@
+// The manifest trailer: the list of the files that the container carries, appended behind the
+// setup program's image. The setup program reads it (ReadManifest); setup-pack writes, lists
+// and checks it. This module is the one place that knows its bytes.
+//
+// Layout at the end of the file, S the file's size and N the record count; every integer is
+// little-endian:
+//
+//   position        length  field
+//   S - 5 - 28*N    28*N    N records, in container order (the first follows the main program)
+//   S - 5           1       N, unsigned, 0 to 255
+//   S - 4           4       UnpackedSize, signed: the size of the whole container
+//
+// One record of 28 bytes:
+//
+//   offset  length  field
+//   0       1       name length L, 0 to 19
+//   1       19      name characters: the first L bytes are the name; the bytes behind them are
+//                   undefined and ignored (this module writes zeros there)
+//   20      4       Offset, signed: position of the file's first byte in the container
+//   24      4       Size, signed: the file's length
+//
+// There is no signature, version or checksum: a trailer is found only by its position, so a
+// reader takes whatever the last bytes of a file hold. At most 28*255 + 5 = 7,145 bytes.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "driver/setup_state.h"
+
+namespace trailer {
+
+constexpr std::size_t kNameFieldSize = 20;  // the length byte and 19 characters
+constexpr std::size_t kMaxNameLength = 19;
+constexpr std::size_t kRecordSize = 28;
+constexpr std::size_t kTailSize = 5;  // the count byte and UnpackedSize
+constexpr std::size_t kMaxRecords = 255;
+constexpr std::size_t kMaxTrailerSize = kRecordSize * kMaxRecords + kTailSize;
+
+using RecordBytes = std::array<std::uint8_t, kRecordSize>;
+using TailBytes = std::array<std::uint8_t, kTailSize>;
+
+// The two fields at the very end of the file.
+struct Tail {
+  std::uint8_t Count = 0;
+  std::int32_t UnpackedSize = 0;
+};
+
+// A record as stored: the length byte as it stands (it may exceed 19 in a damaged trailer)
+// and the entry, whose Name holds at most 19 characters.
+struct Record {
+  std::uint8_t NameLength = 0;
+  ManifestEntry Entry;
+};
+
+std::int32_t DecodeInt32(const std::uint8_t* bytes);
+void EncodeInt32(std::int32_t value, std::uint8_t* bytes);
+
+TailBytes EncodeTail(const Tail& tail);
+Tail DecodeTail(const std::uint8_t* bytes);
+
+// Decodes the 20-byte name field: the name is its first min(L, 19) characters.
+std::string DecodeNameField(const std::uint8_t* field, std::uint8_t* nameLength);
+Record DecodeRecord(const std::uint8_t* bytes);
+// Precondition: NameProblem(entry.Name) is empty. Throws std::invalid_argument otherwise.
+RecordBytes EncodeRecord(const ManifestEntry& entry);
+
+// The whole trailer for a list of entries: records, count, size.
+// Throws std::invalid_argument for more than 255 entries or a name that NameProblem refuses.
+std::vector<std::uint8_t> EncodeTrailer(const std::vector<ManifestEntry>& entries,
+                                        std::int32_t unpackedSize);
+
+// Where the records begin in a file of fileSize bytes with count records (negative when the
+// count does not fit the file).
+std::int64_t RecordsStart(std::int64_t fileSize, std::uint8_t count);
+
+// Empty when name is a plain file name that can be joined to a directory: 1 to 19
+// characters, no "\", "/" or ":", not "." or "..". Otherwise what is wrong with it, to follow
+// the words "the name", e.g. "\"..\" is not a file name".
+std::string NameProblem(const std::string& name);
+
+// Empty when a stored record can be installed as it stands: a length byte of at most 19, a
+// plain name, and an Offset and Size that are not negative. Otherwise what is wrong.
+std::string RecordProblem(const Record& record);
+
+}  // namespace trailer

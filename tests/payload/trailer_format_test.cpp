@@ -1,0 +1,161 @@
+#include "payload/trailer_format.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+using trailer::DecodeRecord;
+using trailer::EncodeTrailer;
+
+// The trailer of this build: three files behind an 889,856-byte main program.
+const std::vector<ManifestEntry> kWorkedExample = {
+    {"MORVELANE.HLP", 889856, 54003},
+    {"Uninstal.exe", 943859, 179200},
+    {"MORVLIB1.DLL", 1123059, 163840},
+};
+constexpr std::int32_t kWorkedUnpackedSize = 1286899;
+
+TEST(TrailerLayout, WorkedExampleBytes) {
+  std::vector<std::uint8_t> bytes = EncodeTrailer(kWorkedExample, kWorkedUnpackedSize);
+  ASSERT_EQ(bytes.size(), 89u);  // 3 * 28 + 5: file positions 83,968 to 84,056
+
+  // Record 1: the length byte, the name, zeros behind it, Offset and Size.
+  const std::uint8_t record1[28] = {13,  'M', 'O', 'R', 'V', 'E', 'L', 'A', 'N', 'E',
+                                    '.', 'H', 'L', 'P', 0,   0,   0,   0,   0,   0,
+                                    0x00, 0x94, 0x0D, 0x00, 0xF3, 0xD2, 0x00, 0x00};
+  EXPECT_EQ(0, std::memcmp(bytes.data(), record1, sizeof record1));
+  // The count byte at 84,052 and the unpacked size at 84,053.
+  EXPECT_EQ(bytes[84], 3);
+  const std::uint8_t size[4] = {0xF3, 0xA2, 0x13, 0x00};
+  EXPECT_EQ(0, std::memcmp(&bytes[85], size, sizeof size));
+}
+
+TEST(TrailerLayout, WorkedExampleDecodesBack) {
+  std::vector<std::uint8_t> bytes = EncodeTrailer(kWorkedExample, kWorkedUnpackedSize);
+  trailer::Tail tail = trailer::DecodeTail(&bytes[bytes.size() - trailer::kTailSize]);
+  EXPECT_EQ(tail.Count, 3);
+  EXPECT_EQ(tail.UnpackedSize, kWorkedUnpackedSize);
+  ASSERT_EQ(trailer::RecordsStart(84057, tail.Count), 83968);
+  for (std::size_t i = 0; i < kWorkedExample.size(); ++i) {
+    trailer::Record record = DecodeRecord(&bytes[i * trailer::kRecordSize]);
+    EXPECT_EQ(record.NameLength, kWorkedExample[i].Name.size());
+    EXPECT_EQ(record.Entry.Name, kWorkedExample[i].Name);
+    EXPECT_EQ(record.Entry.Offset, kWorkedExample[i].Offset);
+    EXPECT_EQ(record.Entry.Size, kWorkedExample[i].Size);
+    EXPECT_EQ(trailer::RecordProblem(record), "");
+  }
+}
+
+TEST(TrailerLayout, Int32IsLittleEndianAndSigned) {
+  struct Case {
+    std::int32_t value;
+    std::uint8_t bytes[4];
+  };
+  const Case cases[] = {
+      {0, {0, 0, 0, 0}},
+      {1, {1, 0, 0, 0}},
+      {-1, {0xFF, 0xFF, 0xFF, 0xFF}},
+      {1286899, {0xF3, 0xA2, 0x13, 0x00}},
+      {INT32_MAX, {0xFF, 0xFF, 0xFF, 0x7F}},
+      {INT32_MIN, {0x00, 0x00, 0x00, 0x80}},
+  };
+  for (const Case& c : cases) {
+    std::uint8_t encoded[4] = {};
+    trailer::EncodeInt32(c.value, encoded);
+    EXPECT_EQ(0, std::memcmp(encoded, c.bytes, 4)) << c.value;
+    EXPECT_EQ(trailer::DecodeInt32(c.bytes), c.value);
+  }
+}
+
+TEST(TrailerLayout, NameFieldTakesTheLengthByte) {
+  struct Case {
+    const char* field;  // 20 bytes: length byte and 19 characters
+    std::uint8_t length;
+    const char* name;
+  };
+  const Case cases[] = {
+      // A length of 12 with the leftovers of a longer name behind it.
+      {"\x0cUninstal.exeHLP\0\0\0\0", 12, "Uninstal.exe"},
+      {"\x00LEFTOVER\0\0\0\0\0\0\0\0\0\0\0", 0, ""},
+      {"\x13" "ABCDEFGHIJKLMNOPQRS", 19, "ABCDEFGHIJKLMNOPQRS"},
+      // A length above 19 is kept as read; the name stops at the field's end.
+      {"\xff" "ABCDEFGHIJKLMNOPQRS", 255, "ABCDEFGHIJKLMNOPQRS"},
+  };
+  for (const Case& c : cases) {
+    std::uint8_t length = 0;
+    std::string name =
+        trailer::DecodeNameField(reinterpret_cast<const std::uint8_t*>(c.field), &length);
+    EXPECT_EQ(length, c.length);
+    EXPECT_EQ(name, c.name);
+  }
+}
+
+TEST(TrailerLayout, RecordsStartIsNegativeWhenTheCountDoesNotFit) {
+  EXPECT_EQ(trailer::RecordsStart(5, 0), 0);
+  EXPECT_EQ(trailer::RecordsStart(7145, 255), 0);
+  EXPECT_EQ(trailer::RecordsStart(7144, 255), -1);
+  EXPECT_EQ(trailer::RecordsStart(100, 4), -17);
+}
+
+TEST(TrailerLayout, EncodesAtMost255Records) {
+  std::vector<ManifestEntry> entries(255, ManifestEntry{"F.DAT", 10, 0});
+  EXPECT_EQ(EncodeTrailer(entries, 10).size(), trailer::kMaxTrailerSize);
+  EXPECT_EQ(trailer::kMaxTrailerSize, 7145u);
+  entries.push_back(entries.back());
+  EXPECT_THROW(EncodeTrailer(entries, 10), std::invalid_argument);
+}
+
+TEST(TrailerLayout, EncodesOnlyPlainNames) {
+  EXPECT_THROW(trailer::EncodeRecord({"A\\B", 0, 0}), std::invalid_argument);
+  EXPECT_THROW(trailer::EncodeRecord({"ABCDEFGHIJKLMNOPQRST", 0, 0}), std::invalid_argument);
+  EXPECT_THROW(EncodeTrailer({{"", 0, 0}}, 0), std::invalid_argument);
+}
+
+TEST(TrailerNames, PlainFileNamesOnly) {
+  struct Case {
+    std::string name;
+    std::string problem;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"MORVELANE.HLP", ""},
+      {"ABCDEFGHIJKLMNOPQRS", ""},
+      {"..LIB", ""},
+      {".LIB", ""},
+      {"", "is empty"},
+      {"ABCDEFGHIJKLMNOPQRST", "\"ABCDEFGHIJKLMNOPQRST\" is longer than 19 characters"},
+      {"..\\WIN.INI", "\"..\\WIN.INI\" holds a path (\"\\\", \"/\" or \":\")"},
+      {"sub/file", "\"sub/file\" holds a path (\"\\\", \"/\" or \":\")"},
+      {"C:EVIL", "\"C:EVIL\" holds a path (\"\\\", \"/\" or \":\")"},
+      {".", "\".\" is not a file name"},
+      {"..", "\"..\" is not a file name"},
+      // Unprintable bytes are shown escaped.
+      {"\x01/", "\"\\x01/\" holds a path (\"\\\", \"/\" or \":\")"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(trailer::NameProblem(c.name), c.problem) << c.name;
+}
+
+TEST(TrailerNames, RecordProblems) {
+  auto record = [](std::uint8_t length, std::string name, std::int32_t offset,
+                   std::int32_t size) {
+    return trailer::Record{length, ManifestEntry{std::move(name), offset, size}};
+  };
+  struct Case {
+    trailer::Record record;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {record(8, "FILE.DAT", 0, 0), ""},
+      {record(20, "ABCDEFGHIJKLMNOPQRS", 0, 0), "the name length 20 is above 19"},
+      {record(0, "", 0, 0), "the name is empty"},
+      {record(2, "..", 0, 0), "the name \"..\" is not a file name"},
+      {record(8, "FILE.DAT", -1, 5), "the offset -1 of \"FILE.DAT\" is negative"},
+      {record(8, "FILE.DAT", 5, INT32_MIN), "the size -2147483648 of \"FILE.DAT\" is negative"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(trailer::RecordProblem(c.record), c.problem);
+}
+
+}  // namespace
