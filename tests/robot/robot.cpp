@@ -1,0 +1,332 @@
+// The robot: plays a scenario against a Windows program by finding its windows and acting on
+// them, the way a user would, for the end-to-end tests under Wine.
+//
+//   robot [--timeout SECONDS] [--snapshot-dir DIR] SCENARIO PROGRAM [ARGUMENTS...]
+//
+// It starts PROGRAM, then for each step polls the program's visible top-level windows
+// (EnumWindows) until the step can be done, at most SECONDS (20) per step:
+//   on "CAPTION"       a visible, enabled window with this caption; later steps act on it
+//   set ID "TEXT"      WM_SETTEXT to its control ID
+//   click ID           a posted WM_COMMAND (ID, BN_CLICKED): a sent BM_CLICK would block
+//                      while the program's handler runs a message box of its own
+//   close              a posted WM_SYSCOMMAND SC_CLOSE
+//   box "TEXT" ANSWER  a dialog whose static text (id 0xFFFF) begins with TEXT and that has
+//                      the answer's button (yes 6, no 7, ok 1, cancel 2): a posted
+//                      WM_COMMAND of that button, then wait until the box is gone
+//   at percent N       the meter paints into the page and leaves nothing the robot can read,
+//                      so the step counts as met as soon as the window of the last `on` step
+//                      is on the screen and enabled
+//   snapshot "NAME"    with --snapshot-dir: writes DIR\NAME.request and waits until the test
+//                      has photographed the screen and removed that file; without it, skipped
+// When every step is done it waits for the program to end and exits with its exit code.
+// An unmet step, or a program that ends early or does not end, stops the program and exits
+// with 99 after a message that names the step and the windows that were on the screen
+// instead. Usage errors and unusable scenarios exit with 2.
+//
+// A test tool, not logic of the setup program: it uses the Windows API directly.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tools/sim/scenario.h"
+
+namespace {
+
+constexpr int kUnmetStep = 99;
+constexpr int kUsageError = 2;
+constexpr DWORD kPollMs = 50;
+
+struct Options {
+  DWORD timeoutMs = 20000;
+  std::string snapshotDir;
+  std::string scenarioPath;
+  std::string commandLine;
+};
+
+// What the robot sees of one top-level window of the program.
+struct WindowView {
+  HWND window = nullptr;
+  std::string caption;
+  std::string className;
+  std::string staticText;  // text of the control 0xFFFF: a message box's message
+  bool enabled = false;
+};
+
+// Raised when the scenario cannot go on; the message says why.
+struct Unmet {
+  std::string message;
+};
+
+std::string WindowText(HWND window) {
+  char buffer[1024] = {};
+  GetWindowTextA(window, buffer, sizeof buffer);
+  return buffer;
+}
+
+std::string Quoted(const std::string& argument) {
+  if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) return argument;
+  return "\"" + argument + "\"";
+}
+
+// The program's process: started at construction, stopped at destruction when still running.
+class Program {
+ public:
+  explicit Program(std::string commandLine) {
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process_)) {
+      throw Unmet{"cannot start " + commandLine + " (error " + std::to_string(GetLastError()) +
+                  ")"};
+    }
+  }
+  ~Program() {
+    if (Running()) TerminateProcess(process_.hProcess, kUnmetStep);
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  DWORD Id() const { return process_.dwProcessId; }
+  bool Running() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
+  bool WaitForEnd(DWORD ms) const { return WaitForSingleObject(process_.hProcess, ms) == 0; }
+  DWORD ExitCode() const {
+    DWORD code = 0;
+    GetExitCodeProcess(process_.hProcess, &code);
+    return code;
+  }
+
+ private:
+  PROCESS_INFORMATION process_ = {};
+};
+
+struct EnumContext {
+  DWORD processId;
+  std::vector<WindowView>* views;
+};
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM context) {
+  auto* c = reinterpret_cast<EnumContext*>(context);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner != c->processId || !IsWindowVisible(window)) return TRUE;
+  WindowView view;
+  view.window = window;
+  view.caption = WindowText(window);
+  char className[256] = {};
+  GetClassNameA(window, className, sizeof className);
+  view.className = className;
+  if (HWND text = GetDlgItem(window, 0xFFFF)) view.staticText = WindowText(text);
+  view.enabled = IsWindowEnabled(window) != FALSE;
+  c->views->push_back(view);
+  return TRUE;
+}
+
+// The program's visible top-level windows, topmost first.
+std::vector<WindowView> ProgramWindows(const Program& program) {
+  std::vector<WindowView> views;
+  EnumContext context{program.Id(), &views};
+  EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&context));
+  return views;
+}
+
+std::string DescribeScreen(const std::vector<WindowView>& views) {
+  if (views.empty()) return "no window of the program";
+  std::string out;
+  for (const WindowView& v : views) {
+    out += "\n  \"" + scenario::OneLine(v.caption) + "\" (" + v.className +
+           (v.enabled ? "" : ", disabled") + ")";
+    if (!v.staticText.empty()) out += " text \"" + scenario::OneLine(v.staticText) + "\"";
+  }
+  return out;
+}
+
+// Plays the steps one after another against the running program.
+class Robot {
+ public:
+  Robot(const Options& options, const Program& program) : options_(options), program_(program) {}
+
+  void Play(const scenario::Scenario& script) {
+    for (const scenario::Step& step : script.steps) {
+      const DWORD start = GetTickCount();
+      while (!TryStep(step)) {
+        if (!program_.Running()) {
+          Fail(step, "the program ended with exit code " + std::to_string(program_.ExitCode()));
+        }
+        if (GetTickCount() - start > options_.timeoutMs) Fail(step, "not met in time");
+        Sleep(kPollMs);
+      }
+    }
+  }
+
+  [[noreturn]] void Fail(const scenario::Step& step, const std::string& why) const {
+    throw Unmet{scenario::DescribeStep(step) + ": " + why + " (" +
+                std::to_string(options_.timeoutMs / 1000) + " s per step); on the screen: " +
+                DescribeScreen(ProgramWindows(program_))};
+  }
+
+ private:
+  bool TryStep(const scenario::Step& step) {
+    switch (step.kind) {
+      case scenario::StepKind::On: return FindCurrent(step.text);
+      case scenario::StepKind::Set: return SetText(step.id, step.text);
+      case scenario::StepKind::Click: return Click(step.id);
+      case scenario::StepKind::Close:
+        return CurrentIsReady() && PostMessageA(current_, WM_SYSCOMMAND, SC_CLOSE, 0);
+      case scenario::StepKind::Box: return AnswerBox(step);
+      case scenario::StepKind::AtPercent: return CurrentIsReady();
+      case scenario::StepKind::Snapshot: return HoldForSnapshot(step);
+    }
+    return false;
+  }
+
+  bool FindCurrent(const std::string& caption) {
+    for (const WindowView& v : ProgramWindows(program_)) {
+      if (v.enabled && v.caption == caption) {
+        current_ = v.window;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  bool CurrentIsReady() const {
+    return current_ && IsWindow(current_) && IsWindowVisible(current_) &&
+           IsWindowEnabled(current_);
+  }
+
+  HWND ReadyControl(int id) const {
+    if (!CurrentIsReady()) return nullptr;
+    HWND control = GetDlgItem(current_, id);
+    return control && IsWindowEnabled(control) ? control : nullptr;
+  }
+
+  bool SetText(int id, const std::string& text) {
+    HWND control = ReadyControl(id);
+    DWORD_PTR result = 0;
+    return control && SendMessageTimeoutA(control, WM_SETTEXT, 0,
+                                          reinterpret_cast<LPARAM>(text.c_str()),
+                                          SMTO_ABORTIFHUNG, options_.timeoutMs, &result);
+  }
+
+  bool Click(int id) {
+    HWND control = ReadyControl(id);
+    return control && PressButton(current_, id, control);
+  }
+
+  static bool PressButton(HWND dialog, int id, HWND button) {
+    return PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                        reinterpret_cast<LPARAM>(button)) != FALSE;
+  }
+
+  bool AnswerBox(const scenario::Step& step) {
+    const int id = scenario::AnswerButton(step.answer);
+    for (const WindowView& v : ProgramWindows(program_)) {
+      HWND button = GetDlgItem(v.window, id);
+      if (!v.enabled || !button || !scenario::StartsWith(v.staticText, step.text)) continue;
+      if (!PressButton(v.window, id, button)) return false;
+      WaitUntilGone(step, v.window);
+      return true;
+    }
+    return false;
+  }
+
+  // A box that has been answered must go away before the next step looks at the screen.
+  void WaitUntilGone(const scenario::Step& step, HWND window) const {
+    const DWORD start = GetTickCount();
+    while (IsWindow(window) && IsWindowVisible(window)) {
+      if (GetTickCount() - start > options_.timeoutMs) Fail(step, "the box stayed after the answer");
+      Sleep(kPollMs);
+    }
+  }
+
+  bool HoldForSnapshot(const scenario::Step& step) const {
+    if (options_.snapshotDir.empty()) return true;
+    const std::string request = options_.snapshotDir + "\\" + step.text + ".request";
+    FILE* file = std::fopen(request.c_str(), "w");
+    if (!file) Fail(step, "cannot write " + request);
+    std::fprintf(file, "%s\n", scenario::DescribeStep(step).c_str());
+    std::fclose(file);
+    const DWORD start = GetTickCount();
+    while (GetFileAttributesA(request.c_str()) != INVALID_FILE_ATTRIBUTES) {
+      if (GetTickCount() - start > options_.timeoutMs) Fail(step, "nobody took the snapshot");
+      Sleep(kPollMs);
+    }
+    return true;
+  }
+
+  const Options& options_;
+  const Program& program_;
+  HWND current_ = nullptr;
+};
+
+void PrintUsage(FILE* to) {
+  std::fprintf(to,
+               "usage: robot [--timeout SECONDS] [--snapshot-dir DIR] SCENARIO PROGRAM "
+               "[ARGUMENTS...]\n"
+               "Plays SCENARIO against PROGRAM's windows and exits with PROGRAM's exit code;\n"
+               "99 when a step is not met, 2 for a wrong call or an unusable scenario.\n");
+}
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+  int i = 1;
+  for (; i < argc && std::string(argv[i]).rfind("--", 0) == 0; ++i) {
+    const std::string name = argv[i];
+    if (i + 1 >= argc) return false;
+    if (name == "--timeout") {
+      const int seconds = std::atoi(argv[++i]);
+      if (seconds <= 0) return false;
+      options.timeoutMs = static_cast<DWORD>(seconds) * 1000;
+    } else if (name == "--snapshot-dir") {
+      options.snapshotDir = argv[++i];
+    } else {
+      return false;
+    }
+  }
+  if (argc - i < 2) return false;
+  options.scenarioPath = argv[i++];
+  for (; i < argc; ++i) {
+    if (!options.commandLine.empty()) options.commandLine += ' ';
+    options.commandLine += Quoted(argv[i]);
+  }
+  return true;
+}
+
+int Run(const Options& options) {
+  const scenario::Scenario script = scenario::LoadScenario(options.scenarioPath);
+  Program program(options.commandLine);
+  Robot robot(options, program);
+  robot.Play(script);
+  if (!program.WaitForEnd(options.timeoutMs)) {
+    throw Unmet{"the scenario is done but the program is still running; on the screen: " +
+                DescribeScreen(ProgramWindows(program))};
+  }
+  return static_cast<int>(program.ExitCode());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (argc == 2 && std::string(argv[1]) == "--help") {
+    PrintUsage(stdout);
+    return 0;
+  }
+  if (!ParseOptions(argc, argv, options)) {
+    PrintUsage(stderr);
+    return kUsageError;
+  }
+  try {
+    return Run(options);
+  } catch (const scenario::ScenarioError& e) {
+    std::fprintf(stderr, "robot: %s\n", e.what());
+    return kUsageError;
+  } catch (const Unmet& e) {
+    std::fprintf(stderr, "robot: %s: %s\n", options.scenarioPath.c_str(), e.message.c_str());
+    return kUnmetStep;
+  }
+}
