@@ -1,0 +1,89 @@
+// The shell: starting a program (shell32 ShellExecuteA) and writing a shortcut through the
+// shell's link object (ole32 CoInitialize and CoCreateInstance, IShellLinkA, IPersistFile),
+// and the ANSI to UTF-16 conversion that the link file's path needs (kernel32).
+//
+// The link object is reached through two small interfaces of our own that carry the methods
+// the logic calls, with the shell's names and argument orders; each backend makes the object
+// behind them. Release() ends the caller's reference, as in COM.
+#pragma once
+
+#include "platform/types.h"
+#include "platform/windowing.h"
+
+namespace winapi {
+
+struct GUID {
+  DWORD Data1;
+  WORD Data2;
+  WORD Data3;
+  BYTE Data4[8];
+};
+using CLSID = GUID;
+using IID = GUID;
+bool operator==(const GUID& a, const GUID& b);
+
+constexpr GUID CLSID_ShellLink = {0x00021401, 0x0000, 0x0000,
+                                  {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+constexpr GUID IID_IShellLinkA = {0x000214EE, 0x0000, 0x0000,
+                                  {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+constexpr GUID IID_IPersistFile = {0x0000010B, 0x0000, 0x0000,
+                                   {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT S_FALSE = 1;
+constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002);
+constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005);
+constexpr HRESULT REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154);
+constexpr DWORD CLSCTX_INPROC_SERVER = 0x1;
+constexpr bool SUCCEEDED(HRESULT result) { return result >= 0; }
+constexpr bool FAILED(HRESULT result) { return result < 0; }
+
+using ULONG = DWORD;
+using LPCOLESTR = const WCHAR*;
+
+struct IUnknown {
+  virtual HRESULT QueryInterface(const IID& iid, void** object) = 0;
+  virtual ULONG AddRef() = 0;
+  virtual ULONG Release() = 0;
+
+ protected:
+  ~IUnknown() = default;  // objects end through Release()
+};
+
+// The link file: IPersistFile::Save writes it to `fileName`.
+struct IPersistFile : IUnknown {
+  virtual HRESULT Save(LPCOLESTR fileName, BOOL remember) = 0;
+
+ protected:
+  ~IPersistFile() = default;
+};
+
+// The shortcut being made: target, working directory and show command.
+struct IShellLinkA : IUnknown {
+  virtual HRESULT SetPath(LPCSTR file) = 0;
+  virtual HRESULT SetWorkingDirectory(LPCSTR dir) = 0;
+  virtual HRESULT SetShowCmd(int showCmd) = 0;
+
+ protected:
+  ~IShellLinkA() = default;
+};
+
+HRESULT CoInitialize(LPVOID reserved);
+void CoUninitialize();
+// Makes the link object (CLSID_ShellLink, IID_IShellLinkA) and stores its IShellLinkA in
+// *object; REGDB_E_CLASSNOTREG or E_NOINTERFACE for anything else.
+HRESULT CoCreateInstance(const CLSID& classId, IUnknown* outer, DWORD context, const IID& iid,
+                         LPVOID* object);
+
+// Starts a program (verb nullptr: the default one). A value above 32 on success.
+HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
+                        LPCSTR directory, int showCmd);
+
+constexpr UINT CP_ACP = 0;
+// Converts `length` bytes (-1: up to and with the NUL) of ANSI text into at most `wideSize`
+// UTF-16 units; the count written, or 0 on failure (ERROR_INSUFFICIENT_BUFFER when it does not
+// fit). wideSize 0 gives the count needed.
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length, WCHAR* wide,
+                        int wideSize);
+
+}  // namespace winapi
