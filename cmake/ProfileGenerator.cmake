@@ -23,6 +23,9 @@ else()
   set(SETUP_PROFILE_GEN_DEPENDS profile-gen)
 endif()
 
+# Tests run the generator as the build does.
+set_property(GLOBAL PROPERTY SETUP_PROFILE_GEN ${SETUP_PROFILE_GEN})
+
 # setup_profile_values(OUT_VAR PROFILE): the generated source for one profile file.
 function(setup_profile_values out profile)
   get_filename_component(stem ${profile} NAME_WE)

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -88,24 +89,36 @@ std::int32_t ParseNumber(const std::string& key, const std::string& value, const
   long long v = 0;
   if (!ParseDecimal(value, v) || v < INT32_MIN || v > INT32_MAX)
     where.Fail(key + " must be a decimal 32-bit integer, not " + value);
+  // The setup program fetches at most four volumes: more would never be joined.
+  if (key == "VolumeCount" && (v < 1 || v > 4))
+    where.Fail("VolumeCount must be 1 to 4, not " + value);
   if (key == "ExpectedJoinedSize" && v <= 0)
     where.Fail("ExpectedJoinedSize must be a positive number of bytes, not " + value);
   return static_cast<std::int32_t>(v);
 }
 
+// The parts of s between the commas, empty ones included.
+std::vector<std::string> SplitAtCommas(const std::string& s) {
+  std::vector<std::string> parts(1);
+  for (char c : s) {
+    if (c == ',')
+      parts.emplace_back();
+    else
+      parts.back() += c;
+  }
+  return parts;
+}
+
 winapi::COLORREF ParseColour(const std::string& key, const std::string& value,
                              const Where& where) {
-  std::istringstream parts(value);
-  std::string part;
+  const std::vector<std::string> parts = SplitAtCommas(value);
   winapi::COLORREF colour = 0;
-  int channel = 0;
-  while (std::getline(parts, part, ',')) {
+  for (std::size_t channel = 0; channel < parts.size(); ++channel) {
     long long v = 0;
-    if (channel == 3 || !ParseDecimal(Trim(part), v) || v < 0 || v > 255) channel = 4;
-    if (channel == 4) break;
-    colour |= static_cast<winapi::COLORREF>(v) << (8 * channel++);
+    if (parts.size() != 3 || !ParseDecimal(Trim(parts[channel]), v) || v < 0 || v > 255)
+      where.Fail(key + " must be three numbers 0 to 255 (red, green, blue), not " + value);
+    colour |= static_cast<winapi::COLORREF>(v) << (8 * channel);
   }
-  if (channel != 3) where.Fail(key + " must be three numbers 0 to 255 (red, green, blue), not " + value);
   return colour;
 }
 
@@ -143,8 +156,7 @@ InstallProfileRecord ParseProfile(const std::string& text, const std::string& fi
     if (equals == std::string::npos) where.Fail("expected \"Key = value\": " + line);
     const std::string key = Trim(line.substr(0, equals));
     const std::string value = Trim(line.substr(equals + 1));
-    if (seen.count(key)) where.Fail(key + " is given twice (first on line " + std::to_string(seen[key]) + ")");
-    seen[key] = lineNumber;
+    if (key.empty()) where.Fail("expected \"Key = value\": " + line);
     if (auto t = kTextFields.find(key); t != kTextFields.end()) {
       profile.*(t->second) = ParseText(value, where);
     } else if (auto n = kNumberFields.find(key); n != kNumberFields.end()) {
@@ -154,8 +166,11 @@ InstallProfileRecord ParseProfile(const std::string& text, const std::string& fi
     } else {
       where.Fail("unknown key " + key);
     }
+    if (seen.count(key))
+      where.Fail(key + " is given twice (first on line " + std::to_string(seen[key]) + ")");
+    seen[key] = lineNumber;
   }
-  const Where end{fileName, lineNumber};
+  const Where end{fileName, lineNumber > 0 ? lineNumber : 1};
   auto requireAll = [&](const auto& fields) {
     for (const auto& field : fields)
       if (!seen.count(field.first)) end.Fail("missing key " + field.first);

@@ -3,7 +3,8 @@
 // Format: one "Key = value" a line; blank lines and lines starting with '#' are ignored.
 // Texts stand in double quotes, taken as they stand except that the four characters \r\n
 // mean a carriage return and a line feed. Colours are "red, green, blue", each 0 to 255.
-// Numbers are decimal 32-bit integers. Every key must be given exactly once.
+// Numbers are decimal 32-bit integers; VolumeCount is 1 to 4 and ExpectedJoinedSize is
+// positive. Every key must be given exactly once.
 #pragma once
 
 #include <stdexcept>

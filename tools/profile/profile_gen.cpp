@@ -19,8 +19,11 @@ int main(int argc, char** argv) {
         << "InstallProfileRecord ProfileStartValues() {\n"
         << "  InstallProfileRecord p;\n"
         << ProfileAsCode(profile) << "  return p;\n}\n";
+    out.close();
     if (!out) {
-      std::fprintf(stderr, "%s: cannot write\n", argv[2]);
+      // Leave no half-written file that a later build would take as up to date.
+      std::remove(argv[2]);
+      std::fprintf(stderr, "profile-gen: error: %s: cannot write the start values\n", argv[2]);
       return 1;
     }
   } catch (const ProfileError& e) {
