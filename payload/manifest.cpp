@@ -1,0 +1,69 @@
+#include "payload/manifest.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "driver/errors.h"
+#include "driver/file_layer.h"
+#include "driver/setup_state.h"
+#include "payload/trailer_format.h"
+
+using namespace winapi;
+
+namespace {
+
+constexpr DWORD kModuleNameSize = 261;
+
+std::string OwnFileName() {
+  char name[kModuleNameSize] = {};
+  DWORD length = GetModuleFileNameA(nullptr, name, kModuleNameSize);
+  return std::string(name, length < kModuleNameSize ? length : kModuleNameSize - 1);
+}
+
+// One record, read field by field as the format lays it out.
+trailer::Record ReadRecord(File& file) {
+  std::uint8_t bytes[trailer::kRecordSize];
+  file.ReadExact(bytes, trailer::kNameFieldSize);  // length byte and 19 characters
+  file.ReadExact(bytes + 20, 4);                   // Offset
+  file.ReadExact(bytes + 24, 4);                   // Size
+  return trailer::DecodeRecord(bytes);
+}
+
+[[noreturn]] void RefuseRecord(std::size_t number, std::size_t count, const std::string& problem,
+                               const void* address) {
+  throw EInOutError(kInvalidManifestCode,
+                    "Invalid data in the setup program's file list: record " +
+                        std::to_string(number) + " of " + std::to_string(count) + ": " + problem,
+                    address);
+}
+
+}  // namespace
+
+void ReadManifest() {
+  const void* caller = SETUP_CALLER_ADDRESS();
+  File file = File::Open(OwnFileName());
+
+  file.Seek(file.Size() - 4);
+  std::uint8_t size[4];
+  file.ReadExact(size, 4);
+  SetupState.UnpackedSize = trailer::DecodeInt32(size);
+
+  file.Seek(file.Size() - 5);
+  std::uint8_t count = 0;
+  file.ReadExact(&count, 1);
+
+  SetupState.Manifest.clear();
+  // A count that does not fit the file gives a negative position: the seek raises 131.
+  file.Seek(static_cast<std::int32_t>(trailer::RecordsStart(file.Size(), count)));
+  std::vector<ManifestEntry> entries;
+  entries.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    trailer::Record record = ReadRecord(file);
+    std::string problem = trailer::RecordProblem(record);
+    if (!problem.empty()) RefuseRecord(i + 1, count, problem, caller);
+    entries.push_back(record.Entry);
+  }
+  file.Close();
+  SetupState.Manifest = std::move(entries);
+}

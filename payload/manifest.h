@@ -1,0 +1,22 @@
+// The payload manifest: the list of the container's files and the container's size, read
+// from the trailer at the end of the setup program's own file (the layout is in
+// payload/trailer_format.h).
+#pragma once
+
+// The I/O error code with which ReadManifest refuses a trailer that it must not act on
+// (the system's code for invalid data).
+constexpr int kInvalidManifestCode = 13;
+
+// Reads the trailer of the running program's file (GetModuleFileNameA) into
+// SetupState.UnpackedSize and SetupState.Manifest, in record order. The caller sets
+// SetupState.FileOpenMode to 0 first. A count of 0 gives an empty Manifest.
+//
+// Every entry's Name is later joined to a destination directory, so a trailer with a record
+// whose name is not a plain file name (a length byte above 19, an empty name, "." or "..", a
+// "\", "/" or ":" in it) or whose Offset or Size is negative is refused as a whole: the
+// Manifest stays empty and EInOutError 13 says which record is wrong and why.
+//
+// Raises EInOutError: the system's code when the file cannot be opened, 131 when the count
+// does not fit the file (the records would start before it), 13 for a refused record.
+// The file is closed however the call ends.
+void ReadManifest();

@@ -1,0 +1,94 @@
+#include "payload/split_container.h"
+
+#include <cstdint>
+#include <string>
+
+#include "driver/errors.h"
+#include "driver/file_layer.h"
+#include "driver/paths.h"
+#include "driver/setup_state.h"
+
+using namespace winapi;
+
+namespace {
+
+constexpr std::int32_t kCopyBlockSize = 2048;
+constexpr int kReadBeyondEnd = 100;
+
+bool IsSparedWhenPresent(const std::string& name) {
+  std::string extension = UpperAscii(ExtensionOf(name));
+  return (extension == ".LIB" || extension == ".DTP") &&
+         FileIsPresent(JoinPath(SetupState.InstallDir, name));
+}
+
+std::string TargetPath(const std::string& name) {
+  if (UpperAscii(ExtensionOf(name)) == ".HLP") {
+    return JoinPath(JoinPath(SetupState.WindowsDir, "Help"), name);
+  }
+  return JoinPath(SetupState.InstallDir, name);
+}
+
+// The target at its place or, when it cannot be created there, in InstallDir. A failure of
+// that second attempt raises.
+File CreateTarget(const std::string& name, std::string& path) {
+  path = TargetPath(name);
+  try {
+    return File::Create(path);
+  } catch (const EInOutError&) {
+    path = JoinPath(SetupState.InstallDir, name);
+    return File::Create(path);
+  }
+}
+
+// Reads up to count bytes of the container into block and writes them to the target; the
+// number copied, 0 when the container has no more bytes.
+std::uint32_t CopyBlock(File& container, File& target, std::uint8_t* block, std::int32_t count) {
+  std::uint32_t read = container.ReadBlock(block, static_cast<std::uint32_t>(count));
+  if (read > 0) target.WriteExact(block, read);
+  return read;
+}
+
+// Copies size bytes from the container's position into target: whole blocks while more than
+// a block is left, then the rest (an exact multiple of the block size ends with a whole
+// block). True when all of them came; false when the container ended first.
+bool CopyBytes(File& container, File& target, std::int32_t size) {
+  std::uint8_t block[kCopyBlockSize];
+  std::int32_t done = 0;
+  while (done < size) {
+    std::int32_t count = size - done > kCopyBlockSize ? kCopyBlockSize : size - done;
+    std::uint32_t copied = CopyBlock(container, target, block, count);
+    if (copied == 0) return false;
+    done += static_cast<std::int32_t>(copied);
+  }
+  return true;
+}
+
+void PlaceEntry(File& container, const ManifestEntry& entry, const void* caller) {
+  container.Seek(entry.Offset);
+  if (IsSparedWhenPresent(entry.Name)) return;
+  std::string path;
+  File target = CreateTarget(entry.Name, path);
+  bool complete = CopyBytes(container, target, entry.Size);
+  target.Close();
+  if (!complete) {
+    // A short file must not pass for the product's file.
+    DeleteFileA(path.c_str());
+    throw EInOutError(kReadBeyondEnd, IoErrorMessage(kReadBeyondEnd), caller);
+  }
+}
+
+}  // namespace
+
+void SplitContainer() {
+  const void* caller = SETUP_CALLER_ADDRESS();
+  SetupState.FileOpenMode = 2;
+  File container = File::Open(JoinPath(SetupState.InstallDir, InstallProfile.MainExeName));
+  for (const ManifestEntry& entry : SetupState.Manifest) PlaceEntry(container, entry, caller);
+  if (!SetupState.Manifest.empty()) {
+    container.Seek(SetupState.Manifest.front().Offset);
+    container.Truncate();
+  }
+  container.Close();
+  SetupState.Manifest.clear();
+  SetupState.Manifest.shrink_to_fit();
+}
