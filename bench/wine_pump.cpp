@@ -1,0 +1,33 @@
+// What one PumpMessages with an empty queue costs on Windows (under Wine): a Windows console
+// program that times N calls with QueryPerformanceCounter.
+//
+//   wine_pump [N]      (N = 200000)
+//
+// bench/wine-pump.sh runs it pinned to one processor and unpinned. A measuring tool, not
+// logic of the setup program: it uses the Windows API directly. progress_meter.h comes
+// first, before <windows.h> defines its macros.
+#include "pages/progress_meter.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+  const long calls = argc > 1 ? std::atol(argv[1]) : 200000;
+  if (calls <= 0) {
+    std::fprintf(stderr, "usage: wine_pump [N]   (N > 0 calls of PumpMessages)\n");
+    return 2;
+  }
+  PumpMessages();  // the first call makes the thread's message queue
+  LARGE_INTEGER frequency, start, end;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&start);
+  for (long i = 0; i < calls; ++i) PumpMessages();
+  QueryPerformanceCounter(&end);
+  const double seconds =
+      static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+  std::printf("PumpMessages, empty queue: %ld calls in %.3f s, %.2f us per call\n", calls,
+              seconds, seconds * 1e6 / static_cast<double>(calls));
+  return 0;
+}

@@ -1,0 +1,158 @@
+#include "driver/backdrop.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "driver/paths.h"
+#include "driver/setup_state.h"
+#include "platform/gdi.h"
+#include "platform/windowing.h"
+
+using namespace winapi;
+
+namespace {
+
+// One colour as three channels that the gradient moves one unit at a time.
+struct Channels {
+  BYTE r, g, b;
+};
+
+Channels Split(COLORREF colour) {
+  return {static_cast<BYTE>(colour & 0xFF), static_cast<BYTE>((colour >> 8) & 0xFF),
+          static_cast<BYTE>((colour >> 16) & 0xFF)};
+}
+
+COLORREF Join(Channels c) { return RGB(c.r, c.g, c.b); }
+
+BYTE Distance(BYTE a, BYTE b) { return static_cast<BYTE>(std::abs(a - b)); }
+
+// One unit towards the end channel, never past 0 or 255.
+BYTE StepTowards(BYTE channel, BYTE end) {
+  if (channel < end) return ByteMin(255, static_cast<BYTE>(channel + 1));
+  if (channel > end) return ByteMax(0, static_cast<BYTE>(channel - 1));
+  return channel;
+}
+
+// A brush or font made for one paint, deleted when it goes out of scope.
+template <class Handle>
+class PaintObject {
+ public:
+  explicit PaintObject(Handle object) : object_(object) {}
+  ~PaintObject() { DeleteObject(object_); }
+  PaintObject(const PaintObject&) = delete;
+  PaintObject& operator=(const PaintObject&) = delete;
+  Handle get() const { return object_; }
+
+ private:
+  Handle object_;
+};
+
+// A font selected into a device context; the one it replaced goes back at scope end.
+class Selection {
+ public:
+  Selection(HDC dc, HFONT font) : dc_(dc), previous_(SelectObject(dc, font)) {}
+  ~Selection() { SelectObject(dc_, previous_); }
+  Selection(const Selection&) = delete;
+  Selection& operator=(const Selection&) = delete;
+
+ private:
+  HDC dc_;
+  HGDIOBJ previous_;
+};
+
+void FillWithColour(HDC dc, const RECT& area, COLORREF colour) {
+  PaintObject<HBRUSH> brush(CreateSolidBrush(colour));
+  FillRect(dc, &area, brush.get());
+}
+
+// Row by row: each band of band-height rows is one unit per channel closer to the end colour.
+void PaintGradient(HDC dc) {
+  const int width = SetupState.ScreenWidth;
+  const int height = SetupState.ScreenHeight;
+  Channels colour = Split(InstallProfile.GradientStartColor);
+  const Channels end = Split(InstallProfile.GradientEndColor);
+  const BYTE steps = ByteMax(ByteMax(Distance(colour.r, end.r), Distance(colour.b, end.b)),
+                             Distance(colour.g, end.g));
+  if (steps == 0) {
+    FillWithColour(dc, RECT{0, 0, width, height}, Join(colour));
+    return;
+  }
+  const std::int32_t bandHeight = height / steps;
+  std::int32_t rowsInBand = 0;
+  for (int y = 0; y < height; ++y) {
+    FillWithColour(dc, RECT{0, y, width, y + 1}, Join(colour));
+    if (++rowsInBand >= bandHeight) {
+      rowsInBand = 0;
+      colour = {StepTowards(colour.r, end.r), StepTowards(colour.g, end.g),
+                StepTowards(colour.b, end.b)};
+    }
+  }
+}
+
+HFONT MakeFont(int height, BOOL italic, LPCSTR face) {
+  return CreateFontA(height, 0, 0, 0, 900, italic, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0, 0, face);
+}
+
+void WriteText(HDC dc, int x, int y, const std::string& text) {
+  TextOutA(dc, x, y, text.c_str(), static_cast<int>(text.size()));
+}
+
+// The title in the banner colour, 2 pixels left of and 3 above its shadow.
+void PaintBanner(HDC dc) {
+  PaintObject<HFONT> font(MakeFont(44, TRUE, "Times New Roman"));
+  Selection selected(dc, font.get());
+  SetTextColor(dc, BannerShadowColor(InstallProfile.BannerColor));
+  WriteText(dc, 24, 28, InstallProfile.BannerTitle);
+  SetTextColor(dc, InstallProfile.BannerColor);
+  WriteText(dc, 22, 25, InstallProfile.BannerTitle);
+}
+
+// Centred horizontally, its bottom edge 6 pixels above the bottom of the screen.
+void PaintLogo(HDC dc) {
+  HDC memory = CreateCompatibleDC(dc);
+  SelectObject(memory, SetupState.LogoBitmap);
+  BitBlt(dc, SetupState.ScreenWidth / 2 - 102, SetupState.ScreenHeight - 72, 204, 66, memory, 0,
+         0, SRCCOPY);
+  DeleteDC(memory);
+}
+
+// In the text colour left by the banner (the banner colour).
+void PaintNotice(HDC dc) {
+  PaintObject<HFONT> font(MakeFont(12, FALSE, "Small"));
+  Selection selected(dc, font.get());
+  WriteText(dc, SetupState.ScreenWidth - 250, SetupState.ScreenHeight - 20,
+           InstallProfile.NoticeLine);
+}
+
+}  // namespace
+
+COLORREF BannerShadowColor(COLORREF banner) {
+  const Channels c = Split(banner);
+  const double brightness = std::nearbyint(0.3 * c.r + 0.59 * c.g + 0.11 * c.b);
+  return brightness < 128 ? RGB(255, 255, 255) : RGB(0, 0, 0);
+}
+
+void PaintBackdrop() {
+  HDC dc = GetDC(SetupState.BackdropWindow);
+  PaintGradient(dc);
+  SetBkMode(dc, TRANSPARENT);
+  PaintBanner(dc);
+  PaintLogo(dc);
+  PaintNotice(dc);
+  ReleaseDC(SetupState.BackdropWindow, dc);
+}
+
+LRESULT WINAPI_CALLBACK BackdropWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CLOSE:
+    case WM_DESTROY:
+      PostMessageA(window, WM_QUIT, 0, 0);
+      break;
+    case WM_PAINT:
+      PaintBackdrop();
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}

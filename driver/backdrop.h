@@ -1,0 +1,23 @@
+// The backdrop: the borderless window over the whole screen that stands behind every page.
+// It shows a vertical colour gradient, the banner title with a drop shadow, the logo near the
+// bottom edge and the notice line near the bottom-right corner, all from InstallProfile and
+// SetupState (BackdropWindow, ScreenWidth, ScreenHeight, LogoBitmap).
+#pragma once
+
+#include "platform/types.h"
+
+// The window procedure of the class "QLSetUp". WM_CLOSE and WM_DESTROY each post a WM_QUIT to
+// the window; WM_PAINT paints the whole picture. Every message then goes to DefWindowProcA,
+// whose result is returned: so a close destroys the window and leaves two WM_QUIT posted.
+winapi::LRESULT WINAPI_CALLBACK BackdropWndProc(winapi::HWND window, winapi::UINT message,
+                                                winapi::WPARAM wParam, winapi::LPARAM lParam);
+
+// Draws the whole backdrop through GetDC(BackdropWindow), without BeginPaint: the update
+// region is left for DefWindowProcA to validate. Every drawing object it makes is deleted
+// before it returns; the results of the drawing calls are not tested.
+void PaintBackdrop();
+
+// The banner's shadow colour: white when the banner colour's brightness
+// 0.3 R + 0.59 G + 0.11 B, rounded to the nearest integer (halves to even), is below 128,
+// black otherwise.
+winapi::COLORREF BannerShadowColor(winapi::COLORREF banner);
