@@ -34,6 +34,7 @@ constexpr DWORD GENERIC_READ = 0x80000000;
 constexpr DWORD GENERIC_WRITE = 0x40000000;
 constexpr DWORD FILE_SHARE_READ = 0x1;
 constexpr DWORD FILE_SHARE_WRITE = 0x2;
+constexpr DWORD FILE_SHARE_DELETE = 0x4;
 constexpr DWORD CREATE_NEW = 1;
 constexpr DWORD CREATE_ALWAYS = 2;
 constexpr DWORD OPEN_EXISTING = 3;
@@ -86,6 +87,8 @@ BOOL SetEndOfFile(HANDLE file);
 // The size's low 32 bits, or INVALID_FILE_SIZE on failure.
 DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
 BOOL CloseHandle(HANDLE object);
+// Deletes a file; ERROR_ACCESS_DENIED for a read-only file or a directory,
+// ERROR_SHARING_VIOLATION while it is open without FILE_SHARE_DELETE.
 BOOL DeleteFileA(LPCSTR fileName);
 
 // Finds the first directory entry that matches a name or a pattern with * and ?.
@@ -98,8 +101,15 @@ BOOL FileTimeToLocalFileTime(const FILETIME* fileTime, FILETIME* localFileTime);
 // FALSE when the time cannot be a DOS date and time (before 1980 or after 2107).
 BOOL FileTimeToDosDateTime(const FILETIME* fileTime, WORD* fatDate, WORD* fatTime);
 
+// Creates one directory; ERROR_ALREADY_EXISTS when the name is taken, ERROR_PATH_NOT_FOUND
+// when its parent is missing.
 BOOL CreateDirectoryA(LPCSTR pathName, SECURITY_ATTRIBUTES* security);
+// Removes an empty directory; ERROR_DIR_NOT_EMPTY otherwise.
 BOOL RemoveDirectoryA(LPCSTR pathName);
+// The attribute bits of an entry, or INVALID_FILE_ATTRIBUTES.
+DWORD GetFileAttributesA(LPCSTR fileName);
+// Sets the attribute bits (read-only, hidden, system, archive) of an entry.
+BOOL SetFileAttributesA(LPCSTR fileName, DWORD attributes);
 BOOL SetCurrentDirectoryA(LPCSTR pathName);
 // Length of the current directory copied (without its NUL), or the size needed.
 DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);

@@ -9,6 +9,7 @@
 namespace winapi {
 
 using REGSAM = DWORD;
+struct FILETIME;  // platform/files.h
 
 inline HKEY const HKEY_CLASSES_ROOT = reinterpret_cast<HKEY>(std::uintptr_t{0x80000000});
 inline HKEY const HKEY_CURRENT_USER = reinterpret_cast<HKEY>(std::uintptr_t{0x80000001});
@@ -17,6 +18,8 @@ inline HKEY const HKEY_USERS = reinterpret_cast<HKEY>(std::uintptr_t{0x80000003}
 
 constexpr REGSAM KEY_QUERY_VALUE = 0x0001;
 constexpr REGSAM KEY_SET_VALUE = 0x0002;
+constexpr REGSAM KEY_CREATE_SUB_KEY = 0x0004;
+constexpr REGSAM KEY_ENUMERATE_SUB_KEYS = 0x0008;
 constexpr REGSAM KEY_READ = 0x20019;
 constexpr REGSAM KEY_WRITE = 0x20006;
 constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
@@ -24,6 +27,9 @@ constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
 constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
 constexpr DWORD REG_CREATED_NEW_KEY = 1;
 constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
+
+constexpr DWORD ERROR_NO_MORE_ITEMS = 259;
+constexpr DWORD ERROR_KEY_DELETED = 1018;
 
 constexpr DWORD REG_NONE = 0;
 constexpr DWORD REG_SZ = 1;
@@ -44,6 +50,15 @@ LONG RegQueryValueExA(HKEY key, LPCSTR valueName, DWORD* reserved, DWORD* type, 
                       DWORD* dataSize);
 LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
                     DWORD dataSize);
+// Removes a value; ERROR_FILE_NOT_FOUND when it is absent.
+LONG RegDeleteValueA(HKEY key, LPCSTR valueName);
+// Removes a key that has no subkeys (ERROR_ACCESS_DENIED when it has some).
+LONG RegDeleteKeyA(HKEY key, LPCSTR subKey);
+// The name of the index-th subkey (0, 1, ...); ERROR_NO_MORE_ITEMS past the last.
+// *nameSize is the buffer's size on entry and the name's length on return. The key must be
+// open with KEY_ENUMERATE_SUB_KEYS; keyClass, classSize and lastWrite may be nullptr.
+LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, DWORD* nameSize, DWORD* reserved,
+                   LPSTR keyClass, DWORD* classSize, FILETIME* lastWrite);
 LONG RegCloseKey(HKEY key);
 
 }  // namespace winapi
