@@ -1,0 +1,233 @@
+#include "payload/lzh_encoder.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "payload/lzh_match_finder.h"
+#include "payload/lzh_model.h"
+#include "payload/lzh_position.h"
+
+namespace lzh {
+namespace {
+
+constexpr std::size_t kBlockSize = 1 << 14;  // bytes parsed together
+constexpr std::size_t kSinkPiece = 1 << 16;  // stream bytes handed over at a time
+
+// Output bits, most significant first, gathered into bytes; the last byte is padded with
+// zero bits.
+class BitWriter {
+ public:
+  explicit BitWriter(ByteSink sink) : sink_(std::move(sink)) { bytes_.reserve(kSinkPiece); }
+
+  // Sends the low `length` bits of `bits` (at most 32), the highest of them first.
+  void Put(std::uint32_t bits, unsigned length) {
+    held_ = (held_ << length) | bits;
+    count_ += length;
+    while (count_ >= 8) {
+      count_ -= 8;
+      bytes_.push_back(static_cast<std::uint8_t>(held_ >> count_));
+    }
+    held_ &= (std::uint64_t{1} << count_) - 1;
+    if (bytes_.size() >= kSinkPiece) Flush();
+  }
+
+  void Finish() {
+    if (count_ > 0) bytes_.push_back(static_cast<std::uint8_t>(held_ << (8 - count_)));
+    count_ = 0;
+    held_ = 0;
+    Flush();
+  }
+
+  std::uint64_t Written() const { return written_ + bytes_.size(); }
+
+ private:
+  void Flush() {
+    if (bytes_.empty()) return;
+    sink_(bytes_.data(), bytes_.size());
+    written_ += bytes_.size();
+    bytes_.clear();
+  }
+
+  ByteSink sink_;
+  std::vector<std::uint8_t> bytes_;
+  std::uint64_t held_ = 0;
+  unsigned count_ = 0;
+  std::uint64_t written_ = 0;
+};
+
+struct LevelSettings {
+  unsigned chain_limit;  // places tried per search
+  unsigned skip_length;  // after a match this long, the bytes it covers are not searched
+};
+
+LevelSettings SettingsOf(EncodeLevel level) {
+  if (level == EncodeLevel::kBest) return {64, 60};
+  return {8, 24};
+}
+
+std::uint32_t PositionCost(unsigned position) { return CodeOfPosition(position).length * 16u; }
+
+// What the parse chose to end at one point of the block: a literal (length 1) or a match.
+struct Step {
+  std::uint32_t cost;  // bits to reach this point, in sixteenths
+  std::uint16_t length;
+  std::uint16_t position;
+};
+
+}  // namespace
+
+class LzhEncoder::Impl {
+ public:
+  Impl(ByteSink sink, EncodeLevel level)
+      : settings_(SettingsOf(level)), finder_(settings_.chain_limit), output_(std::move(sink)) {
+    model_.HuffStart();
+  }
+
+  void Write(const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+      const std::size_t taken = finder_.Append(data, size);
+      data += taken;
+      size -= taken;
+      input_size_ += taken;
+      while (finder_.Pending() >= kBlockSize + kMaxMatch) CodeBlock(kBlockSize);
+    }
+  }
+
+  void Finish() {
+    while (finder_.Pending() > 0) CodeBlock(std::min(finder_.Pending(), kBlockSize));
+    output_.Finish();
+  }
+
+  std::uint64_t InputSize() const { return input_size_; }
+  std::uint64_t OutputSize() const { return output_.Written(); }
+
+ private:
+  void CodeBlock(std::size_t size);
+  void PriceSymbols();
+  void Parse(std::size_t begin, std::size_t size);
+  std::size_t ChooseEnd(std::size_t size) const;
+  void Emit(std::size_t begin, std::size_t end);
+  void PutSymbol(unsigned symbol);
+
+  LevelSettings settings_;
+  MatchFinder finder_;
+  BitWriter output_;
+  LzhModel model_;
+  std::uint64_t input_size_ = 0;
+  std::uint32_t symbol_cost_[kSymbolCount];  // sixteenths of a bit
+  std::vector<Step> steps_ = std::vector<Step>(kBlockSize + kMaxMatch);
+  std::vector<Step> chosen_;
+};
+
+// Codes about `size` bytes from the cursor: the last match may run past them.
+void LzhEncoder::Impl::CodeBlock(std::size_t size) {
+  const std::size_t begin = finder_.Cursor();
+  PriceSymbols();
+  Parse(begin, size);
+  const std::size_t end = ChooseEnd(size);
+  finder_.InsertUpTo(begin + end);
+  Emit(begin, end);
+  finder_.AdvanceTo(begin + end);
+}
+
+// Prices of the symbols in sixteenths of a bit: their code lengths in the present tree.
+void LzhEncoder::Impl::PriceSymbols() {
+  std::uint8_t lengths[kSymbolCount];
+  CodeLengths(model_, lengths);
+  for (unsigned s = 0; s < kSymbolCount; ++s) symbol_cost_[s] = lengths[s] * 16u;
+}
+
+// The cheapest way through the block as literals and matches, at the prices of its start.
+// steps_[k] is the best way found to reach k bytes into the block; matches that start in the
+// block may end up to 59 bytes behind it.
+void LzhEncoder::Impl::Parse(std::size_t begin, std::size_t size) {
+  const std::uint8_t* data = finder_.Data();
+  const std::size_t available = finder_.End() - begin;
+  std::fill(steps_.begin(), steps_.begin() + size + kMaxMatch,
+            Step{std::numeric_limits<std::uint32_t>::max(), 0, 0});
+  steps_[0].cost = 0;
+  Match matches[kMaxMatch];
+  std::size_t searched_from = 0;
+  for (std::size_t k = 0; k < size; ++k) {
+    const std::size_t at = begin + k;
+    const std::uint32_t here = steps_[k].cost;
+    Step& next = steps_[k + 1];
+    const std::uint32_t literal = here + symbol_cost_[data[at]];
+    if (literal < next.cost) next = {literal, 1, 0};
+    if (at < searched_from) continue;
+    finder_.InsertUpTo(at);
+    const unsigned max_length =
+        static_cast<unsigned>(std::min<std::size_t>(kMaxMatch, available - k));
+    const unsigned found = finder_.Find(at, max_length, matches);
+    unsigned length = kMinMatch;
+    for (unsigned m = 0; m < found; ++m) {
+      const std::uint32_t base = here + PositionCost(matches[m].position);
+      for (; length <= matches[m].length; ++length) {
+        const std::uint32_t cost = base + symbol_cost_[MatchSymbol(length)];
+        Step& to = steps_[k + length];
+        if (cost < to.cost) to = {cost, static_cast<std::uint16_t>(length), matches[m].position};
+      }
+    }
+    if (found > 0 && matches[found - 1].length >= settings_.skip_length) {
+      searched_from = at + matches[found - 1].length;
+    }
+  }
+}
+
+// Where the block's parse ends: at its size or behind it, where a match that starts inside
+// reaches. Bytes covered behind the size are weighed at the block's average price.
+std::size_t LzhEncoder::Impl::ChooseEnd(std::size_t size) const {
+  const double per_byte = static_cast<double>(steps_[size].cost) / static_cast<double>(size);
+  std::size_t best = size;
+  double best_cost = steps_[size].cost;
+  for (std::size_t t = size + 1; t < size + kMaxMatch; ++t) {
+    if (steps_[t].length == 0) continue;
+    const double cost = steps_[t].cost - per_byte * static_cast<double>(t - size);
+    if (cost <= best_cost) {
+      best = t;
+      best_cost = cost;
+    }
+  }
+  return best;
+}
+
+void LzhEncoder::Impl::Emit(std::size_t begin, std::size_t end) {
+  chosen_.clear();
+  for (std::size_t k = end; k > 0; k -= steps_[k].length) chosen_.push_back(steps_[k]);
+  const std::uint8_t* data = finder_.Data() + begin;
+  for (auto step = chosen_.rbegin(); step != chosen_.rend(); ++step) {
+    if (step->length == 1) {
+      PutSymbol(*data);
+    } else {
+      PutSymbol(MatchSymbol(step->length));
+      const PositionCode code = CodeOfPosition(step->position);
+      output_.Put(code.bits, code.length);
+    }
+    data += step->length;
+  }
+}
+
+void LzhEncoder::Impl::PutSymbol(unsigned symbol) {
+  const SymbolCode code = CodeOf(model_, symbol);
+  output_.Put(code.bits, code.length);
+  model_.HuffUpdate(symbol);
+}
+
+LzhEncoder::LzhEncoder(ByteSink sink, EncodeLevel level)
+    : impl_(std::make_unique<Impl>(std::move(sink), level)) {}
+LzhEncoder::~LzhEncoder() = default;
+void LzhEncoder::Write(const std::uint8_t* data, std::size_t size) { impl_->Write(data, size); }
+void LzhEncoder::Finish() { impl_->Finish(); }
+std::uint64_t LzhEncoder::InputSize() const { return impl_->InputSize(); }
+std::uint64_t LzhEncoder::OutputSize() const { return impl_->OutputSize(); }
+
+void LzhEncodeAll(const std::uint8_t* data, std::size_t size, const ByteSink& sink,
+                  EncodeLevel level) {
+  LzhEncoder encoder(sink, level);
+  encoder.Write(data, size);
+  encoder.Finish();
+}
+
+}  // namespace lzh

@@ -1,0 +1,51 @@
+// The LZH encoder: writes streams that LzhDecode reads back, for the packer.
+//
+// It knows no file either: bytes come in through Write, the stream leaves through a sink
+// callback in pieces of up to 64 KiB. Memory stays bounded whatever the input's size. The
+// stream carries neither header nor end marker (the reader must be told the input's size);
+// the last byte is padded with zero bits.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace lzh {
+
+// Receives the next piece of the stream; an exception it throws passes out of Write or Finish.
+using ByteSink = std::function<void(const std::uint8_t* data, std::size_t size)>;
+
+enum class EncodeLevel {
+  kDefault,  // a cost-aware parse with a short search: good and fast
+  kBest,     // a wider search and a refined cost estimate: smaller, about half as fast
+};
+
+class LzhEncoder {
+ public:
+  explicit LzhEncoder(ByteSink sink, EncodeLevel level = EncodeLevel::kDefault);
+  ~LzhEncoder();
+  LzhEncoder(const LzhEncoder&) = delete;
+  LzhEncoder& operator=(const LzhEncoder&) = delete;
+
+  // Takes size more input bytes. Codes and hands on whatever the buffered input allows; the
+  // rest waits for more input or Finish.
+  void Write(const std::uint8_t* data, std::size_t size);
+
+  // Codes the remaining input and hands the last of the stream to the sink. Afterwards Write
+  // and Finish must not be called again.
+  void Finish();
+
+  std::uint64_t InputSize() const;   // bytes taken so far
+  std::uint64_t OutputSize() const;  // stream bytes handed to the sink so far
+
+ private:
+  class Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Encodes a whole buffer at once.
+void LzhEncodeAll(const std::uint8_t* data, std::size_t size, const ByteSink& sink,
+                  EncodeLevel level = EncodeLevel::kDefault);
+
+}  // namespace lzh

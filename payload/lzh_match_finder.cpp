@@ -1,0 +1,111 @@
+#include "payload/lzh_match_finder.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace lzh {
+namespace {
+
+constexpr std::size_t kBufferSize = 1 << 16;
+constexpr unsigned kHashBits = 15;
+
+// How many bytes from a and b agree, up to limit; eight at a time while they can.
+unsigned CommonLength(const std::uint8_t* a, const std::uint8_t* b, unsigned limit) {
+  unsigned n = 0;
+  while (n + 8 <= limit) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a + n, 8);
+    std::memcpy(&y, b + n, 8);
+    if (x != y) {
+      if constexpr (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) {
+        return n + static_cast<unsigned>(__builtin_ctzll(x ^ y)) / 8;
+      }
+      break;
+    }
+    n += 8;
+  }
+  while (n < limit && a[n] == b[n]) ++n;
+  return n;
+}
+
+}  // namespace
+
+MatchFinder::MatchFinder(unsigned chain_limit)
+    : buffer_(kBufferSize),
+      head_(std::size_t{1} << kHashBits, kNone),
+      prev_(kWindowSize, kNone),
+      cursor_(kInitialFill),
+      end_(kInitialFill),
+      chain_limit_(chain_limit) {
+  std::fill_n(buffer_.begin(), kInitialFill, kFillByte);
+}
+
+std::size_t MatchFinder::Append(const std::uint8_t* data, std::size_t size) {
+  if (end_ == buffer_.size()) Slide();
+  const std::size_t taken = std::min(size, buffer_.size() - end_);
+  std::memcpy(buffer_.data() + end_, data, taken);
+  end_ += taken;
+  return taken;
+}
+
+// Drops whole 4 KiB steps from the front that lie farther back than any match can reach.
+// Keeping the offsets' remainder modulo 4096 keeps prev_ valid as it stands.
+void MatchFinder::Slide() {
+  const std::size_t reach_start = std::min(cursor_, inserted_);
+  if (reach_start <= kWindowSize) return;
+  const std::size_t shift = (reach_start - kWindowSize) & ~std::size_t{kWindowMask};
+  if (shift == 0) return;
+  std::memmove(buffer_.data(), buffer_.data() + shift, end_ - shift);
+  const auto moved = [shift](std::int32_t& at) {
+    at = at < static_cast<std::int32_t>(shift) ? kNone : at - static_cast<std::int32_t>(shift);
+  };
+  std::for_each(head_.begin(), head_.end(), moved);
+  std::for_each(prev_.begin(), prev_.end(), moved);
+  cursor_ -= shift;
+  end_ -= shift;
+  inserted_ -= shift;
+}
+
+unsigned MatchFinder::HashAt(std::size_t offset) const {
+  const std::uint8_t* p = buffer_.data() + offset;
+  const std::uint32_t three = p[0] | (p[1] << 8) | (p[2] << 16);
+  return (three * 2654435761u) >> (32 - kHashBits);
+}
+
+void MatchFinder::InsertUpTo(std::size_t offset) {
+  const std::size_t hashable = end_ >= 2 ? end_ - 2 : 0;  // three bytes are needed
+  const std::size_t limit = std::min(offset, hashable);
+  for (; inserted_ < limit; ++inserted_) {
+    std::int32_t& head = head_[HashAt(inserted_)];
+    prev_[inserted_ & kWindowMask] = head;
+    head = static_cast<std::int32_t>(inserted_);
+  }
+}
+
+unsigned MatchFinder::Find(std::size_t offset, unsigned max_length, Match* out) const {
+  if (max_length < kMinMatch || offset + kMinMatch > end_) return 0;
+  const std::uint8_t* here = buffer_.data() + offset;
+  unsigned best = kMinMatch - 1;
+  unsigned found = 0;
+  std::int32_t candidate = head_[HashAt(offset)];
+  for (unsigned tries = chain_limit_; candidate != kNone && tries > 0; --tries) {
+    const std::size_t distance = offset - static_cast<std::size_t>(candidate);
+    if (distance > kWindowSize) break;
+    const std::uint8_t* there = buffer_.data() + candidate;
+    if (there[best] == here[best]) {
+      const unsigned length = CommonLength(there, here, max_length);
+      if (length > best) {
+        out[found++] = {static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(distance - 1)};
+        best = length;
+        if (length == max_length) break;
+      }
+    }
+    // An entry overwritten by a later position would lead forwards: the chain ends there.
+    const std::int32_t next = prev_[candidate & kWindowMask];
+    if (next >= candidate) break;
+    candidate = next;
+  }
+  return found;
+}
+
+}  // namespace lzh

@@ -1,0 +1,60 @@
+// The encoder's window and its search for earlier copies of the bytes ahead.
+//
+// The window holds what the decoder's ring can reach: the 4036 spaces the ring starts with,
+// followed by the input as it arrives. Positions are offsets into that buffer; when the
+// buffer fills up, bytes that no match can reach any more are dropped from its front.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "payload/lzh_model.h"
+
+namespace lzh {
+
+// A copy of the bytes at the search point: `length` bytes from `position` + 1 bytes back.
+struct Match {
+  std::uint16_t length;
+  std::uint16_t position;  // 0..4095, the value the position code carries
+};
+
+class MatchFinder {
+ public:
+  // chain_limit: how many earlier places with the same three bytes are tried per search.
+  explicit MatchFinder(unsigned chain_limit);
+
+  const std::uint8_t* Data() const { return buffer_.data(); }
+  std::size_t Cursor() const { return cursor_; }    // the next byte to code
+  std::size_t End() const { return end_; }          // one past the last byte taken
+  std::size_t Pending() const { return end_ - cursor_; }
+
+  // Takes as many of the bytes as fit and answers how many that was; makes room first.
+  std::size_t Append(const std::uint8_t* data, std::size_t size);
+
+  // The bytes up to `offset` have been coded.
+  void AdvanceTo(std::size_t offset) { cursor_ = offset; }
+
+  // Makes every position before `offset` findable.
+  void InsertUpTo(std::size_t offset);
+
+  // The matches at `offset` of at most max_length bytes, in increasing length, each the
+  // nearest of its length that the search met. Answers how many went to `out`, which needs
+  // room for kMaxMatch entries. Positions before `offset` must have been inserted.
+  unsigned Find(std::size_t offset, unsigned max_length, Match* out) const;
+
+ private:
+  static constexpr int kNone = -1;
+  unsigned HashAt(std::size_t offset) const;
+  void Slide();
+
+  std::vector<std::uint8_t> buffer_;
+  std::vector<std::int32_t> head_;  // the latest position of each hash, or kNone
+  std::vector<std::int32_t> prev_;  // position -> the one before with the same hash (ring)
+  std::size_t cursor_;
+  std::size_t end_;
+  std::size_t inserted_ = 0;  // positions below this one are findable
+  unsigned chain_limit_;
+};
+
+}  // namespace lzh

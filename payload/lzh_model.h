@@ -1,0 +1,76 @@
+// The LZH stream's constants and its adaptive model, shared by the decoder and the encoder.
+//
+// The stream is LZSS over a 4096-byte ring. Every step is one symbol of an adaptive Huffman
+// tree: 0..255 are literal bytes, 256..313 are match lengths 3..60 (length = symbol - 253).
+// A match symbol is followed by its position code (see lzh_position.h). Both sides start from
+// the same tree and count every symbol into it right after coding it, so they stay in step
+// without any table in the stream.
+#pragma once
+
+#include <cstdint>
+
+namespace lzh {
+
+constexpr unsigned kWindowSize = 4096;  // ring positions 0..4095
+constexpr unsigned kWindowMask = kWindowSize - 1;
+constexpr unsigned kMaxMatch = 60;  // longest match
+constexpr unsigned kThreshold = 2;  // matches are at least kThreshold + 1 bytes long
+constexpr unsigned kMinMatch = kThreshold + 1;
+constexpr unsigned kSymbolCount = 256 + kMaxMatch - kThreshold;  // 314
+constexpr unsigned kNodeCount = 2 * kSymbolCount - 1;            // 627 node slots
+constexpr unsigned kRoot = kNodeCount - 1;                       // 626, never moves
+constexpr std::uint16_t kCountLimit = 0x8000;  // the tree is rebuilt when the root reaches it
+constexpr unsigned kInitialFill = kWindowSize - kMaxMatch;       // 4036
+constexpr std::uint8_t kFillByte = 0x20;  // ring positions below kInitialFill start as spaces
+
+constexpr unsigned kFirstMatchSymbol = 256;
+constexpr unsigned MatchSymbol(unsigned length) { return length + 253; }
+constexpr unsigned MatchLength(unsigned symbol) { return symbol - 253; }
+
+// The adaptive tree. Node slots 0..626 are kept in order of non-decreasing count; the root
+// stays in slot 626. An internal node's children are Child[n] and Child[n] + 1 (bit 0 and
+// bit 1); a leaf holds kNodeCount + symbol in Child. Parent[0..626] is each slot's parent
+// (the root's entry is 0, which ends every upward walk) and Parent[627 + s] is the slot of
+// the leaf of symbol s. Freq[627] is a sentinel larger than any count.
+struct LzhModel {
+  std::uint16_t Freq[kNodeCount + 1];
+  std::uint16_t Child[kNodeCount];
+  std::uint16_t Parent[kNodeCount + kSymbolCount];
+
+  // The initial tree: every symbol counted once, leaves in symbol order, internal nodes
+  // pairing neighbours from the bottom up.
+  void HuffStart();
+
+  // Counts one occurrence of symbol (0..313) and restores the order of the slots. Rebuilds
+  // the tree first when the root's count has reached kCountLimit.
+  void HuffUpdate(unsigned symbol);
+
+  // Halves every leaf count (rounding up, so no count reaches 0) and rebuilds the internal
+  // nodes from the leaves in their present order.
+  void HuffRebuild();
+
+  bool IsLeaf(unsigned slot) const { return Child[slot] >= kNodeCount; }
+  unsigned LeafSlot(unsigned symbol) const { return Parent[kNodeCount + symbol]; }
+};
+
+// The search inside HuffUpdate: the last slot, from `from` on, whose count is below k, where
+// the slots from `from` on hold k - 1 or more and the sentinel ends the search. The plain
+// form reads one slot at a time; the wide form (SSE2 builds) eight, with the same answer.
+unsigned LastOfRunPlain(const std::uint16_t* freq, unsigned from, std::uint16_t k);
+#if defined(__SSE2__)
+unsigned LastOfRunWide(const std::uint16_t* freq, unsigned from, std::uint16_t k);
+#endif
+
+// The code of a symbol in the model's present tree: its bits, the first one to send in the
+// most significant place of the low `length` bits. Codes are at most 32 bits long (the count
+// limit keeps the tree far shallower).
+struct SymbolCode {
+  std::uint32_t bits;
+  unsigned length;
+};
+SymbolCode CodeOf(const LzhModel& model, unsigned symbol);
+
+// The code length of every symbol in the model's present tree, in bits.
+void CodeLengths(const LzhModel& model, std::uint8_t (&lengths)[kSymbolCount]);
+
+}  // namespace lzh

@@ -1,0 +1,29 @@
+// setup-pack: builds and inspects what the setup program installs from.
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "tools/pack/cli.h"
+#include "tools/pack/commands.h"
+
+namespace {
+
+const std::vector<cli::Command>& CommandTable() {
+  static const std::vector<cli::Command> table = {
+      kLzhCommand,
+      kPackCommand, kListCommand, kVerifyCommand, kExtractCommand,
+  };
+  return table;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  cli::Arguments args(std::vector<std::string>(argv + 1, argv + argc));
+  try {
+    return cli::Dispatch(CommandTable(), "", args);
+  } catch (const std::exception& error) {
+    cli::PrintError(error.what());
+    return 1;
+  }
+}

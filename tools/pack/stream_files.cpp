@@ -1,0 +1,64 @@
+#include "tools/pack/stream_files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "tools/pack/cli.h"
+
+namespace cli {
+namespace {
+
+std::string Reason() { return std::strerror(errno); }
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return std::filesystem::equivalent(a, b, error);
+}
+
+}  // namespace
+
+InputFile::InputFile(const std::string& path) : path_(path), file_(std::fopen(path.c_str(), "rb")) {
+  if (!file_) throw ToolError("cannot read " + path + ": " + Reason());
+}
+
+InputFile::~InputFile() { std::fclose(file_); }
+
+std::size_t InputFile::Read(std::uint8_t* data, std::size_t size) {
+  const std::size_t got = std::fread(data, 1, size, file_);
+  if (got < size && std::ferror(file_)) throw ToolError("cannot read " + path_ + ": " + Reason());
+  return got;
+}
+
+OutputFile::OutputFile(const std::string& path, const std::string& keep_apart) : path_(path) {
+  if (SameFile(path, keep_apart)) {
+    throw ToolError(path + " is the input file as well; name another output file");
+  }
+  file_ = std::fopen(path.c_str(), "wb");
+  if (!file_) Fail();
+}
+
+OutputFile::~OutputFile() {
+  if (!file_) return;
+  std::fclose(file_);
+  std::remove(path_.c_str());
+}
+
+void OutputFile::Write(const std::uint8_t* data, std::size_t size) {
+  if (std::fwrite(data, 1, size, file_) != size) Fail();
+}
+
+void OutputFile::Commit() {
+  const bool flushed = std::fflush(file_) == 0 && !std::ferror(file_);
+  const bool closed = std::fclose(file_) == 0;
+  file_ = nullptr;
+  if (!flushed || !closed) {
+    std::remove(path_.c_str());
+    Fail();
+  }
+}
+
+void OutputFile::Fail() const { throw ToolError("cannot write " + path_ + ": " + Reason()); }
+
+}  // namespace cli
