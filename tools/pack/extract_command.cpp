@@ -1,0 +1,30 @@
+// setup-pack extract: a packed setup unpacked on any machine.
+#include <iostream>
+
+#include "tools/pack/commands.h"
+#include "tools/pack/option_values.h"
+#include "tools/pack/unpack.h"
+
+namespace {
+
+int RunExtract(cli::Arguments& args) {
+  InstallProfileRecord profile = TakeProfile(args);
+  std::string setup = args.TakeOperand("SETUP.EXE");
+  std::string outDir = args.TakeOperand("DIR");
+  args.ExpectNoMore();
+  CheckedSetup checked = ExtractSetup(setup, outDir, profile);
+  std::cout << "extracted " << checked.FileCount << " files and the main program, "
+            << checked.UnpackedSize << " bytes, into " << outDir << '\n';
+  return 0;
+}
+
+}  // namespace
+
+const cli::Command kExtractCommand = {
+    "extract", "extract SETUP.EXE DIR [--profile PROFILE.ini]",
+    "unpack a packed setup program's product into a folder",
+    "Writes the main program (as the profile's MainExeName) and every entry into DIR, help\n"
+    "files (.HLP) into DIR/Help, after the same checks as 'verify'. The files are put in\n"
+    "place only when all of them are sound; a failed extract leaves none behind.\n\n"
+    "  --profile PROFILE.ini  the installation profile (default: the build's own)\n",
+    RunExtract};

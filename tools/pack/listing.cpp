@@ -1,0 +1,32 @@
+#include "tools/pack/listing.h"
+
+#include <cstdio>
+
+#include "tools/pack/packed_setup.h"
+
+namespace {
+
+std::string Row(const std::string& name, const std::string& offset, const std::string& size,
+                const std::string& place) {
+  char row[160];
+  std::snprintf(row, sizeof row, "  %-19s %12s %12s  %s\n", name.c_str(), offset.c_str(),
+                size.c_str(), place.c_str());
+  return row;
+}
+
+}  // namespace
+
+void ListSetup(const std::string& setupPath, std::ostream& out) {
+  PackedSetup setup = ReadPackedSetup(setupPath);
+  std::int32_t mainSize = setup.Records.empty() ? setup.Tail.UnpackedSize
+                                                : setup.Records.front().Entry.Offset;
+  out << setupPath << ": unpacked size " << setup.Tail.UnpackedSize << " bytes, "
+      << setup.Records.size() << " files besides the main program\n";
+  out << Row("name", "offset", "size", "placed in");
+  out << Row("(main program)", "0", std::to_string(mainSize),
+             "install folder, under the profile's MainExeName");
+  for (const trailer::Record& record : setup.Records) {
+    out << Row(record.Entry.Name, std::to_string(record.Entry.Offset),
+               std::to_string(record.Entry.Size), PlacementOf(record.Entry.Name));
+  }
+}

@@ -1,0 +1,204 @@
+#include "tools/pack/pack.h"
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "driver/profile_file.h"
+#include "payload/trailer_format.h"
+#include "tools/pack/container_encoding.h"
+#include "tools/pack/packed_setup.h"
+#include "tools/pack/pe_image.h"
+#include "tools/pack/pending_outputs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kCopyBlock = 64 * 1024;
+
+// Characters that Windows refuses in a file name, besides the path separators.
+bool IsForbiddenInName(unsigned char c) {
+  return c < 0x20 || std::string("<>\"|?*").find(static_cast<char>(c)) != std::string::npos;
+}
+
+std::uint64_t SizeOfInput(const std::string& path) {
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) {
+    throw PackError(path + " is not a file: give the path of an existing file");
+  }
+  return fs::file_size(path, error);
+}
+
+// The entry of one carried file, named after the file itself.
+ManifestEntry EntryFor(const std::string& path, std::set<std::string>& upperNames) {
+  std::string name = fs::path(path).filename().string();
+  std::string problem = trailer::NameProblem(name);
+  if (problem.empty()) {
+    for (unsigned char c : name) {
+      if (IsForbiddenInName(c)) problem = "\"" + name + "\" holds a character Windows refuses";
+    }
+  }
+  if (!problem.empty()) throw PackError("cannot carry " + path + ": the name " + problem);
+  if (!upperNames.insert(UpperName(name)).second) {
+    throw PackError("cannot carry " + path + ": the name \"" + name +
+                    "\" is already taken (by another file or the main program; letter case "
+                    "does not count on Windows)");
+  }
+  return ManifestEntry{name, 0, 0};
+}
+
+// The entries with their places in the container, which starts with the main program.
+std::vector<ManifestEntry> LayOut(const PackOptions& options, const InstallProfileRecord& profile,
+                                  std::int32_t& unpackedSize) {
+  if (options.FilePaths.size() > trailer::kMaxRecords) {
+    throw PackError(std::to_string(options.FilePaths.size()) +
+                    " files given: a setup program carries at most 255 besides its main program");
+  }
+  std::set<std::string> upperNames = {UpperName(profile.MainExeName)};
+  std::vector<ManifestEntry> entries;
+  std::uint64_t end = SizeOfInput(options.MainPath);
+  for (const std::string& path : options.FilePaths) {
+    ManifestEntry entry = EntryFor(path, upperNames);
+    std::uint64_t size = SizeOfInput(path);
+    if (end + size > INT32_MAX) break;
+    entry.Offset = static_cast<std::int32_t>(end);
+    entry.Size = static_cast<std::int32_t>(size);
+    entries.push_back(entry);
+    end += size;
+  }
+  if (entries.size() < options.FilePaths.size() || end > INT32_MAX) {
+    throw PackError("the container (main program and files) would be over 2,147,483,647 bytes, "
+                    "the most the setup program can unpack");
+  }
+  unpackedSize = static_cast<std::int32_t>(end);
+  return entries;
+}
+
+// A setup program that already has bytes behind its image carries an earlier trailer.
+void CheckSetupIsFresh(const std::string& setupPath, std::vector<std::string>& warnings) {
+  std::optional<std::uint64_t> imageEnd = PeImageEnd(setupPath);
+  std::uint64_t size = SizeOfInput(setupPath);
+  if (!imageEnd) {
+    warnings.push_back(setupPath +
+                       " is not a PE image: whether it already carries a trailer cannot be told");
+  } else if (size > *imageEnd) {
+    throw PackError(setupPath + " has " + std::to_string(size - *imageEnd) +
+                    " bytes behind its program image, a trailer from an earlier pack: "
+                    "give the setup.exe that the build made");
+  }
+}
+
+void CheckOutDirHoldsNoInput(const PackOptions& options, const fs::path& outDir) {
+  std::vector<std::string> inputs = options.FilePaths;
+  inputs.push_back(options.SetupPath);
+  inputs.push_back(options.MainPath);
+  if (options.ProfilePath) inputs.push_back(*options.ProfilePath);
+  fs::path out = fs::canonical(outDir);
+  for (const std::string& input : inputs) {
+    if (fs::canonical(input).parent_path() == out) {
+      throw PackError("the output directory " + options.OutDir + " holds the input " + input +
+                      ": choose an output directory of its own");
+    }
+  }
+}
+
+void CopyRange(std::ifstream& in, std::uint64_t size, const fs::path& target) {
+  std::ofstream out(target, std::ios::binary | std::ios::trunc);
+  std::vector<char> block(kCopyBlock);
+  while (size > 0 && out) {
+    std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(size, kCopyBlock));
+    if (!in.read(block.data(), static_cast<std::streamsize>(n))) break;
+    out.write(block.data(), static_cast<std::streamsize>(n));
+    size -= n;
+  }
+  if (size > 0 || !out.flush()) throw PackError("cannot write " + target.string());
+}
+
+// Splits the stream file into the volumes: the later parts are copied out, and the stream
+// file itself is cut to become volume 1.
+void SplitStream(const fs::path& stream, const std::vector<std::uint64_t>& sizes,
+                 const std::vector<fs::path>& volumes) {
+  std::ifstream in(stream, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(sizes[0]));
+  for (std::size_t i = 1; i < sizes.size(); ++i) CopyRange(in, sizes[i], volumes[i]);
+  in.close();
+  fs::resize_file(stream, sizes[0]);
+}
+
+void CheckStreamFits(std::uint64_t streamSize, int count, const std::optional<std::uint64_t>& limit) {
+  if (count > 1 && streamSize < static_cast<std::uint64_t>(count)) {
+    throw PackError("the stream of " + std::to_string(streamSize) + " bytes is too short to fill " +
+                    std::to_string(count) + " volumes: lower VolumeCount in the profile");
+  }
+  std::uint64_t largest = VolumeSizesFor(streamSize, count)[0];
+  if (limit && largest > *limit) {
+    throw PackError("the stream of " + std::to_string(streamSize) + " bytes does not fit " +
+                    std::to_string(count) + " volumes of " + std::to_string(*limit) +
+                    " bytes: raise VolumeCount in the profile (at most 4) or --volume-size");
+  }
+}
+
+void WriteSetupCopy(const std::string& setupPath, const std::vector<std::uint8_t>& trailerBytes,
+                    const fs::path& target) {
+  std::ifstream in(setupPath, std::ios::binary);
+  CopyRange(in, SizeOfInput(setupPath), target);
+  std::ofstream out(target, std::ios::binary | std::ios::app);
+  out.write(reinterpret_cast<const char*>(trailerBytes.data()),
+            static_cast<std::streamsize>(trailerBytes.size()));
+  if (!out.flush()) throw PackError("cannot write " + target.string());
+}
+
+}  // namespace
+
+std::vector<std::uint64_t> VolumeSizesFor(std::uint64_t streamSize, int count) {
+  std::vector<std::uint64_t> sizes(static_cast<std::size_t>(count), streamSize / count);
+  for (std::uint64_t i = 0; i < streamSize % count; ++i) ++sizes[i];
+  return sizes;
+}
+
+InstallProfileRecord ProfileFor(const std::optional<std::string>& path) {
+  if (!path) return ProfileStartValues();
+  try {
+    return LoadProfile(*path);
+  } catch (const ProfileError& error) {
+    throw PackError(error.what());
+  }
+}
+
+PackResult Pack(const PackOptions& options) {
+  InstallProfileRecord profile = ProfileFor(options.ProfilePath);
+  PackResult result;
+  result.Entries = LayOut(options, profile, result.UnpackedSize);
+  fs::path outDir(options.OutDir);
+  std::vector<std::string> volumeNames = VolumePaths((outDir / "setup").string(), profile);
+  CheckSetupIsFresh(options.SetupPath, result.Warnings);
+  fs::create_directories(outDir);
+  CheckOutDirHoldsNoInput(options, outDir);
+
+  PendingOutputs outputs;
+  std::vector<fs::path> volumes;
+  for (const std::string& name : volumeNames) volumes.push_back(outputs.Add(name));
+  fs::path setupCopy = outputs.Add(outDir / fs::path(options.SetupPath).filename());
+
+  std::vector<std::string> parts = {options.MainPath};
+  parts.insert(parts.end(), options.FilePaths.begin(), options.FilePaths.end());
+  std::uint64_t streamSize = EncodeContainer(parts, options.Best, volumes[0]);
+  CheckStreamFits(streamSize, profile.VolumeCount, options.VolumeSize);
+  result.VolumeSizes = VolumeSizesFor(streamSize, profile.VolumeCount);
+  SplitStream(volumes[0], result.VolumeSizes, volumes);
+  WriteSetupCopy(options.SetupPath, trailer::EncodeTrailer(result.Entries, result.UnpackedSize),
+                 setupCopy);
+  outputs.Commit();
+
+  result.OutputPaths = volumeNames;
+  result.OutputPaths.push_back((outDir / fs::path(options.SetupPath).filename()).string());
+  if (streamSize != static_cast<std::uint64_t>(profile.ExpectedJoinedSize)) {
+    result.Warnings.push_back(
+        "the volumes hold " + std::to_string(streamSize) + " bytes together, but the profile's " +
+        "ExpectedJoinedSize is " + std::to_string(profile.ExpectedJoinedSize) +
+        ": the setup's joining meter takes that as 100 % (set ExpectedJoinedSize = " +
+        std::to_string(streamSize) + " and rebuild the setup program)");
+  }
+  return result;
+}

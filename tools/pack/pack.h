@@ -1,0 +1,47 @@
+// Packing a product: its main program and the files it carries become the compressed volumes
+// and a copy of the setup program with the manifest trailer appended.
+//
+// The container is the main program followed by each file, in the order given; it is
+// compressed into one LZH stream as it is read, so memory does not grow with the product.
+// The stream is split into exactly the profile's VolumeCount volumes in as equal parts as
+// bytes allow: with S stream bytes and N volumes, the first S mod N volumes hold one byte
+// more than the others (S div N), so no volume is empty and none exceeds the others by more
+// than a byte. Volume 1 is named FirstVolumeName, the others take the extensions ".002" to
+// ".004".
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver/setup_state.h"
+
+struct PackOptions {
+  std::string SetupPath;
+  std::string MainPath;
+  std::vector<std::string> FilePaths;
+  std::optional<std::string> ProfilePath;  // the build's profile when absent
+  std::optional<std::uint64_t> VolumeSize;  // the largest volume allowed, when given
+  bool Best = false;                        // the encoder's slower, closer search
+  std::string OutDir;
+};
+
+struct PackResult {
+  std::vector<ManifestEntry> Entries;
+  std::int32_t UnpackedSize = 0;
+  std::vector<std::uint64_t> VolumeSizes;
+  std::vector<std::string> OutputPaths;  // the volumes, then the setup program
+  std::vector<std::string> Warnings;     // one line each: what may be amiss without failing
+};
+
+// The sizes of count volumes for a stream of streamSize bytes (see above).
+std::vector<std::uint64_t> VolumeSizesFor(std::uint64_t streamSize, int count);
+
+// Packs the product into options.OutDir. Throws PackError, with the one line that says what
+// is wrong, for every input that the setup program could not install and every failure to
+// read or write; nothing new is left in OutDir then.
+PackResult Pack(const PackOptions& options);
+
+// The profile named by path, or the build's own when there is none. Throws PackError.
+InstallProfileRecord ProfileFor(const std::optional<std::string>& path);

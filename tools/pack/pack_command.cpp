@@ -1,0 +1,52 @@
+// setup-pack pack: a product into its volumes and a setup program that carries its trailer.
+#include <iostream>
+
+#include "tools/pack/commands.h"
+#include "tools/pack/option_values.h"
+#include "tools/pack/pack.h"
+
+namespace {
+
+int RunPack(cli::Arguments& args) {
+  PackOptions options;
+  options.SetupPath = TakeRequiredValue(args, "--setup", "SETUP.EXE");
+  options.MainPath = TakeRequiredValue(args, "--main", "MAIN.EXE");
+  options.OutDir = TakeRequiredValue(args, "--out", "DIR");
+  options.FilePaths = args.TakeValues("--file");
+  options.ProfilePath = TakeOptionalValue(args, "--profile");
+  std::optional<std::string> volumeSize = TakeOptionalValue(args, "--volume-size");
+  options.Best = args.TakeFlag("--best");
+  args.ExpectNoMore();
+  if (volumeSize) options.VolumeSize = ParseByteCount(*volumeSize, "--volume-size");
+
+  PackResult result = Pack(options);
+  for (const std::string& warning : result.Warnings) {
+    std::cerr << "setup-pack: warning: " << warning << '\n';
+  }
+  std::cout << "packed " << result.Entries.size() << " files and the main program, "
+            << result.UnpackedSize << " bytes, into:\n";
+  for (const std::string& path : result.OutputPaths) std::cout << "  " << path << '\n';
+  return 0;
+}
+
+}  // namespace
+
+const cli::Command kPackCommand = {
+    "pack",
+    "pack --setup SETUP.EXE --main MAIN.EXE [--file FILE]... [--profile PROFILE.ini] "
+    "[--volume-size BYTES] [--best] --out DIR",
+    "pack a product into its volumes and a setup program that carries its file list",
+    "The container is MAIN.EXE followed by each FILE in the order given, each stored under\n"
+    "its own name (at most 19 characters, no path, each name once in any letter case; at\n"
+    "most 255 files; at most 2,147,483,647 bytes in all). It is compressed into one LZH\n"
+    "stream and split into the profile's VolumeCount volumes of as equal a size as bytes\n"
+    "allow (the first ones one byte longer), named after FirstVolumeName with the extensions\n"
+    ".002 to .004 for the further ones. DIR receives the volumes and a copy of SETUP.EXE with\n"
+    "the trailer appended; a failed pack leaves nothing new in DIR.\n\n"
+    "  --profile PROFILE.ini  the installation profile (default: the build's own)\n"
+    "  --volume-size BYTES    refuse a stream whose volumes would be larger than BYTES\n"
+    "  --best                 a slower search for a smaller stream\n\n"
+    "SETUP.EXE must be the setup program as built: one with bytes behind its program image\n"
+    "(an earlier trailer) is refused. A joined size other than the profile's\n"
+    "ExpectedJoinedSize is warned about: the setup's meter takes that value as 100 %.\n",
+    RunPack};

@@ -1,0 +1,138 @@
+#include "tools/pack/packed_setup.h"
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "tools/pack/pe_image.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The last extension of a file name with its dot, or empty.
+std::string LastExtension(const std::string& name) {
+  std::size_t dot = name.find_last_of('.');
+  return dot == std::string::npos ? "" : name.substr(dot);
+}
+
+std::vector<std::uint8_t> ReadTail(std::ifstream& in, std::uint64_t position, std::size_t n) {
+  std::vector<std::uint8_t> bytes(n);
+  in.seekg(static_cast<std::streamoff>(position));
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(n));
+  if (!in) throw PackError("cannot read the trailer");
+  return bytes;
+}
+
+// The rule of the files' order: back to back from the main program's end to UnpackedSize.
+std::string LayoutProblem(const PackedSetup& setup) {
+  std::int64_t end = -1;
+  for (const trailer::Record& record : setup.Records) {
+    const ManifestEntry& entry = record.Entry;
+    if (end >= 0 && entry.Offset != end) {
+      return "\"" + entry.Name + "\" starts at " + std::to_string(entry.Offset) +
+             " instead of at the end of the file before it, " + std::to_string(end);
+    }
+    end = std::int64_t{entry.Offset} + entry.Size;
+  }
+  if (end > INT32_MAX) return "the files end beyond 2,147,483,647 bytes";
+  if (setup.Tail.UnpackedSize < 0) return "the unpacked size is negative";
+  if (end >= 0 && end != setup.Tail.UnpackedSize) {
+    return "the unpacked size " + std::to_string(setup.Tail.UnpackedSize) +
+           " is not the end of the last file, " + std::to_string(end);
+  }
+  return "";
+}
+
+std::string NamesProblem(const PackedSetup& setup, const InstallProfileRecord& profile) {
+  std::set<std::string> seen = {UpperName(profile.MainExeName)};
+  for (const trailer::Record& record : setup.Records) {
+    std::string problem = trailer::RecordProblem(record);
+    if (!problem.empty()) return problem;
+    if (!seen.insert(UpperName(record.Entry.Name)).second) {
+      return "the name \"" + record.Entry.Name + "\" stands twice (or is the main program's)";
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+PackedSetup ReadPackedSetup(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) throw PackError("cannot read " + path);
+  PackedSetup setup;
+  setup.Path = path;
+  setup.FileSize = static_cast<std::uint64_t>(in.tellg());
+  if (setup.FileSize < trailer::kTailSize) {
+    throw PackError(path + " is too short to carry a trailer");
+  }
+  std::vector<std::uint8_t> tail = ReadTail(in, setup.FileSize - trailer::kTailSize,
+                                            trailer::kTailSize);
+  setup.Tail = trailer::DecodeTail(tail.data());
+  std::int64_t start = trailer::RecordsStart(static_cast<std::int64_t>(setup.FileSize),
+                                             setup.Tail.Count);
+  if (start < 0) {
+    throw PackError(path + " is too short for the " + std::to_string(setup.Tail.Count) +
+                    " records its trailer announces: not a packed setup program");
+  }
+  std::vector<std::uint8_t> records =
+      ReadTail(in, static_cast<std::uint64_t>(start), trailer::kRecordSize * setup.Tail.Count);
+  for (std::size_t i = 0; i < setup.Tail.Count; ++i) {
+    setup.Records.push_back(trailer::DecodeRecord(&records[i * trailer::kRecordSize]));
+  }
+  setup.ImageEnd = PeImageEnd(path);
+  return setup;
+}
+
+std::string TrailerProblem(const PackedSetup& setup, const InstallProfileRecord& profile) {
+  if (setup.ImageEnd && setup.FileSize - *setup.ImageEnd != setup.TrailerSize()) {
+    return std::to_string(setup.FileSize - *setup.ImageEnd) +
+           " bytes follow the program's image, but the trailer is " +
+           std::to_string(setup.TrailerSize()) + " bytes long";
+  }
+  std::string problem = NamesProblem(setup, profile);
+  return problem.empty() ? LayoutProblem(setup) : problem;
+}
+
+std::string VolumeName(const std::string& firstVolumeName, int number) {
+  if (number == 1) return firstVolumeName;
+  // The extension is what follows the last ".", unless a "\" or ":" comes after it.
+  std::size_t cut = firstVolumeName.find_last_of(".\\:");
+  std::string stem = firstVolumeName;
+  if (cut != std::string::npos && firstVolumeName[cut] == '.') stem.resize(cut);
+  return stem + ".00" + std::to_string(number);
+}
+
+std::vector<std::string> VolumePaths(const std::string& setupPath,
+                                     const InstallProfileRecord& profile) {
+  if (profile.VolumeCount < 1 || profile.VolumeCount > 4) {
+    throw PackError("the profile's VolumeCount is " + std::to_string(profile.VolumeCount) +
+                    "; the setup program reads 1 to 4 volumes");
+  }
+  fs::path folder = fs::path(setupPath).parent_path();
+  std::vector<std::string> paths;
+  for (int number = 1; number <= profile.VolumeCount; ++number) {
+    paths.push_back((folder / VolumeName(profile.FirstVolumeName, number)).string());
+  }
+  return paths;
+}
+
+bool IsHelpFile(const std::string& name) { return UpperName(LastExtension(name)) == ".HLP"; }
+
+std::string PlacementOf(const std::string& name) {
+  std::string extension = UpperName(LastExtension(name));
+  if (extension == ".HLP") return "Windows Help folder (the install folder when that fails)";
+  if (extension == ".LIB" || extension == ".DTP") {
+    return "install folder, kept when already present";
+  }
+  return "install folder";
+}
+
+std::string UpperName(const std::string& name) {
+  std::string upper = name;
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}

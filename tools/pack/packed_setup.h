@@ -1,0 +1,55 @@
+// A packed setup program as setup-pack sees it on the host: the trailer at the end of its
+// file, the rules that a sound trailer keeps, the volumes beside it, and where the setup
+// program places each carried file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver/setup_state.h"
+#include "payload/trailer_format.h"
+#include "tools/pack/cli.h"
+
+// A failure of a setup-pack command; what() is the one line to print, and the command ends
+// with exit code 1.
+using PackError = cli::ToolError;
+
+struct PackedSetup {
+  std::string Path;
+  std::uint64_t FileSize = 0;
+  std::optional<std::uint64_t> ImageEnd;  // the PE image's end, when the file is a PE image
+  trailer::Tail Tail;
+  std::vector<trailer::Record> Records;
+  std::uint64_t TrailerSize() const {
+    return trailer::kRecordSize * Records.size() + trailer::kTailSize;
+  }
+};
+
+// Reads the trailer of the setup program at path. Throws PackError when the file cannot be
+// read or is too short for the trailer that its last bytes announce.
+PackedSetup ReadPackedSetup(const std::string& path);
+
+// Empty when the trailer is one that setup-pack writes and the setup program can install:
+// plain, distinct names other than the main program's, Offsets and Sizes that are not
+// negative, the files back to back from the end of the main program to UnpackedSize, and
+// (for a PE image) nothing between the image and the trailer. Otherwise the first problem.
+std::string TrailerProblem(const PackedSetup& setup, const InstallProfileRecord& profile);
+
+// The file name of volume number (1 to 4): the first volume's name, and for the others that
+// name with the extension ".002", ".003" or ".004", as the joining page asks for them.
+std::string VolumeName(const std::string& firstVolumeName, int number);
+
+// The paths of the profile's VolumeCount volumes beside the setup program at setupPath.
+// Throws PackError when VolumeCount is not 1 to 4.
+std::vector<std::string> VolumePaths(const std::string& setupPath,
+                                     const InstallProfileRecord& profile);
+
+// Where the setup program places a carried file, in words for a listing.
+std::string PlacementOf(const std::string& name);
+// True for a help file (".HLP", any case, last extension only): the Windows Help folder.
+bool IsHelpFile(const std::string& name);
+
+// name in upper case (ASCII letters only), as Windows compares file names.
+std::string UpperName(const std::string& name);

@@ -1,0 +1,32 @@
+// setup-pack verify: whether a packed setup and its volumes are sound.
+#include <iostream>
+
+#include "tools/pack/commands.h"
+#include "tools/pack/option_values.h"
+#include "tools/pack/unpack.h"
+
+namespace {
+
+int RunVerify(cli::Arguments& args) {
+  InstallProfileRecord profile = TakeProfile(args);
+  std::string setup = args.TakeOperand("SETUP.EXE");
+  args.ExpectNoMore();
+  CheckedSetup checked = VerifySetup(setup, profile);
+  std::cout << setup << ": sound: " << checked.FileCount << " files and the main program, "
+            << checked.UnpackedSize << " bytes, from " << checked.StreamSize << " bytes in "
+            << checked.VolumeCount << (checked.VolumeCount == 1 ? " volume\n" : " volumes\n");
+  return 0;
+}
+
+}  // namespace
+
+const cli::Command kVerifyCommand = {
+    "verify", "verify SETUP.EXE [--profile PROFILE.ini]",
+    "check a packed setup program and the volumes beside it",
+    "Checks the trailer (plain, distinct names; the files back to back from the end of the\n"
+    "main program to the unpacked size; nothing between the program image and the trailer),\n"
+    "then joins the profile's volumes that lie beside SETUP.EXE and decodes them: the stream\n"
+    "must be read to its end and not more than two bytes past it (the decoder's look-ahead),\n"
+    "and must decode to exactly the unpacked size. Exit code 0 when sound, 1 with the reason.\n\n"
+    "  --profile PROFILE.ini  the installation profile (default: the build's own)\n",
+    RunVerify};
