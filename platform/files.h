@@ -66,6 +66,9 @@ constexpr UINT DRIVE_REMOTE = 4;
 constexpr UINT DRIVE_CDROM = 5;
 constexpr UINT DRIVE_RAMDISK = 6;
 
+// RemoveDirectoryA and SetCurrentDirectoryA of a path that is not a directory.
+constexpr DWORD ERROR_DIRECTORY = 267;
+
 DWORD GetLastError();
 void SetLastError(DWORD error);
 
@@ -86,6 +89,7 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveM
 BOOL SetEndOfFile(HANDLE file);
 // The size's low 32 bits, or INVALID_FILE_SIZE on failure.
 DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
+// Closes a file or search handle; ERROR_INVALID_HANDLE for a value that is none.
 BOOL CloseHandle(HANDLE object);
 // Deletes a file; ERROR_ACCESS_DENIED for a read-only file or a directory,
 // ERROR_SHARING_VIOLATION while it is open without FILE_SHARE_DELETE.

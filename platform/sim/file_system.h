@@ -59,6 +59,7 @@
 namespace sim {
 
 class Failures;
+enum class PathUse;
 
 struct DriveOptions {
   winapi::UINT type = winapi::DRIVE_FIXED;
@@ -133,6 +134,28 @@ class FileSystem {
   struct Object;
 
  private:
+  MappedDrive* FindDrive(char letter) const;
+  winapi::DWORD Locate(const std::string& text, PathUse use, Location* location) const;
+  Location Existing(const std::string& windowsPath, bool mustExist) const;
+  winapi::DWORD EntryAttributes(const Location& location) const;
+  winapi::FILETIME EntryTime(const std::filesystem::path& host) const;
+  void Forget(const std::filesystem::path& host);
+  winapi::DWORD CreateHostFile(const Location& location, winapi::DWORD attributes, int* fd);
+  winapi::DWORD OpenHostFile(const Location& location, winapi::DWORD access, bool truncate, int* fd);
+  winapi::DWORD ListMatches(const Location& location, Search* search) const;
+  winapi::WIN32_FIND_DATAA FindData(const std::string& name, const Location& entry) const;
+
+  winapi::HANDLE Add(std::unique_ptr<Object> object);
+  Object* Find(winapi::HANDLE handle) const;
+  OpenFile* FileOf(winapi::HANDLE handle) const;
+  winapi::DWORD CheckSharing(const std::string& key, winapi::DWORD access, winapi::DWORD share) const;
+  bool OpenWithoutDeleteSharing(const std::string& key) const;
+
+  // The size a file of `size` bytes may grow to on the drive, and the bookkeeping of a file
+  // that changed size.
+  std::uint64_t SizeLimit(const MappedDrive& drive, std::uint64_t size) const;
+  void Resize(MappedDrive& drive, std::uint64_t oldSize, std::uint64_t newSize);
+
   Failures& failures_;
   std::map<char, std::unique_ptr<MappedDrive>> drives_;  // by upper-case letter
   std::string currentDirectory_ = "C:\\";
@@ -141,8 +164,6 @@ class FileSystem {
   // Attribute bits and test-set times, by the host path of the entry.
   std::map<std::string, winapi::DWORD> attributes_;
   std::map<std::string, winapi::FILETIME> times_;
-
-  friend class FileSystemImpl;
 };
 
 }  // namespace sim

@@ -1,0 +1,214 @@
+// The simulated file system's operations on files: open and create, read, write, position,
+// size, cut, close and delete.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/sim/failures.h"
+#include "platform/sim/file_system.h"
+#include "platform/sim/file_system_objects.h"
+
+namespace sim {
+
+using winapi::DWORD;
+using winapi::HANDLE;
+
+namespace {
+
+constexpr DWORD kStoredOnCreate = winapi::FILE_ATTRIBUTE_READONLY | winapi::FILE_ATTRIBUTE_HIDDEN |
+                                  winapi::FILE_ATTRIBUTE_SYSTEM | winapi::FILE_ATTRIBUTE_ARCHIVE;
+
+DWORD ErrorFromErrno() {
+  switch (errno) {
+    case ENOENT: return winapi::ERROR_FILE_NOT_FOUND;
+    case EEXIST: return winapi::ERROR_FILE_EXISTS;
+    case ENOSPC: return winapi::ERROR_DISK_FULL;
+    case EMFILE:
+    case ENFILE: return winapi::ERROR_TOO_MANY_OPEN_FILES;
+    case EROFS: return winapi::ERROR_WRITE_PROTECT;
+    default: return winapi::ERROR_ACCESS_DENIED;
+  }
+}
+
+bool Writes(DWORD access) { return (access & winapi::GENERIC_WRITE) != 0; }
+
+// Whether a disposition creates a missing file, and whether it empties an existing one.
+bool CreatesMissing(DWORD disposition) {
+  return disposition == winapi::CREATE_NEW || disposition == winapi::CREATE_ALWAYS ||
+         disposition == winapi::OPEN_ALWAYS;
+}
+bool Truncates(DWORD disposition) {
+  return disposition == winapi::CREATE_ALWAYS || disposition == winapi::TRUNCATE_EXISTING;
+}
+
+// The error a disposition gives before anything is touched, or ERROR_SUCCESS.
+DWORD DispositionError(DWORD disposition, DWORD access, bool exists) {
+  if (disposition < winapi::CREATE_NEW || disposition > winapi::TRUNCATE_EXISTING) {
+    return winapi::ERROR_INVALID_PARAMETER;
+  }
+  if (disposition == winapi::TRUNCATE_EXISTING && !Writes(access)) return winapi::ERROR_INVALID_PARAMETER;
+  if (exists && disposition == winapi::CREATE_NEW) return winapi::ERROR_FILE_EXISTS;
+  if (!exists && !CreatesMissing(disposition)) return winapi::ERROR_FILE_NOT_FOUND;
+  return winapi::ERROR_SUCCESS;
+}
+
+}  // namespace
+
+DWORD FileSystem::CreateHostFile(const Location& location, DWORD attributes, int* fd) {
+  *fd = ::open(location.host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (*fd < 0) return ErrorFromErrno();
+  Forget(location.host);
+  attributes_[location.host.string()] = (attributes & kStoredOnCreate) | winapi::FILE_ATTRIBUTE_ARCHIVE;
+  return winapi::ERROR_SUCCESS;
+}
+
+DWORD FileSystem::OpenHostFile(const Location& location, DWORD access, bool truncate, int* fd) {
+  int mode = (Writes(access) || truncate) ? O_RDWR : O_RDONLY;
+  *fd = ::open(location.host.c_str(), mode | O_NOFOLLOW | O_CLOEXEC);
+  if (*fd < 0) return ErrorFromErrno();
+  if (truncate) {
+    Resize(*location.drive, HostSize(*fd), 0);
+    if (::ftruncate(*fd, 0) != 0) return ErrorFromErrno();
+    times_.erase(location.host.string());
+  }
+  return winapi::ERROR_SUCCESS;
+}
+
+DWORD FileSystem::CreateFile(const std::string& path, DWORD access, DWORD share,
+                             DWORD disposition, DWORD attributes, HANDLE* handle) {
+  *handle = winapi::INVALID_HANDLE_VALUE;
+  Location location;
+  if (DWORD error = Locate(path, PathUse::Name, &location)) return error;
+  if (DWORD error = failures_.Check("CreateFileA", location.path.Text())) return error;
+  if (location.kind == EntryKind::Directory) return winapi::ERROR_ACCESS_DENIED;
+  if (location.path.trailingSeparator) return winapi::ERROR_INVALID_NAME;
+  bool exists = location.kind == EntryKind::File;
+  if (DWORD error = DispositionError(disposition, access, exists)) return error;
+  bool changes = Writes(access) || !exists || Truncates(disposition);
+  if (changes && location.drive->options.readOnly) return WriteProtectError(location.drive->options);
+  if (exists && Writes(access) && (EntryAttributes(location) & winapi::FILE_ATTRIBUTE_READONLY)) {
+    return winapi::ERROR_ACCESS_DENIED;
+  }
+  if (exists) {
+    if (DWORD error = CheckSharing(location.host.string(), access, share)) return error;
+  }
+  int fd = -1;
+  DWORD error = exists ? OpenHostFile(location, access, Truncates(disposition), &fd)
+                       : CreateHostFile(location, attributes, &fd);
+  if (error) {
+    if (fd >= 0) ::close(fd);
+    return error;
+  }
+  OpenFile file{fd, location.host.string(), location.path.drive, access, share, 0};
+  *handle = Add(std::make_unique<Object>(location.path.Text(), file));
+  bool reported = exists && (disposition == winapi::OPEN_ALWAYS || disposition == winapi::CREATE_ALWAYS);
+  return reported ? winapi::ERROR_ALREADY_EXISTS : winapi::ERROR_SUCCESS;
+}
+
+DWORD FileSystem::ReadFile(HANDLE handle, void* buffer, DWORD toRead, DWORD* read) {
+  *read = 0;
+  OpenFile* file = FileOf(handle);
+  if (file == nullptr) return winapi::ERROR_INVALID_HANDLE;
+  if (DWORD error = failures_.Check("ReadFile", Find(handle)->path)) return error;
+  if (!(file->access & winapi::GENERIC_READ)) return winapi::ERROR_ACCESS_DENIED;
+  ssize_t count = ::pread(file->fd, buffer, toRead, static_cast<off_t>(file->position));
+  if (count < 0) return ErrorFromErrno();
+  file->position += static_cast<std::uint64_t>(count);
+  *read = static_cast<DWORD>(count);
+  return winapi::ERROR_SUCCESS;
+}
+
+DWORD FileSystem::WriteFile(HANDLE handle, const void* buffer, DWORD toWrite, DWORD* written) {
+  *written = 0;
+  OpenFile* file = FileOf(handle);
+  if (file == nullptr) return winapi::ERROR_INVALID_HANDLE;
+  if (DWORD error = failures_.Check("WriteFile", Find(handle)->path)) return error;
+  if (!Writes(file->access)) return winapi::ERROR_ACCESS_DENIED;
+  MappedDrive* drive = FindDrive(file->drive);
+  if (drive == nullptr) return winapi::ERROR_NOT_READY;
+  if (drive->options.readOnly) return WriteProtectError(drive->options);
+  // A full medium takes the bytes that fit, as a short write.
+  std::uint64_t size = HostSize(file->fd);
+  std::uint64_t limit = SizeLimit(*drive, size);
+  std::uint64_t fits =
+      file->position >= limit ? 0 : std::min<std::uint64_t>(toWrite, limit - file->position);
+  ssize_t count = fits == 0 ? 0 : ::pwrite(file->fd, buffer, fits, static_cast<off_t>(file->position));
+  if (count < 0) return ErrorFromErrno();
+  file->position += static_cast<std::uint64_t>(count);
+  Resize(*drive, size, HostSize(file->fd));
+  times_.erase(file->key);
+  *written = static_cast<DWORD>(count);
+  return winapi::ERROR_SUCCESS;
+}
+
+DWORD FileSystem::SetFilePointer(HANDLE handle, std::int64_t distance, DWORD method,
+                                 std::uint64_t* position) {
+  OpenFile* file = FileOf(handle);
+  if (file == nullptr) return winapi::ERROR_INVALID_HANDLE;
+  if (DWORD error = failures_.Check("SetFilePointer", Find(handle)->path)) return error;
+  std::int64_t base = 0;
+  switch (method) {
+    case winapi::FILE_BEGIN: base = 0; break;
+    case winapi::FILE_CURRENT: base = static_cast<std::int64_t>(file->position); break;
+    case winapi::FILE_END: base = static_cast<std::int64_t>(HostSize(file->fd)); break;
+    default: return winapi::ERROR_INVALID_PARAMETER;
+  }
+  if (base + distance < 0) return winapi::ERROR_NEGATIVE_SEEK;
+  file->position = static_cast<std::uint64_t>(base + distance);
+  *position = file->position;
+  return winapi::ERROR_SUCCESS;
+}
+
+DWORD FileSystem::SetEndOfFile(HANDLE handle) {
+  OpenFile* file = FileOf(handle);
+  if (file == nullptr) return winapi::ERROR_INVALID_HANDLE;
+  if (DWORD error = failures_.Check("SetEndOfFile", Find(handle)->path)) return error;
+  if (!Writes(file->access)) return winapi::ERROR_ACCESS_DENIED;
+  MappedDrive* drive = FindDrive(file->drive);
+  if (drive == nullptr) return winapi::ERROR_NOT_READY;
+  if (drive->options.readOnly) return WriteProtectError(drive->options);
+  std::uint64_t size = HostSize(file->fd);
+  if (file->position > SizeLimit(*drive, size)) return winapi::ERROR_DISK_FULL;
+  if (::ftruncate(file->fd, static_cast<off_t>(file->position)) != 0) return ErrorFromErrno();
+  Resize(*drive, size, file->position);
+  times_.erase(file->key);
+  return winapi::ERROR_SUCCESS;
+}
+
+DWORD FileSystem::GetFileSize(HANDLE handle, std::uint64_t* size) {
+  OpenFile* file = FileOf(handle);
+  if (file == nullptr) return winapi::ERROR_INVALID_HANDLE;
+  if (DWORD error = failures_.Check("GetFileSize", Find(handle)->path)) return error;
+  *size = HostSize(file->fd);
+  return winapi::ERROR_SUCCESS;
+}
+
+DWORD FileSystem::CloseHandle(HANDLE object) {
+  auto found = handles_.find(reinterpret_cast<std::uintptr_t>(object));
+  if (found == handles_.end()) return winapi::ERROR_INVALID_HANDLE;
+  DWORD error = failures_.Check("CloseHandle", found->second->path);
+  handles_.erase(found);  // a failed close still ends the handle, as on Windows
+  return error;
+}
+
+DWORD FileSystem::DeleteFile(const std::string& path) {
+  Location location;
+  if (DWORD error = Locate(path, PathUse::Name, &location)) return error;
+  if (DWORD error = failures_.Check("DeleteFileA", location.path.Text())) return error;
+  if (location.kind == EntryKind::Missing) return winapi::ERROR_FILE_NOT_FOUND;
+  if (location.kind != EntryKind::File) return winapi::ERROR_ACCESS_DENIED;
+  if (location.drive->options.readOnly) return WriteProtectError(location.drive->options);
+  if (EntryAttributes(location) & winapi::FILE_ATTRIBUTE_READONLY) return winapi::ERROR_ACCESS_DENIED;
+  if (OpenWithoutDeleteSharing(location.host.string())) return winapi::ERROR_SHARING_VIOLATION;
+  struct stat status {};
+  std::uint64_t size = ::lstat(location.host.c_str(), &status) == 0 ? status.st_size : 0;
+  if (::unlink(location.host.c_str()) != 0) return ErrorFromErrno();
+  Resize(*location.drive, size, 0);
+  Forget(location.host);
+  return winapi::ERROR_SUCCESS;
+}
+
+}  // namespace sim

@@ -1,0 +1,176 @@
+#include "platform/sim/windows_path.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "platform/files.h"
+
+namespace sim {
+namespace {
+
+using winapi::DWORD;
+
+constexpr std::size_t kMaxComponent = 255;
+constexpr std::size_t kMaxNewDirectory = 248;
+
+char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool IsDriveLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+
+// CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, also followed by an extension.
+bool IsDeviceName(std::string_view component) {
+  std::string base = UpperName(component.substr(0, component.find('.')));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  static const std::array<const char*, 4> plain = {"CON", "PRN", "AUX", "NUL"};
+  if (std::find(plain.begin(), plain.end(), base) != plain.end()) return true;
+  return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
+         base[3] >= '1' && base[3] <= '9';
+}
+
+bool HasForbiddenCharacter(std::string_view component, bool wildcardsAllowed) {
+  for (char c : component) {
+    if (static_cast<unsigned char>(c) < 32) return true;
+    if (c == '<' || c == '>' || c == ':' || c == '"' || c == '|') return true;
+    if ((c == '*' || c == '?') && !wildcardsAllowed) return true;
+  }
+  return false;
+}
+
+// Windows drops trailing dots and spaces of the last component ("NAME. " names NAME).
+std::string TrimTrailingDotsAndSpaces(std::string component) {
+  while (!component.empty() && (component.back() == '.' || component.back() == ' ')) {
+    component.pop_back();
+  }
+  return component;
+}
+
+std::vector<std::string> SplitComponents(std::string_view text) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : text) {
+    if (IsSeparator(c)) {
+      if (!part.empty()) parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+
+// Splits off the drive and gives the absolute text the relative parts are applied to.
+DWORD StartingPoint(std::string_view& text, const std::string& currentDirectory,
+                    WindowsPath* start) {
+  WindowsPath current{currentDirectory[0], SplitComponents(std::string_view(currentDirectory).substr(2)),
+                      false};
+  if (text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1])) {
+    return winapi::ERROR_PATH_NOT_FOUND;  // UNC and device paths: no network, no devices
+  }
+  if (text.size() >= 2 && text[1] == ':') {
+    if (!IsDriveLetter(text[0])) return winapi::ERROR_INVALID_NAME;
+    char drive = Upper(text[0]);
+    text.remove_prefix(2);
+    bool rooted = !text.empty() && IsSeparator(text[0]);
+    *start = (!rooted && drive == current.drive) ? current : WindowsPath{drive, {}, false};
+    return winapi::ERROR_SUCCESS;
+  }
+  bool rooted = !text.empty() && IsSeparator(text[0]);
+  *start = rooted ? WindowsPath{current.drive, {}, false} : current;
+  return winapi::ERROR_SUCCESS;
+}
+
+DWORD CheckComponent(const std::string& component, bool last, PathUse use) {
+  if (component.size() > kMaxComponent) return winapi::ERROR_FILENAME_EXCED_RANGE;
+  if (HasForbiddenCharacter(component, last && use == PathUse::Pattern)) {
+    return winapi::ERROR_INVALID_NAME;
+  }
+  if (IsDeviceName(component)) return winapi::ERROR_INVALID_NAME;
+  return winapi::ERROR_SUCCESS;
+}
+
+}  // namespace
+
+std::string WindowsPath::Text() const {
+  std::string text{drive, ':'};
+  if (components.empty()) return text + "\\";
+  for (const std::string& component : components) text += "\\" + component;
+  return text;
+}
+
+WindowsPath WindowsPath::Parent() const {
+  WindowsPath parent{drive, components, false};
+  if (!parent.components.empty()) parent.components.pop_back();
+  return parent;
+}
+
+DWORD ParseWindowsPath(std::string_view text, const std::string& currentDirectory, PathUse use,
+                       WindowsPath* path) {
+  if (text.empty()) return winapi::ERROR_PATH_NOT_FOUND;
+  if (text.size() >= winapi::MAX_PATH) return winapi::ERROR_FILENAME_EXCED_RANGE;
+  WindowsPath result;
+  if (DWORD error = StartingPoint(text, currentDirectory, &result)) return error;
+  std::vector<std::string> parts = SplitComponents(text);
+  result.trailingSeparator = !parts.empty() && IsSeparator(text.back());
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    bool last = i + 1 == parts.size();
+    std::string part = last ? TrimTrailingDotsAndSpaces(parts[i]) : parts[i];
+    if (parts[i] == "..") {
+      if (!result.components.empty()) result.components.pop_back();  // never above the root
+      continue;
+    }
+    if (parts[i] == "." || part.empty()) continue;
+    if (DWORD error = CheckComponent(part, last, use)) return error;
+    result.components.push_back(part);
+  }
+  std::size_t limit = use == PathUse::NewDirectory ? kMaxNewDirectory : winapi::MAX_PATH - 1;
+  if (result.Text().size() > limit) return winapi::ERROR_FILENAME_EXCED_RANGE;
+  *path = result;
+  return winapi::ERROR_SUCCESS;
+}
+
+bool IsValidWindowsName(std::string_view name) {
+  if (name.empty() || name.size() > kMaxComponent) return false;
+  if (name.find_first_of("\\/") != std::string_view::npos) return false;
+  if (name.back() == '.' || name.back() == ' ') return false;
+  return !HasForbiddenCharacter(name, false) && !IsDeviceName(name);
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Upper(x) == Upper(y); });
+}
+
+std::string UpperName(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = Upper(c);
+  }
+  return upper;
+}
+
+bool MatchesPattern(std::string_view name, std::string_view pattern) {
+  if (pattern == "*.*") pattern = "*";
+  // Classic backtracking match: remember the last '*' and retry from one character further.
+  std::size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || Upper(pattern[p]) == Upper(name[n]))) {
+      ++n, ++p;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++, starN = n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1, n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+bool HasWildcards(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+
+}  // namespace sim

@@ -1,0 +1,48 @@
+// Windows path texts: parsing and normalizing them the way Windows does, and matching names
+// against search patterns. Used by the simulated file system; knows nothing of host folders.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace sim {
+
+// An absolute, normalized Windows path: a drive letter and the components below its root.
+struct WindowsPath {
+  char drive = 'C';                     // upper case
+  std::vector<std::string> components;  // empty for the drive's root
+  bool trailingSeparator = false;       // the text ended in "\" (after a component)
+
+  bool IsRoot() const { return components.empty(); }
+  // "C:\" for the root, otherwise "C:\A\B" (no trailing "\").
+  std::string Text() const;
+  // The path of the directory that holds the last component.
+  WindowsPath Parent() const;
+  const std::string& Leaf() const { return components.back(); }
+};
+
+// What the path is for: a file or directory name, a search pattern (wildcards allowed in the
+// last component), or a directory to create (a shorter length limit).
+enum class PathUse { Name, Pattern, NewDirectory };
+
+// Parses `text` (relative texts against `currentDirectory`, itself a normalized absolute
+// path): ERROR_SUCCESS and *path, or ERROR_PATH_NOT_FOUND, ERROR_INVALID_NAME,
+// ERROR_FILENAME_EXCED_RANGE. Rules: see platform/sim/file_system.h.
+winapi::DWORD ParseWindowsPath(std::string_view text, const std::string& currentDirectory,
+                               PathUse use, WindowsPath* path);
+
+// True when a host entry name could be a Windows file name (so that searches may list it).
+bool IsValidWindowsName(std::string_view name);
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b);
+// The name in upper case (ASCII letters only), as Windows sorts and compares names.
+std::string UpperName(std::string_view name);
+// `name` matches `pattern` of * (any run) and ? (one character), without regard to case;
+// "*.*" matches every name, as on Windows.
+bool MatchesPattern(std::string_view name, std::string_view pattern);
+bool HasWildcards(std::string_view text);
+
+}  // namespace sim
