@@ -7,7 +7,10 @@
 namespace cli {
 namespace {
 
-bool IsOption(const std::string& word) { return word.size() > 1 && word[0] == '-'; }
+// "-" alone and negative numbers are operands.
+bool IsOption(const std::string& word) {
+  return word.size() > 1 && word[0] == '-' && !(word[1] >= '0' && word[1] <= '9');
+}
 
 bool AsksForHelp(Arguments& args) {
   const bool help = args.TakeFlag("--help");

@@ -1,0 +1,152 @@
+// Helpers of the LZH tests: running the decoder over a byte vector, writing streams by hand,
+// and the generated corpus.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "driver/setup_state.h"
+#include "payload/lzh_decoder.h"
+#include "payload/lzh_encoder.h"
+#include "payload/lzh_model.h"
+
+namespace lzh_test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// What one decoding did through its callbacks.
+struct DecodeRun {
+  Bytes output;
+  std::size_t reads = 0;  // ReadProc calls, past the end of the input included
+};
+
+// Feeds `stream` to the decoder one byte per ReadProc call (then reports 0 bytes delivered,
+// leaving `garbage` in the buffer) and records every byte written. on_write runs after each
+// byte taken, with the number of bytes taken so far.
+class DecodeHarness {
+ public:
+  std::function<void(std::size_t written)> on_write;
+  std::uint8_t garbage = 0xA5;
+
+  DecodeRun Run(const Bytes& stream, std::int32_t size,
+                const lzh::MemoryFacility& memory = lzh::kHeapMemory) {
+    stream_ = &stream;
+    run_ = DecodeRun{};
+    active_ = this;
+    SetupState.KeepGoing = 1;
+    lzh::LzhDecodeWith(memory, size, Read, Write);
+    active_ = nullptr;
+    return run_;
+  }
+
+ private:
+  static void Read(winapi::BYTE* buffer, winapi::WORD count, winapi::WORD& actual) {
+    DecodeHarness& h = *active_;
+    EXPECT_EQ(count, 1);
+    const std::size_t at = h.run_.reads++;
+    if (at < h.stream_->size()) {
+      *buffer = (*h.stream_)[at];
+      actual = 1;
+    } else {
+      *buffer = h.garbage;
+      actual = 0;
+    }
+  }
+  static void Write(winapi::BYTE* buffer, winapi::WORD count, winapi::WORD& actual) {
+    DecodeHarness& h = *active_;
+    EXPECT_EQ(count, 1);
+    h.run_.output.push_back(*buffer);
+    actual = 0;  // the decoder ignores what is reported
+    if (h.on_write) h.on_write(h.run_.output.size());
+  }
+
+  static inline DecodeHarness* active_ = nullptr;
+  const Bytes* stream_ = nullptr;
+  DecodeRun run_;
+};
+
+// Bits, most significant first, packed into bytes; the last byte padded with zeros.
+class TestBits {
+ public:
+  void Put(std::uint32_t bits, unsigned length) {
+    for (unsigned i = length; i-- > 0;) PutBit((bits >> i) & 1);
+  }
+  void PutBit(unsigned bit) {
+    if (count_ % 8 == 0) bytes_.push_back(0);
+    if (bit) bytes_.back() |= static_cast<std::uint8_t>(0x80 >> (count_ % 8));
+    ++count_;
+  }
+  const Bytes& Stream() const { return bytes_; }
+  std::size_t BitCount() const { return count_; }
+
+ private:
+  Bytes bytes_;
+  std::size_t count_ = 0;
+};
+
+// The position code written from its defining table: the upper 6 bits as a prefix code of
+// 3 to 8 bits (value ranges 0, 1-3, 4-11, 12-23, 24-47, 48-63), then the lower 6 bits.
+inline void PutPosition(TestBits& bits, unsigned position) {
+  struct Row { unsigned first, count, length, first_code; };
+  static const Row rows[] = {{0, 1, 3, 0x00}, {1, 3, 4, 0x20}, {4, 8, 5, 0x50},
+                             {12, 12, 6, 0x90}, {24, 24, 7, 0xC0}, {48, 16, 8, 0xF0}};
+  const unsigned upper = position >> 6;
+  for (const Row& row : rows) {
+    if (upper < row.first || upper >= row.first + row.count) continue;
+    const unsigned prefix8 = row.first_code + (upper - row.first) * (1u << (8 - row.length));
+    bits.Put(prefix8 >> (8 - row.length), row.length);
+    bits.Put(position & 0x3F, 6);
+    return;
+  }
+}
+
+// A stream written symbol by symbol, with the codes taken from the shared model's tree.
+class HandStream {
+ public:
+  HandStream() { model_.HuffStart(); }
+  HandStream& Literal(std::uint8_t byte) { return Symbol(byte); }
+  HandStream& Literals(const std::string& text) {
+    for (char c : text) Literal(static_cast<std::uint8_t>(c));
+    return *this;
+  }
+  HandStream& Match(unsigned length, unsigned position) {
+    Symbol(lzh::MatchSymbol(length));
+    PutPosition(bits_, position);
+    return *this;
+  }
+  const Bytes& Stream() const { return bits_.Stream(); }
+  const lzh::LzhModel& Model() const { return model_; }
+
+ private:
+  HandStream& Symbol(unsigned symbol) {
+    const lzh::SymbolCode code = lzh::CodeOf(model_, symbol);
+    bits_.Put(code.bits, code.length);
+    model_.HuffUpdate(symbol);
+    return *this;
+  }
+  lzh::LzhModel model_;
+  TestBits bits_;
+};
+
+inline Bytes Encode(const Bytes& input, lzh::EncodeLevel level = lzh::EncodeLevel::kDefault) {
+  Bytes stream;
+  lzh::LzhEncodeAll(input.data(), input.size(),
+                    [&stream](const std::uint8_t* data, std::size_t size) {
+                      stream.insert(stream.end(), data, data + size);
+                    },
+                    level);
+  return stream;
+}
+
+inline Bytes ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace lzh_test
