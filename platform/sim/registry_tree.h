@@ -120,15 +120,24 @@ class RegistryTree {
   winapi::LONG CloseKey(winapi::HKEY key);
 
   struct Key;
+  struct Place;
   struct Handle;
 
  private:
+  Key& Root(std::uintptr_t root) const;
+  Key* Walk(const Place& place) const;
+  Key& Make(const Place& place);
+  Place ParseKeyPath(const std::string& keyPath) const;
+  winapi::LONG Start(winapi::HKEY key, const char* subKey, Place* place) const;
+  Handle* HandleOf(winapi::HKEY key);
+  winapi::LONG KeyOf(winapi::HKEY key, winapi::REGSAM needed, const char* operation, Key** found);
+  winapi::REGSAM Allowed(const Place& place) const;
+  winapi::HKEY AddHandle(const Place& place, winapi::REGSAM access);
+
   Failures& failures_;
   std::map<std::uintptr_t, std::unique_ptr<Key>> roots_;
-  std::map<std::uintptr_t, Handle> handles_;
+  std::map<std::uintptr_t, std::unique_ptr<Handle>> handles_;
   std::uintptr_t nextHandle_ = 0x1000;
-
-  friend class RegistryTreeImpl;
 };
 
 }  // namespace sim
