@@ -1,0 +1,106 @@
+// Throughput of setup-pack's pack and extract for a 100 MB product that the benchmark makes
+// itself (MB/s as bytes_per_second). `pack_bench make-product DIR MB` only writes such a
+// product, for bench/pack_memory.sh, which measures the peak memory of the real tool.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/pack/pack.h"
+#include "tools/pack/unpack.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint64_t kMegabyte = 1000 * 1000;
+
+// size bytes of data like a program's or a document's: runs of words and numbers from a
+// seeded generator, with a share of bytes that do not repeat.
+void WriteData(const fs::path& path, std::uint64_t size, std::uint32_t seed) {
+  static const char* const kWords[] = {"Morvelane ", "setup ", "volume ", "\r\n", "window ",
+                                       "0x0040 ", "library ", "the ", "of ", "help "};
+  std::ofstream out(path, std::ios::binary);
+  std::string block;
+  std::uint32_t state = seed;
+  for (std::uint64_t written = 0; written < size; written += block.size()) {
+    block.clear();
+    while (block.size() < 64 * 1024) {
+      state = state * 1664525u + 1013904223u;
+      if ((state >> 29) == 0) block += static_cast<char>(state >> 8);
+      block += kWords[(state >> 12) % 10];
+    }
+    block.resize(static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), size - written)));
+    out.write(block.data(), static_cast<std::streamsize>(block.size()));
+  }
+}
+
+// A product of megabytes MB: a setup stand-in, a main program of 60 % and four files.
+PackOptions MakeProduct(const fs::path& dir, std::uint64_t megabytes) {
+  fs::create_directories(dir);
+  PackOptions options;
+  options.SetupPath = (dir / "SETUP.EXE").string();
+  WriteData(options.SetupPath, 80000, 1);
+  options.MainPath = (dir / "MAIN.EXE").string();
+  WriteData(options.MainPath, megabytes * kMegabyte * 6 / 10, 2);
+  for (std::uint32_t i = 0; i < 4; ++i) {
+    std::string name = "FILE" + std::to_string(i) + ".DAT";
+    WriteData(dir / name, megabytes * kMegabyte / 10, 3 + i);
+    options.FilePaths.push_back((dir / name).string());
+  }
+  return options;
+}
+
+struct Workspace {
+  Workspace() : dir(fs::temp_directory_path() / "setup-pack-bench") {
+    fs::remove_all(dir);
+    product = MakeProduct(dir / "in", 100);
+    product.OutDir = (dir / "out").string();
+  }
+  ~Workspace() { fs::remove_all(dir); }
+  fs::path dir;
+  PackOptions product;
+};
+
+Workspace& SharedWorkspace() {
+  static Workspace workspace;
+  return workspace;
+}
+
+void BM_Pack100MB(benchmark::State& state) {
+  Workspace& workspace = SharedWorkspace();
+  for (auto _ : state) {
+    PackResult result = Pack(workspace.product);
+    state.counters["stream_MB"] = static_cast<double>(result.VolumeSizes[0]) / kMegabyte;
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 100 * kMegabyte));
+}
+
+void BM_Extract100MB(benchmark::State& state) {
+  Workspace& workspace = SharedWorkspace();
+  std::string setup = (workspace.dir / "out" / "SETUP.EXE").string();
+  if (!fs::exists(setup)) Pack(workspace.product);
+  InstallProfileRecord profile = ProfileFor(std::nullopt);
+  for (auto _ : state) ExtractSetup(setup, (workspace.dir / "extracted").string(), profile);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 100 * kMegabyte));
+}
+
+BENCHMARK(BM_Pack100MB)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_Extract100MB)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "make-product") {
+    MakeProduct(argv[2], std::strtoull(argv[3], nullptr, 10));
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
