@@ -1,0 +1,154 @@
+#include "tests/support/test_machine.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
+using namespace winapi;
+
+namespace test_support {
+namespace {
+
+constexpr const char* kFolderParent = "C:\\setup-tests";
+constexpr const char* kKeyParent = "Software\\SetupTests";
+
+// Eight hex digits that differ between test programs started at the same time.
+std::string UniqueName() {
+  std::random_device device;
+  auto ticks = static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
+  char name[16];
+  std::snprintf(name, sizeof name, "%08x", device() ^ ticks);
+  return name;
+}
+
+[[noreturn]] void Abandon(const std::string& what) {
+  std::fprintf(stderr, "test machine: %s\n", what.c_str());
+  std::abort();
+}
+
+// A new empty folder below C:\setup-tests, named uniquely.
+std::string MakeScratchFolder() {
+  CreateDirectoryA(kFolderParent, nullptr);  // present already when another test runs
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string folder = std::string(kFolderParent) + "\\" + UniqueName();
+    if (CreateDirectoryA(folder.c_str(), nullptr)) return folder;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) break;
+  }
+  Abandon("cannot create a folder below C:\\setup-tests (error " + std::to_string(GetLastError()) + ")");
+}
+
+#if !defined(_WIN32)
+std::filesystem::path MakeHostFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "setup-test-XXXXXX").string();
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (::mkdtemp(buffer.data()) == nullptr) Abandon("cannot create a temporary host folder");
+  return std::filesystem::path(buffer.data());
+}
+#endif
+
+}  // namespace
+
+TestMachine::TestMachine() {
+#if !defined(_WIN32)
+  hostFolder_ = MakeHostFolder();
+  machine_ = std::make_unique<sim::Machine>();
+  machine_->files.MapDrive('C', hostFolder_);
+  scope_ = std::make_unique<sim::MachineScope>(*machine_);
+#endif
+  root_ = MakeScratchFolder();
+  scratchKeyPath_ = std::string(kKeyParent) + "\\" + root_.substr(root_.rfind('\\') + 1);
+  LONG error = RegCreateKeyExA(HKEY_CURRENT_USER, scratchKeyPath_.c_str(), 0, nullptr,
+                               REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &scratchKey_, nullptr);
+  if (error != ERROR_SUCCESS) Abandon("cannot create the scratch key (error " + std::to_string(error) + ")");
+}
+
+TestMachine::~TestMachine() {
+  RegCloseKey(scratchKey_);
+  RemoveKeyTree(HKEY_CURRENT_USER, scratchKeyPath_);
+  RegDeleteKeyA(HKEY_CURRENT_USER, kKeyParent);  // refused while other tests still use it
+  SetCurrentDirectoryA("C:\\");
+  RemoveTree(root_);
+  RemoveDirectoryA(kFolderParent);
+#if !defined(_WIN32)
+  scope_.reset();
+  machine_.reset();
+  std::error_code ignored;
+  std::filesystem::remove_all(hostFolder_, ignored);
+#endif
+}
+
+std::string TestMachine::Path(const std::string& relative) const { return root_ + "\\" + relative; }
+
+std::string ReadWholeFile(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    ADD_FAILURE() << path << " cannot be opened (error " << GetLastError() << ")";
+    return "";
+  }
+  std::string contents;
+  char block[4096];
+  DWORD read = 0;
+  while (ReadFile(file, block, sizeof block, &read, nullptr) && read > 0) contents.append(block, read);
+  CloseHandle(file);
+  return contents;
+}
+
+void WriteWholeFile(const std::string& path, const std::string& contents) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    ADD_FAILURE() << path << " cannot be created (error " << GetLastError() << ")";
+    return;
+  }
+  DWORD written = 0;
+  if (!WriteFile(file, contents.data(), static_cast<DWORD>(contents.size()), &written, nullptr) ||
+      written != contents.size()) {
+    ADD_FAILURE() << path << " cannot be written (error " << GetLastError() << ")";
+  }
+  CloseHandle(file);
+}
+
+bool RemoveTree(const std::string& path) {
+  WIN32_FIND_DATAA entry;
+  HANDLE find = FindFirstFileA((path + "\\*").c_str(), &entry);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      std::string name = entry.cFileName;
+      if (name == "." || name == "..") continue;
+      std::string inner = path + "\\" + name;
+      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(inner);
+      } else {
+        SetFileAttributesA(inner.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(inner.c_str());
+      }
+    } while (FindNextFileA(find, &entry));
+    FindClose(find);
+  }
+  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  return RemoveDirectoryA(path.c_str()) != FALSE;
+}
+
+bool RemoveKeyTree(HKEY root, const std::string& subKey) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(root, subKey.c_str(), 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+    char name[256];
+    DWORD size = sizeof name;
+    while (RegEnumKeyExA(key, 0, name, &size, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
+           RemoveKeyTree(key, name)) {
+      size = sizeof name;
+    }
+    RegCloseKey(key);
+  }
+  return RegDeleteKeyA(root, subKey.c_str()) == ERROR_SUCCESS;
+}
+
+}  // namespace test_support
