@@ -7,6 +7,8 @@
 // behind them. Release() ends the caller's reference, as in COM.
 #pragma once
 
+#include <cstring>
+
 #include "platform/types.h"
 #include "platform/windowing.h"
 
@@ -20,7 +22,10 @@ struct GUID {
 };
 using CLSID = GUID;
 using IID = GUID;
-bool operator==(const GUID& a, const GUID& b);
+inline bool operator==(const GUID& a, const GUID& b) {
+  return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3 &&
+         std::memcmp(a.Data4, b.Data4, sizeof a.Data4) == 0;
+}
 
 constexpr GUID CLSID_ShellLink = {0x00021401, 0x0000, 0x0000,
                                   {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};

@@ -214,6 +214,8 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
 BOOL EnableWindow(HWND window, BOOL enable);
 BOOL IsWindowEnabled(HWND window);
 BOOL IsWindowVisible(HWND window);
+// Marks the window as needing WM_PAINT (the simulated backend repaints it whole).
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 
 // Shows a modal message box and runs its loop until a button is pressed; the button's id
 // (IDOK, IDYES...). The owner, when given, is disabled while the box is up.

@@ -6,8 +6,10 @@
 //   failures  failures injected into chosen operations (failures.h)
 //   files     drives mapped onto host folders, files, directories, searches (file_system.h)
 //   registry  the registry tree and its key handles (registry_tree.h)
-// Other parts (desktop, drawing, shell) are added the same way: a header of their own and a
-// member here.
+//   resources the program's dialog templates and bitmaps (resource_table.h)
+//   drawing   device contexts, drawing objects and the drawing log (drawing.h)
+//   desktop   windows, dialogs, message boxes, the message queue, the operator (desktop.h)
+//   shell     what ShellExecuteA and the link object were asked (shell_record.h)
 //
 // Typical use in a test:
 //   sim::Machine machine;
@@ -18,10 +20,14 @@
 //   EXPECT_EQ(machine.files.OpenHandleCount(), 0u);
 #pragma once
 
+#include "platform/sim/desktop.h"
+#include "platform/sim/drawing.h"
 #include "platform/sim/failures.h"
 #include "platform/sim/file_system.h"
 #include "platform/sim/registry_tree.h"
+#include "platform/sim/resource_table.h"
 #include "platform/sim/settings.h"
+#include "platform/sim/shell_record.h"
 #include "platform/types.h"
 
 namespace sim {
@@ -37,6 +43,10 @@ class Machine {
   Failures failures;
   FileSystem files{failures};
   RegistryTree registry{failures};
+  ResourceTable resources;
+  Drawing drawing;
+  Desktop desktop{drawing, resources};
+  Shell shell;
 
   // The thread's last error: what GetLastError gives and SetLastError sets.
   winapi::DWORD lastError = winapi::ERROR_SUCCESS;

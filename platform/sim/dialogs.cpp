@@ -1,0 +1,387 @@
+// Dialogs from templates, message boxes, their modal loops and the default dialog handling.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/sim/desktop.h"
+#include "platform/sim/desktop_window.h"
+#include "platform/sim/resource_script.h"
+
+namespace sim {
+
+namespace {
+
+constexpr winapi::DWORD kDialogModalFrame = 0x1;  // WS_EX_DLGMODALFRAME
+constexpr int kStaticId = 0xFFFF;
+
+// Windows's MulDiv: value * numerator / denominator, rounded half away from zero.
+int MulDiv(int value, int numerator, int denominator) {
+  long long product = static_cast<long long>(value) * numerator;
+  long long half = denominator / 2;
+  return static_cast<int>(product >= 0 ? (product + half) / denominator : (product - half) / denominator);
+}
+
+// Marks a window as running its modal loop while the scope lasts.
+class ModalMark {
+ public:
+  ModalMark(int& depth) : depth_(depth) { ++depth_; }
+  ~ModalMark() { --depth_; }
+  ModalMark(const ModalMark&) = delete;
+  ModalMark& operator=(const ModalMark&) = delete;
+
+ private:
+  int& depth_;
+};
+
+struct BoxButton {
+  int id;
+  const char* text;
+};
+
+std::vector<BoxButton> ButtonsOf(winapi::UINT type) {
+  switch (type & winapi::MB_TYPEMASK) {
+    case winapi::MB_OKCANCEL: return {{winapi::IDOK, "OK"}, {winapi::IDCANCEL, "Cancel"}};
+    case winapi::MB_YESNOCANCEL:
+      return {{winapi::IDYES, "&Yes"}, {winapi::IDNO, "&No"}, {winapi::IDCANCEL, "Cancel"}};
+    case winapi::MB_YESNO: return {{winapi::IDYES, "&Yes"}, {winapi::IDNO, "&No"}};
+    case winapi::MB_RETRYCANCEL: return {{winapi::IDRETRY, "&Retry"}, {winapi::IDCANCEL, "Cancel"}};
+    default: return {{winapi::IDOK, "OK"}};
+  }
+}
+
+// The text's size in pixels with the dialog font's average character width and line height.
+void MeasureText(const std::string& text, int charWidth, int lineHeight, int& width, int& height) {
+  int lines = 1, column = 0, widest = 0;
+  for (char c : text) {
+    if (c == '\n') {
+      ++lines;
+      column = 0;
+    } else if (c != '\r') {
+      widest = std::max(widest, ++column);
+    }
+  }
+  width = widest * charWidth;
+  height = lines * lineHeight;
+}
+
+}  // namespace
+
+winapi::RECT Desktop::DialogUnitsToPixels(int x, int y, int width, int height) const {
+  int left = MulDiv(x, metrics.baseUnitX, 4);
+  int top = MulDiv(y, metrics.baseUnitY, 8);
+  return {left, top, left + MulDiv(width, metrics.baseUnitX, 4), top + MulDiv(height, metrics.baseUnitY, 8)};
+}
+
+// The dialog window, placed as Windows places it: the template's position is the client
+// area's, relative to the owner's client area, and the window is kept on the screen.
+winapi::HWND Desktop::BuildDialog(const DialogTemplate& dialogTemplate, winapi::HWND owner) {
+  winapi::DWORD style = dialogTemplate.style;
+  winapi::DWORD exStyle = dialogTemplate.exStyle | ((style & winapi::DS_MODALFRAME) ? kDialogModalFrame : 0);
+  winapi::RECT client = DialogUnitsToPixels(dialogTemplate.x, dialogTemplate.y,
+                                            dialogTemplate.width, dialogTemplate.height);
+  winapi::RECT outer = OuterRect(client, style, exStyle);
+  if (const Window* ownerWindow = Find(owner)) {
+    winapi::POINT origin = ClientOrigin(*ownerWindow);
+    outer = {outer.left + origin.x, outer.top + origin.y, outer.right + origin.x, outer.bottom + origin.y};
+  }
+  int width = outer.right - outer.left, height = outer.bottom - outer.top;
+  int left = std::max(0, std::min<int>(outer.left, metrics.screenWidth - width));
+  int top = std::max(0, std::min<int>(outer.top, metrics.screenHeight - height));
+  winapi::HWND dialog = CreateWindow(exStyle, "#32770", dialogTemplate.caption,
+                                     style & ~winapi::WS_VISIBLE,
+                                     {left, top, left + width, top + height}, owner, 0, nullptr);
+  if (!dialog) return nullptr;
+  Find(dialog)->templateName = dialogTemplate.name;
+  for (const ControlTemplate& control : dialogTemplate.controls) {
+    winapi::RECT rect = DialogUnitsToPixels(control.x, control.y, control.width, control.height);
+    if (!CreateWindow(control.exStyle, control.className, control.text, control.style, rect,
+                      dialog, control.id, nullptr)) {
+      DestroyWindow(dialog);
+      return nullptr;
+    }
+  }
+  return dialog;
+}
+
+// WM_INITDIALOG with the first tab stop; TRUE from the procedure gives that control the focus.
+void Desktop::InitDialog(winapi::HWND dialog, winapi::LPARAM initParam) {
+  winapi::HWND first = nullptr;
+  for (winapi::HWND child : Find(dialog)->children) {
+    const Window& control = *Find(child);
+    if ((control.style & winapi::WS_TABSTOP) && control.visible && control.enabled) {
+      first = child;
+      break;
+    }
+  }
+  winapi::LRESULT focusDefault =
+      Send(dialog, winapi::WM_INITDIALOG, reinterpret_cast<winapi::WPARAM>(first), initParam);
+  if (focusDefault && first && IsWindow(first)) SetFocus(first);
+}
+
+// After WM_INITDIALOG the owner is disabled, and a dialog with WS_VISIBLE shows unless it
+// has ended already.
+void Desktop::ShowDialog(winapi::HWND dialog) {
+  Window& window = *Find(dialog);
+  if (Window* owner = Find(window.owner); owner && owner->enabled) {
+    Enable(owner->handle, false);
+    Find(dialog)->disabledWindows.push_back(owner->handle);
+  }
+  Window& shown = *Find(dialog);
+  if (shown.ended || !(shown.style & winapi::WS_VISIBLE) || shown.visible) return;
+  shown.visible = true;
+  SetNeedsPaint(shown, true);
+  Changed();
+}
+
+void Desktop::ReenableWindows(Window& dialog) {
+  std::vector<winapi::HWND> disabled;
+  disabled.swap(dialog.disabledWindows);
+  for (winapi::HWND window : disabled) Enable(window, true);
+}
+
+winapi::INT_PTR Desktop::DialogBox(const DialogTemplate& dialogTemplate, winapi::HWND owner,
+                                   winapi::DLGPROC dialogProc, winapi::LPARAM initParam) {
+  winapi::HWND dialog = BuildDialog(dialogTemplate, owner);
+  if (!dialog) return -1;
+  Window& window = *Find(dialog);
+  window.dialogProc = dialogProc;
+  bool visible = (dialogTemplate.style & winapi::WS_VISIBLE) != 0;
+  InitDialog(dialog, initParam);
+  if (!IsWindow(dialog)) return 0;
+  if (visible) Find(dialog)->style |= winapi::WS_VISIBLE;
+  ShowDialog(dialog);
+  return RunModalLoop(dialog);
+}
+
+winapi::INT_PTR Desktop::RunModalLoop(winapi::HWND dialog) {
+  ModalMark mark(modalDepth_);
+  Find(dialog)->inModalLoop = true;
+  for (;;) {
+    const Window* window = Find(dialog);
+    if (!window) return 0;  // destroyed by someone else
+    if (window->ended) break;
+    winapi::MSG message{};
+    if (TakeMessage(message, nullptr, 0, 0, true) || PaintMessage(message, nullptr)) {
+      if (message.message == winapi::WM_QUIT) {
+        Post(nullptr, winapi::WM_QUIT, message.wParam, 0);
+        break;
+      }
+      if (!DialogKeys(dialog, message)) Dispatch(message);
+      continue;
+    }
+    AskOperator(dialog);
+  }
+  Window& ended = *Find(dialog);
+  ended.inModalLoop = false;
+  winapi::INT_PTR result = ended.result;
+  ReenableWindows(ended);
+  DestroyWindow(dialog);
+  return result;
+}
+
+// The keyboard handling of a dialog's loop: ENTER presses the default button, ESC Cancel.
+bool Desktop::DialogKeys(winapi::HWND dialog, const winapi::MSG& message) {
+  if (!IsSelfOrChild(message.hwnd, dialog)) return false;
+  if (message.message == winapi::WM_CHAR) return message.wParam == '\r' || message.wParam == 0x1B;
+  if (message.message != winapi::WM_KEYDOWN) return false;
+  if (message.wParam == winapi::VK_RETURN) {
+    PressButton(dialog, DefaultButton(dialog));
+    return true;
+  }
+  if (message.wParam == winapi::VK_ESCAPE) {
+    PressButton(dialog, winapi::IDCANCEL);
+    return true;
+  }
+  return false;
+}
+
+// The push button with the focus, else the dialog's default (DM_GETDEFID), else IDOK.
+int Desktop::DefaultButton(winapi::HWND dialog) const {
+  const Window* focused = Find(focus_);
+  if (focused && focused->parent == dialog && focused->windowClass->kind == ClassKind::Button &&
+      (focused->style & winapi::BS_TYPEMASK) <= winapi::BS_DEFPUSHBUTTON) {
+    return focused->id;
+  }
+  auto* self = const_cast<Desktop*>(this);
+  winapi::LRESULT defId = self->Send(dialog, winapi::DM_GETDEFID, 0, 0);
+  if (winapi::HIWORD(static_cast<std::uintptr_t>(defId)) == winapi::DC_HASDEFID) {
+    return winapi::LOWORD(static_cast<std::uintptr_t>(defId));
+  }
+  return winapi::IDOK;
+}
+
+void Desktop::PressButton(winapi::HWND dialog, int id) {
+  winapi::HWND button = DialogItem(dialog, id);
+  if (button && !IsEnabled(button)) return;
+  Send(dialog, winapi::WM_COMMAND, winapi::MAKEWPARAM(static_cast<winapi::WORD>(id), winapi::BN_CLICKED),
+       reinterpret_cast<winapi::LPARAM>(button));
+}
+
+std::string Desktop::Describe(winapi::HWND handle) const {
+  const Window* window = Find(handle);
+  if (!window) return "a window that no longer exists";
+  if (window->messageBox) {
+    std::string text;
+    for (winapi::HWND child : window->children) {
+      if (Find(child)->id == kStaticId) text = Find(child)->text;
+    }
+    return "the message box \"" + window->text + "\" (\"" + text + "\")";
+  }
+  return "the dialog \"" + window->text + "\" (template \"" + window->templateName + "\")";
+}
+
+// The loop is idle: the operator may act; when it does nothing, nothing can ever happen.
+void Desktop::AskOperator(winapi::HWND dialog) {
+  std::size_t queued = queue_.size();
+  std::uint64_t before = ScreenChanges();
+  bool acted = false;
+  if (operator_) {
+    offeredAt_ = before;
+    acted = operator_->Act(Snapshot(), *this);
+    offeredAt_ = ScreenChanges();
+  }
+  if (acted && (queue_.size() != queued || ScreenChanges() != before || needPaint_ > 0)) return;
+  std::string waiting = Describe(dialog);
+  if (operator_) operator_->Stuck(Snapshot(), waiting);
+  std::fprintf(stderr, "simulated Windows: %s waits for input that never comes (%s)\n",
+               waiting.c_str(), operator_ ? "the operator did nothing" : "no operator is installed");
+  std::abort();
+}
+
+bool Desktop::EndDialog(winapi::HWND dialog, winapi::INT_PTR result) {
+  Window* window = Find(dialog);
+  if (!window || window->windowClass->kind != ClassKind::Dialog) return false;
+  if (window->ended || window->destroying) return true;
+  window->ended = true;
+  window->result = result;
+  ReenableWindows(*window);
+  window = Find(dialog);
+  if (window->visible) {
+    window->visible = false;
+    SetNeedsPaint(*window, false);
+    Uncover(window->rect, dialog);
+    Changed();
+  }
+  return true;
+}
+
+winapi::HWND Desktop::DialogItem(winapi::HWND dialog, int id) const {
+  const Window* window = Find(dialog);
+  if (!window) return nullptr;
+  for (winapi::HWND child : window->children) {
+    if (static_cast<winapi::WORD>(Find(child)->id) == static_cast<winapi::WORD>(id)) return child;
+  }
+  return nullptr;
+}
+
+winapi::LRESULT Desktop::DialogProcedure(winapi::HWND dialog, winapi::UINT message,
+                                         winapi::WPARAM wParam, winapi::LPARAM lParam) {
+  winapi::DLGPROC procedure = Find(dialog)->dialogProc;
+  winapi::INT_PTR handled = procedure ? procedure(dialog, message, wParam, lParam) : 0;
+  if (handled || !IsWindow(dialog)) return handled;
+  return DefDialogProc(dialog, message, wParam, lParam);
+}
+
+// What the dialog manager does with a message that the dialog procedure left alone.
+winapi::LRESULT Desktop::DefDialogProc(winapi::HWND dialog, winapi::UINT message,
+                                       winapi::WPARAM wParam, winapi::LPARAM lParam) {
+  switch (message) {
+    case winapi::WM_INITDIALOG:
+      return 0;
+    case winapi::DM_GETDEFID:
+      for (winapi::HWND child : Find(dialog)->children) {
+        const Window& control = *Find(child);
+        if (control.windowClass->kind == ClassKind::Button &&
+            (control.style & winapi::BS_TYPEMASK) == winapi::BS_DEFPUSHBUTTON) {
+          return static_cast<winapi::LRESULT>(
+              winapi::MAKEWPARAM(static_cast<winapi::WORD>(control.id), winapi::DC_HASDEFID));
+        }
+      }
+      return 0;
+    case winapi::WM_CLOSE: {
+      // The close box: the Cancel command, unless a Cancel button is there and disabled.
+      winapi::HWND cancel = DialogItem(dialog, winapi::IDCANCEL);
+      if (cancel && !IsEnabled(cancel)) return 0;
+      Post(dialog, winapi::WM_COMMAND, winapi::MAKEWPARAM(winapi::IDCANCEL, winapi::BN_CLICKED),
+           reinterpret_cast<winapi::LPARAM>(cancel));
+      return 0;
+    }
+    default:
+      return DefWindowProc(dialog, message, wParam, lParam);
+  }
+}
+
+winapi::LRESULT Desktop::MessageBoxProcedure(winapi::HWND box, winapi::UINT message,
+                                             winapi::WPARAM wParam, winapi::LPARAM lParam) {
+  if (message == winapi::DM_GETDEFID) {
+    return static_cast<winapi::LRESULT>(winapi::MAKEWPARAM(
+        static_cast<winapi::WORD>(Find(box)->buttons.front()), winapi::DC_HASDEFID));
+  }
+  if (message != winapi::WM_COMMAND) return DefDialogProc(box, message, wParam, lParam);
+  const std::vector<int>& buttons = Find(box)->buttons;
+  int id = winapi::LOWORD(wParam);
+  bool present = std::find(buttons.begin(), buttons.end(), id) != buttons.end();
+  if (present) {
+    EndDialog(box, id);
+  } else if (id == winapi::IDCANCEL && buttons.size() == 1 && buttons[0] == winapi::IDOK) {
+    EndDialog(box, winapi::IDOK);  // ESC and the close box of a box with only OK
+  }
+  return 0;
+}
+
+winapi::HWND Desktop::BuildMessageBox(winapi::HWND owner, const std::string& text,
+                                      const std::string& caption, winapi::UINT type) {
+  constexpr int kMargin = 12, kButtonWidth = 75, kButtonHeight = 23, kGap = 6;
+  std::vector<BoxButton> buttons = ButtonsOf(type);
+  int textWidth = 0, textHeight = 0;
+  MeasureText(text, metrics.baseUnitX, metrics.baseUnitY, textWidth, textHeight);
+  int buttonsWidth = static_cast<int>(buttons.size()) * (kButtonWidth + kGap) - kGap;
+  int clientWidth = std::max(textWidth, buttonsWidth) + 2 * kMargin;
+  int clientHeight = kMargin + textHeight + kMargin + kButtonHeight + kMargin;
+  winapi::DWORD style = winapi::WS_POPUP | winapi::WS_CAPTION | winapi::WS_SYSMENU | winapi::DS_MODALFRAME;
+  winapi::RECT outer = OuterRect({0, 0, clientWidth, clientHeight}, style, kDialogModalFrame);
+  int width = outer.right - outer.left, height = outer.bottom - outer.top;
+  int left = std::max(0, metrics.screenWidth / 2 - width / 2);
+  int top = std::max(0, metrics.screenHeight / 2 - height / 2);
+  winapi::HWND box = CreateWindow(kDialogModalFrame, "#32770", caption, style,
+                                  {left, top, left + width, top + height}, owner, 0, nullptr);
+  if (!box) return nullptr;
+  Window& window = *Find(box);
+  window.messageBox = true;
+  window.boxType = type;
+  for (const BoxButton& button : buttons) window.buttons.push_back(button.id);
+  CreateWindow(0, "STATIC", text, winapi::WS_CHILD | winapi::WS_VISIBLE | winapi::SS_LEFT,
+               {kMargin, kMargin, kMargin + textWidth, kMargin + textHeight}, box, kStaticId, nullptr);
+  int x = (clientWidth - buttonsWidth) / 2, y = clientHeight - kMargin - kButtonHeight;
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    winapi::DWORD buttonStyle = winapi::WS_CHILD | winapi::WS_VISIBLE | winapi::WS_TABSTOP |
+                                (i == 0 ? winapi::BS_DEFPUSHBUTTON : winapi::BS_PUSHBUTTON);
+    CreateWindow(0, "BUTTON", buttons[i].text, buttonStyle, {x, y, x + kButtonWidth, y + kButtonHeight},
+                 box, buttons[i].id, nullptr);
+    x += kButtonWidth + kGap;
+  }
+  return box;
+}
+
+int Desktop::MessageBox(winapi::HWND owner, const std::string& text, const std::string& caption,
+                        winapi::UINT type) {
+  if (owner && !IsWindow(owner)) owner = nullptr;
+  winapi::HWND box = BuildMessageBox(owner, text, caption, type);
+  if (!box) return 0;
+  // The owner, or with MB_TASKMODAL every top-level window of the thread, waits for the box.
+  if (type & winapi::MB_TASKMODAL) {
+    std::vector<winapi::HWND> others(zOrder_.begin(), zOrder_.end());
+    for (winapi::HWND window : others) {
+      if (window != box && IsEnabled(window)) {
+        Enable(window, false);
+        Find(box)->disabledWindows.push_back(window);
+      }
+    }
+  }
+  Find(box)->style |= winapi::WS_VISIBLE;
+  ShowDialog(box);
+  SetFocus(DialogItem(box, Find(box)->buttons.front()));
+  return static_cast<int>(RunModalLoop(box));
+}
+
+}  // namespace sim

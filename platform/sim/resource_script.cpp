@@ -1,0 +1,383 @@
+#include "platform/sim/resource_script.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <utility>
+
+#include "platform/windowing.h"
+
+namespace sim {
+
+namespace {
+
+enum class TokenKind { Word, Number, String, Punct, End };
+
+struct Token {
+  TokenKind kind = TokenKind::End;
+  std::string text;  // a word, a string's contents, or the punctuation character
+  long value = 0;    // a number
+  int line = 0;
+};
+
+// Splits the script into tokens: words, numbers, quoted strings and punctuation; passes over
+// comments and preprocessor lines.
+class Lexer {
+ public:
+  Lexer(const std::string& text, const std::string& name) : text_(text), name_(name) {}
+
+  std::vector<Token> Tokens() {
+    std::vector<Token> tokens;
+    for (;;) {
+      SkipBlanks();
+      Token token = Next();
+      tokens.push_back(token);
+      if (token.kind == TokenKind::End) return tokens;
+    }
+  }
+
+ private:
+  char Peek(std::size_t ahead = 0) const {
+    return pos_ + ahead < text_.size() ? text_[pos_ + ahead] : '\0';
+  }
+
+  void SkipLine() {
+    while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
+  }
+
+  void SkipBlanks() {
+    for (;;) {
+      char c = Peek();
+      if (c == '\n') {
+        ++line_;
+        ++pos_;
+        atLineStart_ = true;
+      } else if (c == ' ' || c == '\t' || c == '\r') {
+        ++pos_;
+      } else if (c == '/' && Peek(1) == '/') {
+        SkipLine();
+      } else if (c == '/' && Peek(1) == '*') {
+        SkipBlockComment();
+      } else if (c == '#' && atLineStart_) {
+        SkipLine();
+      } else {
+        return;
+      }
+    }
+  }
+
+  void SkipBlockComment() {
+    pos_ += 2;
+    while (pos_ < text_.size() && !(Peek() == '*' && Peek(1) == '/')) {
+      if (text_[pos_] == '\n') ++line_;
+      ++pos_;
+    }
+    pos_ += 2;
+  }
+
+  Token Next() {
+    Token token;
+    token.line = line_;
+    atLineStart_ = false;
+    char c = Peek();
+    if (c == '\0') return token;
+    if (c == '"') return String(token);
+    if (std::isdigit(static_cast<unsigned char>(c))) return Number(token);
+    if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+      token.kind = TokenKind::Word;
+      while (std::isalnum(static_cast<unsigned char>(Peek())) || Peek() == '_') token.text += text_[pos_++];
+      return token;
+    }
+    token.kind = TokenKind::Punct;
+    token.text = std::string(1, c);
+    ++pos_;
+    return token;
+  }
+
+  Token Number(Token token) {
+    token.kind = TokenKind::Number;
+    std::size_t start = pos_;
+    while (std::isalnum(static_cast<unsigned char>(Peek()))) ++pos_;
+    std::string digits = text_.substr(start, pos_ - start);
+    if (!digits.empty() && (digits.back() == 'L' || digits.back() == 'l')) digits.pop_back();
+    char* end = nullptr;
+    token.value = std::strtol(digits.c_str(), &end, 0);
+    if (*end != '\0') Fail(token.line, "malformed number " + digits);
+    return token;
+  }
+
+  // A quoted string; "" stands for one quote, and \n, \t, \\ and \" are escapes.
+  Token String(Token token) {
+    token.kind = TokenKind::String;
+    ++pos_;
+    for (;;) {
+      char c = Peek();
+      if (c == '\0' || c == '\n') Fail(token.line, "unterminated string");
+      ++pos_;
+      if (c == '"') {
+        if (Peek() != '"') return token;
+        ++pos_;
+      } else if (c == '\\') {
+        char e = Peek();
+        ++pos_;
+        c = e == 'n' ? '\n' : e == 't' ? '\t' : e == 'r' ? '\r' : e;
+      }
+      token.text += c;
+    }
+  }
+
+  [[noreturn]] void Fail(int line, const std::string& what) const {
+    throw ResourceScriptError(name_ + ":" + std::to_string(line) + ": " + what);
+  }
+
+  const std::string& text_;
+  const std::string& name_;
+  std::size_t pos_ = 0;
+  int line_ = 1;
+  bool atLineStart_ = true;
+};
+
+bool SameWord(const std::string& a, const char* b) {
+  std::size_t i = 0;
+  for (; i < a.size() && b[i]; ++i) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) != b[i]) return false;
+  }
+  return i == a.size() && b[i] == '\0';
+}
+
+// Reads statements from the token list.
+class Parser {
+ public:
+  Parser(std::vector<Token> tokens, const std::string& name)
+      : tokens_(std::move(tokens)), name_(name) {}
+
+  ResourceScript Script() {
+    ResourceScript script;
+    while (Peek().kind != TokenKind::End) Statement(script);
+    return script;
+  }
+
+ private:
+  const Token& Peek(std::size_t ahead = 0) const {
+    std::size_t at = pos_ + ahead;
+    return at < tokens_.size() ? tokens_[at] : tokens_.back();
+  }
+  Token Take() {
+    Token token = Peek();
+    if (pos_ < tokens_.size() - 1) ++pos_;
+    return token;
+  }
+  bool IsPunct(const Token& token, char c) const {
+    return token.kind == TokenKind::Punct && token.text.size() == 1 && token.text[0] == c;
+  }
+  bool IsBegin(const Token& token) const {
+    return IsPunct(token, '{') || (token.kind == TokenKind::Word && SameWord(token.text, "BEGIN"));
+  }
+  bool IsEnd(const Token& token) const {
+    return IsPunct(token, '}') || (token.kind == TokenKind::Word && SameWord(token.text, "END"));
+  }
+
+  [[noreturn]] void Fail(const Token& at, const std::string& what) const {
+    throw ResourceScriptError(name_ + ":" + std::to_string(at.line) + ": " + what);
+  }
+
+  void Expect(char c) {
+    Token token = Take();
+    if (!IsPunct(token, c)) Fail(token, std::string("expected '") + c + "'");
+  }
+  void SkipComma() {
+    if (IsPunct(Peek(), ',')) Take();
+  }
+
+  std::string TakeString() {
+    Token token = Take();
+    if (token.kind != TokenKind::String) Fail(token, "expected a quoted text");
+    return token.text;
+  }
+
+  long TakeNumber() {
+    bool negative = false;
+    if (IsPunct(Peek(), '-')) {
+      Take();
+      negative = true;
+    }
+    Token token = Take();
+    if (token.kind != TokenKind::Number) Fail(token, "expected a number");
+    return negative ? -token.value : token.value;
+  }
+
+  // name | name | NOT name | number ...
+  winapi::DWORD TakeStyle(winapi::DWORD start) {
+    winapi::DWORD style = start;
+    for (;;) {
+      bool clear = false;
+      if (Peek().kind == TokenKind::Word && SameWord(Peek().text, "NOT")) {
+        Take();
+        clear = true;
+      }
+      winapi::DWORD value = 0;
+      if (Peek().kind == TokenKind::Word) {
+        Token token = Take();
+        if (!StyleValue(token.text, value)) Fail(token, "unknown style name " + token.text);
+      } else {
+        value = static_cast<winapi::DWORD>(TakeNumber());
+      }
+      style = clear ? (style & ~value) : (style | value);
+      if (!IsPunct(Peek(), '|')) return style;
+      Take();
+    }
+  }
+
+  void Statement(ResourceScript& script) {
+    Token name = Take();
+    if (name.kind != TokenKind::Word && name.kind != TokenKind::Number) {
+      Fail(name, "expected a resource name");
+    }
+    Token type = Take();
+    if (type.kind == TokenKind::Word && (SameWord(type.text, "DIALOG") || SameWord(type.text, "DIALOGEX"))) {
+      script.dialogs.push_back(Dialog(name.text));
+    } else if (type.kind == TokenKind::Word && (SameWord(type.text, "BITMAP") || SameWord(type.text, "ICON"))) {
+      FileResource file{name.text, type.text, TakeString()};
+      for (char& c : file.type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      script.files.push_back(file);
+    } else {
+      SkipResource(type);
+    }
+  }
+
+  // Any other resource: a file name, or a header up to a BEGIN ... END block.
+  void SkipResource(const Token& type) {
+    if (Peek().kind == TokenKind::String) {
+      Take();
+      return;
+    }
+    while (!IsBegin(Peek())) {
+      if (Peek().kind == TokenKind::End) Fail(type, "resource without a body");
+      Take();
+    }
+    SkipBlock();
+  }
+
+  void SkipBlock() {
+    int depth = 0;
+    do {
+      Token token = Take();
+      if (token.kind == TokenKind::End) Fail(token, "missing END");
+      if (IsBegin(token)) ++depth;
+      if (IsEnd(token)) --depth;
+    } while (depth > 0);
+  }
+
+  DialogTemplate Dialog(const std::string& name) {
+    DialogTemplate dialog;
+    dialog.name = name;
+    dialog.x = static_cast<int>(TakeNumber());
+    Expect(',');
+    dialog.y = static_cast<int>(TakeNumber());
+    Expect(',');
+    dialog.width = static_cast<int>(TakeNumber());
+    Expect(',');
+    dialog.height = static_cast<int>(TakeNumber());
+    DialogOptions(dialog);
+    Token begin = Take();
+    if (!IsBegin(begin)) Fail(begin, "expected BEGIN");
+    while (!IsEnd(Peek())) dialog.controls.push_back(Control());
+    Take();
+    return dialog;
+  }
+
+  void DialogOptions(DialogTemplate& dialog) {
+    bool styled = false;
+    winapi::DWORD added = 0;
+    while (!IsBegin(Peek())) {
+      Token option = Take();
+      if (option.kind != TokenKind::Word) Fail(option, "expected a dialog option or BEGIN");
+      if (SameWord(option.text, "STYLE")) {
+        dialog.style = TakeStyle(0);
+        styled = true;
+      } else if (SameWord(option.text, "EXSTYLE")) {
+        dialog.exStyle = TakeStyle(0);
+      } else if (SameWord(option.text, "CAPTION")) {
+        dialog.caption = TakeString();
+        added |= winapi::WS_CAPTION;
+      } else if (SameWord(option.text, "FONT")) {
+        dialog.fontPointSize = static_cast<int>(TakeNumber());
+        Expect(',');
+        dialog.fontFace = TakeString();
+        added |= winapi::DS_SETFONT;
+      } else {
+        Fail(option, "dialog option " + option.text + " is not supported");
+      }
+    }
+    if (!styled) dialog.style = winapi::WS_POPUP | winapi::WS_BORDER | winapi::WS_SYSMENU;
+    dialog.style |= added;
+  }
+
+  // CONTROL "text", id, "class", style, x, y, width, height [, exstyle]
+  ControlTemplate Control() {
+    Token keyword = Take();
+    if (keyword.kind != TokenKind::Word || !SameWord(keyword.text, "CONTROL")) {
+      Fail(keyword, "expected a CONTROL statement");
+    }
+    ControlTemplate control;
+    control.text = TakeString();
+    Expect(',');
+    control.id = static_cast<winapi::WORD>(TakeNumber());
+    Expect(',');
+    control.className = TakeString();
+    Expect(',');
+    control.style = TakeStyle(0);
+    int* fields[] = {&control.x, &control.y, &control.width, &control.height};
+    for (int* field : fields) {
+      Expect(',');
+      *field = static_cast<int>(TakeNumber());
+    }
+    if (IsPunct(Peek(), ',')) {
+      Take();
+      control.exStyle = TakeStyle(0);
+    }
+    return control;
+  }
+
+  std::vector<Token> tokens_;
+  const std::string& name_;
+  std::size_t pos_ = 0;
+};
+
+struct NamedStyle {
+  const char* name;
+  winapi::DWORD value;
+};
+
+constexpr NamedStyle kStyles[] = {
+    {"WS_OVERLAPPED", winapi::WS_OVERLAPPED}, {"WS_POPUP", winapi::WS_POPUP},
+    {"WS_CHILD", winapi::WS_CHILD},           {"WS_VISIBLE", winapi::WS_VISIBLE},
+    {"WS_DISABLED", winapi::WS_DISABLED},     {"WS_CAPTION", winapi::WS_CAPTION},
+    {"WS_BORDER", winapi::WS_BORDER},         {"WS_DLGFRAME", winapi::WS_DLGFRAME},
+    {"WS_SYSMENU", winapi::WS_SYSMENU},       {"WS_GROUP", winapi::WS_GROUP},
+    {"WS_TABSTOP", winapi::WS_TABSTOP},       {"DS_SETFONT", winapi::DS_SETFONT},
+    {"DS_MODALFRAME", winapi::DS_MODALFRAME}, {"BS_PUSHBUTTON", winapi::BS_PUSHBUTTON},
+    {"BS_DEFPUSHBUTTON", winapi::BS_DEFPUSHBUTTON}, {"ES_LEFT", winapi::ES_LEFT},
+    {"ES_UPPERCASE", winapi::ES_UPPERCASE},   {"ES_LOWERCASE", winapi::ES_LOWERCASE},
+    {"ES_AUTOHSCROLL", winapi::ES_AUTOHSCROLL}, {"SS_LEFT", winapi::SS_LEFT},
+    {"SS_BLACKFRAME", winapi::SS_BLACKFRAME},
+};
+
+}  // namespace
+
+bool StyleValue(const std::string& name, winapi::DWORD& value) {
+  for (const NamedStyle& style : kStyles) {
+    if (name == style.name) {
+      value = style.value;
+      return true;
+    }
+  }
+  return false;
+}
+
+ResourceScript ParseResourceScript(const std::string& text, const std::string& name) {
+  Lexer lexer(text, name);
+  Parser parser(lexer.Tokens(), name);
+  return parser.Script();
+}
+
+}  // namespace sim

@@ -1,0 +1,65 @@
+// Reading the program's resource script (resources/setup.rc), so that the simulated Windows
+// builds its dialogs from the same templates as the resource compiler.
+//
+// What is read: DIALOG statements (position and size, STYLE, EXSTYLE, CAPTION, FONT, and
+// CONTROL lines), and BITMAP and ICON statements with their file names. Preprocessor lines,
+// comments, VERSIONINFO blocks and resources given by file (the manifest) are passed over.
+// Styles are names of winapi constants joined by | (NOT name clears bits) or numbers.
+// As the resource compiler does, CAPTION adds WS_CAPTION and FONT adds DS_SETFONT; a dialog
+// without STYLE has WS_POPUP | WS_BORDER | WS_SYSMENU.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace sim {
+
+struct ControlTemplate {
+  std::string text;
+  int id = 0;  // as a 16-bit item id: -1 is 0xFFFF
+  std::string className;
+  winapi::DWORD style = 0;
+  winapi::DWORD exStyle = 0;
+  int x = 0, y = 0, width = 0, height = 0;  // dialog units
+};
+
+struct DialogTemplate {
+  std::string name;  // as written in the script
+  winapi::DWORD style = 0;
+  winapi::DWORD exStyle = 0;
+  int x = 0, y = 0, width = 0, height = 0;  // dialog units
+  std::string caption;
+  int fontPointSize = 0;
+  std::string fontFace;
+  std::vector<ControlTemplate> controls;
+};
+
+// A BITMAP or ICON statement.
+struct FileResource {
+  std::string name;
+  std::string type;  // "BITMAP" or "ICON"
+  std::string fileName;
+};
+
+struct ResourceScript {
+  std::vector<DialogTemplate> dialogs;
+  std::vector<FileResource> files;
+};
+
+// A script that cannot be read: what() is "<name>:<line>: <what is wrong>".
+class ResourceScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Reads a resource script's text; `name` is used in error messages.
+ResourceScript ParseResourceScript(const std::string& text, const std::string& name);
+
+// The value of a style name (WS_POPUP, DS_MODALFRAME, BS_DEFPUSHBUTTON...); false when the
+// name is not known.
+bool StyleValue(const std::string& name, winapi::DWORD& value);
+
+}  // namespace sim

@@ -1,0 +1,171 @@
+#include "platform/sim/resource_table.h"
+
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "platform/resources.h"
+#include "platform/sim/machine.h"
+#include "platform/sim/resource_files.h"
+
+namespace sim {
+
+namespace {
+
+constexpr std::uintptr_t kModuleHandle = 0x00400000;  // where a 32-bit program is loaded
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+const ResourceFile* EmbeddedFile(const std::string& name) {
+  for (const ResourceFile* file = kResourceFiles; file->name; ++file) {
+    if (SameName(file->name, name)) return file;
+  }
+  return nullptr;
+}
+
+std::string EmbeddedScript() {
+  const ResourceFile* script = EmbeddedFile("setup.rc");
+  if (!script) throw ResourceScriptError("setup.rc is not embedded in the simulated build");
+  return std::string(reinterpret_cast<const char*>(script->data), script->size);
+}
+
+std::uint32_t Little(const unsigned char* bytes, int count) {
+  std::uint32_t value = 0;
+  for (int i = count - 1; i >= 0; --i) value = (value << 8) | bytes[i];
+  return value;
+}
+
+// Width, height and depth from a .bmp file's headers; zeros when it is not one.
+BitmapResource ReadBitmapHeader(const ResourceFile* file) {
+  BitmapResource bitmap;
+  if (!file || file->size < 14 + 40 || file->data[0] != 'B' || file->data[1] != 'M') return bitmap;
+  const unsigned char* info = file->data + 14;
+  bitmap.width = static_cast<int>(Little(info + 4, 4));
+  bitmap.height = static_cast<int>(static_cast<std::int32_t>(Little(info + 8, 4)));
+  if (bitmap.height < 0) bitmap.height = -bitmap.height;
+  bitmap.bitsPerPixel = static_cast<int>(Little(info + 14, 2));
+  return bitmap;
+}
+
+}  // namespace
+
+ResourceTable::ResourceTable() : ResourceTable(EmbeddedScript(), "setup.rc") {}
+
+ResourceTable::ResourceTable(const std::string& scriptText, const std::string& scriptName)
+    : script_(ParseResourceScript(scriptText, scriptName)) {
+  for (const FileResource& file : script_.files) {
+    if (file.type == "BITMAP") bitmaps_.push_back(ReadBitmapHeader(EmbeddedFile(file.fileName)));
+  }
+  Index();
+}
+
+void ResourceTable::Index() {
+  for (const DialogTemplate& dialog : script_.dialogs) {
+    entries_.push_back({dialog.name, 5, &dialog});
+  }
+  std::size_t bitmap = 0;
+  for (const FileResource& file : script_.files) {
+    if (file.type == "BITMAP") {
+      entries_.push_back({file.name, 2, &bitmaps_[bitmap++]});
+    } else {
+      entries_.push_back({file.name, 14, &file});
+    }
+  }
+}
+
+winapi::HMODULE ResourceTable::Module() { return reinterpret_cast<winapi::HMODULE>(kModuleHandle); }
+
+int ResourceTable::IndexOf(winapi::LPCSTR name, winapi::LPCSTR type) const {
+  if (!name || !winapi::IS_INTRESOURCE(type) || winapi::IS_INTRESOURCE(name)) return -1;
+  auto typeNumber = static_cast<winapi::WORD>(reinterpret_cast<std::uintptr_t>(type));
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].type == typeNumber && SameName(entries_[i].name, name)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool ResourceTable::Remove(const std::string& name, winapi::LPCSTR type) {
+  int index = IndexOf(name.c_str(), type);
+  if (index < 0 || entries_[index].removed) return false;
+  entries_[index].removed = true;
+  return true;
+}
+
+bool ResourceTable::FailLoading(const std::string& name, winapi::LPCSTR type) {
+  int index = IndexOf(name.c_str(), type);
+  if (index < 0) return false;
+  entries_[index].loadFails = true;
+  return true;
+}
+
+const DialogTemplate* ResourceTable::FindDialog(winapi::LPCSTR name) const {
+  int index = IndexOf(name, winapi::RT_DIALOG);
+  if (index < 0 || entries_[index].removed) return nullptr;
+  return static_cast<const DialogTemplate*>(entries_[index].data);
+}
+
+const BitmapResource* ResourceTable::FindBitmap(winapi::LPCSTR name) const {
+  int index = IndexOf(name, winapi::RT_BITMAP);
+  if (index < 0 || entries_[index].removed) return nullptr;
+  return static_cast<const BitmapResource*>(entries_[index].data);
+}
+
+// A found resource is its entry's position + 1, so that no handle is null.
+winapi::HRSRC ResourceTable::Find(winapi::LPCSTR name, winapi::LPCSTR type) const {
+  int index = IndexOf(name, type);
+  if (index < 0 || entries_[index].removed) return nullptr;
+  return reinterpret_cast<winapi::HRSRC>(static_cast<std::uintptr_t>(index + 1));
+}
+
+winapi::HGLOBAL ResourceTable::Load(winapi::HRSRC resource) const {
+  auto index = reinterpret_cast<std::uintptr_t>(resource);
+  if (index == 0 || index > entries_.size()) return nullptr;
+  const Entry& entry = entries_[index - 1];
+  if (entry.removed || entry.loadFails) return nullptr;
+  return reinterpret_cast<winapi::HGLOBAL>(const_cast<void*>(entry.data));
+}
+
+}  // namespace sim
+
+namespace winapi {
+
+namespace {
+
+bool IsProgramModule(HMODULE module) {
+  return module == nullptr || module == sim::ResourceTable::Module();
+}
+
+}  // namespace
+
+HMODULE GetModuleHandleA(LPCSTR moduleName) {
+  if (moduleName == nullptr) return sim::ResourceTable::Module();
+  sim::CurrentMachine().lastError = ERROR_FILE_NOT_FOUND;
+  return nullptr;
+}
+
+HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
+  sim::Machine& machine = sim::CurrentMachine();
+  HRSRC found = IsProgramModule(module) ? machine.resources.Find(name, type) : nullptr;
+  if (!found) machine.lastError = ERROR_RESOURCE_NAME_NOT_FOUND;
+  return found;
+}
+
+HGLOBAL LoadResource(HMODULE module, HRSRC resource) {
+  sim::Machine& machine = sim::CurrentMachine();
+  HGLOBAL data = IsProgramModule(module) ? machine.resources.Load(resource) : nullptr;
+  if (!data) machine.lastError = ERROR_RESOURCE_DATA_NOT_FOUND;
+  return data;
+}
+
+BOOL FreeResource(HGLOBAL) { return FALSE; }
+
+}  // namespace winapi

@@ -1,0 +1,67 @@
+// The program's resources in the simulated Windows: the dialog templates, bitmaps and icons
+// of resources/setup.rc, read from the embedded script when the Machine is made. Names and
+// types compare without regard to case, as FindResourceA does.
+//
+// Tests may take a resource away (FindResourceA then gives nullptr, as for a resource that
+// was never compiled in) or make LoadResource fail for it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/sim/resource_script.h"
+#include "platform/types.h"
+
+namespace sim {
+
+struct BitmapResource {
+  int width = 0;
+  int height = 0;
+  int bitsPerPixel = 0;
+};
+
+class ResourceTable {
+ public:
+  // The resources of the embedded resources/setup.rc.
+  ResourceTable();
+  // The resources of another script's text (for tests of the reading itself).
+  ResourceTable(const std::string& scriptText, const std::string& scriptName);
+  ResourceTable(const ResourceTable&) = delete;
+  ResourceTable& operator=(const ResourceTable&) = delete;
+
+  // The module handle of the program (GetModuleHandleA(nullptr)).
+  static winapi::HMODULE Module();
+
+  // Types are winapi::RT_DIALOG, RT_BITMAP and RT_GROUP_ICON.
+  // Remove: the resource is missing from now on; false when there was none.
+  bool Remove(const std::string& name, winapi::LPCSTR type);
+  // LoadResource fails for it from now on.
+  bool FailLoading(const std::string& name, winapi::LPCSTR type);
+
+  // The dialog template of that name, or nullptr (missing or removed).
+  const DialogTemplate* FindDialog(winapi::LPCSTR name) const;
+  const std::vector<DialogTemplate>& Dialogs() const { return script_.dialogs; }
+  // The bitmap of that name, or nullptr.
+  const BitmapResource* FindBitmap(winapi::LPCSTR name) const;
+
+  // The kernel32 operations.
+  winapi::HRSRC Find(winapi::LPCSTR name, winapi::LPCSTR type) const;
+  winapi::HGLOBAL Load(winapi::HRSRC resource) const;
+
+ private:
+  struct Entry {
+    std::string name;
+    winapi::WORD type = 0;  // the number of RT_DIALOG, RT_BITMAP or RT_GROUP_ICON
+    const void* data = nullptr;
+    bool removed = false;
+    bool loadFails = false;
+  };
+  void Index();
+  int IndexOf(winapi::LPCSTR name, winapi::LPCSTR type) const;
+
+  ResourceScript script_;
+  std::vector<BitmapResource> bitmaps_;  // one per BITMAP statement, in script order
+  std::vector<Entry> entries_;
+};
+
+}  // namespace sim

@@ -1,0 +1,142 @@
+// The shell operations of shell.h over the simulated drives, and the ANSI code page.
+#include <cstring>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/shell.h"
+#include "platform/sim/machine.h"
+
+namespace {
+
+// Windows-1252 code points 0x80 to 0x9F; the rest of the code page is Latin-1.
+constexpr char16_t kHighControls[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char16_t WideOf(unsigned char c) { return c >= 0x80 && c < 0xA0 ? kHighControls[c - 0x80] : c; }
+
+char AnsiOf(char16_t unit) {
+  for (int i = 0; i < 32; ++i) {
+    if (kHighControls[i] == unit) return static_cast<char>(0x80 + i);
+  }
+  return unit < 0x100 ? static_cast<char>(unit) : '?';
+}
+
+std::string AnsiString(const char16_t* wide) {
+  std::string text;
+  for (; wide && *wide; ++wide) text += AnsiOf(*wide);
+  return text;
+}
+
+sim::Shell& ShellState() { return sim::CurrentMachine().shell; }
+
+// The link object: what it is told goes into its record in the Machine's shell.
+class LinkObject final : public winapi::IShellLinkA, public winapi::IPersistFile {
+ public:
+  explicit LinkObject(std::size_t record) : record_(record) { ++ShellState().liveLinkObjects; }
+
+  winapi::HRESULT QueryInterface(const winapi::IID& iid, void** object) override {
+    if (!object) return winapi::E_FAIL;
+    *object = nullptr;
+    if (iid == winapi::IID_IShellLinkA) *object = static_cast<winapi::IShellLinkA*>(this);
+    else if (iid == winapi::IID_IPersistFile) *object = static_cast<winapi::IPersistFile*>(this);
+    else return winapi::E_NOINTERFACE;
+    AddRef();
+    return winapi::S_OK;
+  }
+  winapi::ULONG AddRef() override {
+    ++ShellState().liveLinkObjects;
+    return ++references_;
+  }
+  winapi::ULONG Release() override {
+    --ShellState().liveLinkObjects;
+    winapi::ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+  winapi::HRESULT SetPath(winapi::LPCSTR file) override {
+    Record().path = file ? file : "";
+    return winapi::S_OK;
+  }
+  winapi::HRESULT SetWorkingDirectory(winapi::LPCSTR dir) override {
+    Record().workingDirectory = dir ? dir : "";
+    return winapi::S_OK;
+  }
+  winapi::HRESULT SetShowCmd(int showCmd) override {
+    Record().showCmd = showCmd;
+    return winapi::S_OK;
+  }
+  winapi::HRESULT Save(winapi::LPCOLESTR fileName, winapi::BOOL) override;
+
+ private:
+  ~LinkObject() = default;
+  sim::LinkRecord& Record() { return ShellState().links[record_]; }
+
+  std::size_t record_;
+  winapi::ULONG references_ = 1;
+};
+
+winapi::HRESULT LinkObject::Save(winapi::LPCOLESTR fileName, winapi::BOOL) {
+  using namespace winapi;
+  std::string path = AnsiString(fileName);
+  Record().savedTo.push_back(path);
+  if (FAILED(ShellState().saveResult)) return ShellState().saveResult;
+  std::string text = "[Shortcut]\r\nTarget=" + Record().path + "\r\nWorkingDirectory=" +
+                     Record().workingDirectory + "\r\nShowCmd=" + std::to_string(Record().showCmd) + "\r\n";
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return E_FAIL;
+  DWORD written = 0;
+  BOOL wrote = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(file);
+  return wrote && written == text.size() ? S_OK : E_FAIL;
+}
+
+}  // namespace
+
+namespace winapi {
+
+HRESULT CoInitialize(LPVOID) {
+  return ShellState().coInitializeCalls++ == 0 ? S_OK : S_FALSE;
+}
+
+void CoUninitialize() {}
+
+HRESULT CoCreateInstance(const CLSID& classId, IUnknown*, DWORD, const IID& iid, LPVOID* object) {
+  if (!object) return E_FAIL;
+  *object = nullptr;
+  sim::Shell& shell = ShellState();
+  if (!(classId == CLSID_ShellLink)) return REGDB_E_CLASSNOTREG;
+  if (FAILED(shell.createResult)) return shell.createResult;
+  if (!(iid == IID_IShellLinkA)) return E_NOINTERFACE;
+  shell.links.emplace_back();
+  *object = static_cast<IShellLinkA*>(new LinkObject(shell.links.size() - 1));
+  return S_OK;
+}
+
+HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
+                        LPCSTR directory, int showCmd) {
+  sim::Shell& shell = ShellState();
+  shell.executed.push_back({owner, verb ? verb : "", file ? file : "", parameters ? parameters : "",
+                            directory ? directory : "", showCmd});
+  return reinterpret_cast<HINSTANCE>(static_cast<std::intptr_t>(shell.executeResult));
+}
+
+int MultiByteToWideChar(UINT codePage, DWORD, LPCSTR text, int length, WCHAR* wide, int wideSize) {
+  if (!text || (codePage != CP_ACP && codePage != 1252) || wideSize < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::size_t count = length < 0 ? std::strlen(text) + 1 : static_cast<std::size_t>(length);
+  if (wideSize == 0) return static_cast<int>(count);
+  if (!wide || count > static_cast<std::size_t>(wideSize)) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  for (std::size_t i = 0; i < count; ++i) wide[i] = WideOf(static_cast<unsigned char>(text[i]));
+  return static_cast<int>(count);
+}
+
+}  // namespace winapi
