@@ -1,0 +1,128 @@
+#!/bin/sh
+# A private Wine session for the Windows build's tests: its own 32-bit prefix, HOME and Xvfb
+# display inside STATE_DIR, with one wineserver kept running between the test programs.
+#
+#   wine-session.sh start STATE_DIR           fresh prefix, display and wineserver (boot ~10-20 s)
+#   wine-session.sh run STATE_DIR EXE [ARGS]  run a Windows console program in the session;
+#                                             its output is printed and its exit code returned
+#   wine-session.sh stop STATE_DIR            end the wineserver and the Xvfb; files stay
+#
+# Several `run` may go at once (ctest -j): each is an ordinary client of the one wineserver.
+# Wine and its server run pinned to one processor, which makes their round trips far cheaper.
+set -eu
+
+usage() {
+  echo "usage: $0 start STATE_DIR | run STATE_DIR EXE [ARGS...] | stop STATE_DIR" >&2
+  exit 2
+}
+
+fail() {
+  echo "wine-session: $*" >&2
+  exit 1
+}
+
+[ $# -ge 2 ] || usage
+command=$1
+state=$2
+shift 2
+[ -n "$state" ] || usage
+mkdir -p "$state"
+state=$(cd "$state" && pwd)
+
+# The first processor this process may run on.
+first_cpu() {
+  sed -n 's/^Cpus_allowed_list:[[:space:]]*\([0-9]*\).*/\1/p' /proc/self/status
+}
+
+session_environment() {
+  export WINEPREFIX="$state/prefix"
+  export HOME="$state/home"
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  export WINEARCH=win32
+  unset WINELOADERNOEXEC 2>/dev/null || true
+  if [ -f "$state/display" ]; then
+    DISPLAY=":$(cat "$state/display")"
+    export DISPLAY
+  fi
+  cpu=$(cat "$state/cpu" 2>/dev/null || first_cpu)
+}
+
+# Starts Xvfb on the first free display number from 90 on; leaves its number and pid.
+start_display() {
+  n=90
+  while [ $n -lt 300 ]; do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+      Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$state/xvfb.log" 2>&1 &
+      pid=$!
+      waited=0
+      while [ $waited -lt 100 ]; do
+        if [ -e "/tmp/.X11-unix/X$n" ]; then
+          echo "$n" >"$state/display"
+          echo "$pid" >"$state/xvfb.pid"
+          return 0
+        fi
+        kill -0 "$pid" 2>/dev/null || break  # lost the number to another starter: next one
+        sleep 0.1
+        waited=$((waited + 1))
+      done
+      kill "$pid" 2>/dev/null || true
+    fi
+    n=$((n + 1))
+  done
+  fail "no free X display number between 90 and 299 (see $state/xvfb.log)"
+}
+
+stop_display() {
+  [ -f "$state/xvfb.pid" ] || return 0
+  pid=$(cat "$state/xvfb.pid")
+  # Only our own Xvfb: a pid that has been reused by another program is left alone.
+  if [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "Xvfb" ]; then
+    kill "$pid" 2>/dev/null || true
+  fi
+  rm -f "$state/xvfb.pid"
+}
+
+start() {
+  stop_session_quietly
+  rm -rf "$state/prefix"
+  mkdir -p "$state/home" "$state/prefix"
+  first_cpu >"$state/cpu"
+  start_display
+  session_environment
+  began=$(date +%s)
+  taskset -c "$cpu" wineserver -p || fail "wineserver did not start"
+  timeout 240 taskset -c "$cpu" wineboot -i >"$state/wineboot.log" 2>&1 ||
+    fail "wineboot -i failed (see $state/wineboot.log)"
+  # Without a window manager every hidden or destroyed window would stall for 2 s.
+  timeout 60 taskset -c "$cpu" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
+    >>"$state/wineboot.log" 2>&1 || fail "wine reg add failed (see $state/wineboot.log)"
+  echo "wine-session: prefix booted in $(($(date +%s) - began)) s on display $DISPLAY, cpu $cpu"
+}
+
+stop_session_quietly() {
+  if [ -d "$state/prefix" ]; then
+    WINEPREFIX="$state/prefix" wineserver -k 2>/dev/null || true
+  fi
+  stop_display
+}
+
+run() {
+  [ $# -ge 1 ] || usage
+  [ -f "$state/display" ] && [ -d "$state/prefix" ] ||
+    fail "no session in $state: run '$0 start $state' first"
+  session_environment
+  status=0
+  taskset -c "$cpu" wine "$@" || status=$?
+  exit $status
+}
+
+case "$command" in
+  start) start ;;
+  run) run "$@" ;;
+  stop)
+    stop_session_quietly
+    echo "wine-session: stopped"
+    ;;
+  *) usage ;;
+esac
