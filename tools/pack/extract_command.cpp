@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "tools/pack/commands.h"
+#include "tools/pack/packed_setup.h"
 #include "tools/pack/option_values.h"
 #include "tools/pack/unpack.h"
 
@@ -13,7 +14,7 @@ int RunExtract(cli::Arguments& args) {
   std::string outDir = args.TakeOperand("DIR");
   args.ExpectNoMore();
   CheckedSetup checked = ExtractSetup(setup, outDir, profile);
-  std::cout << "extracted " << checked.FileCount << " files and the main program, "
+  std::cout << "extracted the main program and " << FileCount(checked.FileCount) << ", "
             << checked.UnpackedSize << " bytes, into " << outDir << '\n';
   return 0;
 }

@@ -21,7 +21,7 @@ void ListSetup(const std::string& setupPath, std::ostream& out) {
   std::int32_t mainSize = setup.Records.empty() ? setup.Tail.UnpackedSize
                                                 : setup.Records.front().Entry.Offset;
   out << setupPath << ": unpacked size " << setup.Tail.UnpackedSize << " bytes, "
-      << setup.Records.size() << " files besides the main program\n";
+      << FileCount(setup.Records.size()) << " besides the main program\n";
   out << Row("name", "offset", "size", "placed in");
   out << Row("(main program)", "0", std::to_string(mainSize),
              "install folder, under the profile's MainExeName");

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "tools/pack/commands.h"
+#include "tools/pack/packed_setup.h"
 #include "tools/pack/option_values.h"
 #include "tools/pack/pack.h"
 
@@ -23,7 +24,7 @@ int RunPack(cli::Arguments& args) {
   for (const std::string& warning : result.Warnings) {
     std::cerr << "setup-pack: warning: " << warning << '\n';
   }
-  std::cout << "packed " << result.Entries.size() << " files and the main program, "
+  std::cout << "packed the main program and " << FileCount(result.Entries.size()) << ", "
             << result.UnpackedSize << " bytes, into:\n";
   for (const std::string& path : result.OutputPaths) std::cout << "  " << path << '\n';
   return 0;

@@ -136,3 +136,7 @@ std::string UpperName(const std::string& name) {
   }
   return upper;
 }
+
+std::string FileCount(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? " file" : " files");
+}

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "tools/pack/commands.h"
+#include "tools/pack/packed_setup.h"
 #include "tools/pack/option_values.h"
 #include "tools/pack/unpack.h"
 
@@ -12,7 +13,7 @@ int RunVerify(cli::Arguments& args) {
   std::string setup = args.TakeOperand("SETUP.EXE");
   args.ExpectNoMore();
   CheckedSetup checked = VerifySetup(setup, profile);
-  std::cout << setup << ": sound: " << checked.FileCount << " files and the main program, "
+  std::cout << setup << ": sound: the main program and " << FileCount(checked.FileCount) << ", "
             << checked.UnpackedSize << " bytes, from " << checked.StreamSize << " bytes in "
             << checked.VolumeCount << (checked.VolumeCount == 1 ? " volume\n" : " volumes\n");
   return 0;
