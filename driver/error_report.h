@@ -20,8 +20,13 @@ std::string ErrorReportText(const SetupError& error);
 // Shows a report to the user: a message box in the setup program, standard error in tools.
 using ShowReport = std::function<void(const std::string& text)>;
 
-// Writes the report and a line feed to standard error.
+// Writes the report and a line feed to standard error (the tools' way).
 void PrintErrorReport(const std::string& text);
+
+// Shows the report in a task-modal message box with no owner window, captioned "Application
+// Error", with an OK button and the error icon (the setup program's way). Returns when the
+// user has closed it.
+void ShowErrorReportBox(const std::string& text);
 
 // Runs an entry point's body and gives its exit code. A SetupError that leaves the body is
 // caught here: its report goes to show, and the result is 1. Other exceptions pass through.

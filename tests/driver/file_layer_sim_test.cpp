@@ -33,15 +33,9 @@ class SimFiles : public test_support::MachineTest {
     return path;
   }
   void TearDown() override {
-    EXPECT_EQ(Sim().files.OpenHandleCount(), keptBySimulatedFailure_) << "a handle was left open";
+    EXPECT_EQ(Sim().files.OpenHandleCount(), 0u) << "a handle was left open";
     SetupState.FileOpenMode = 2;
   }
-  // A close that the simulation fails changes nothing, so it keeps the handle that the File
-  // has let go of.
-  void ExpectHandleKeptByFailedClose() { keptBySimulatedFailure_ = 1; }
-
- private:
-  std::size_t keptBySimulatedFailure_ = 0;
 };
 
 template <typename Operation>
@@ -80,7 +74,6 @@ TEST_P(InjectedFailures, RaiseTheSystemsCode) {
   });
   EXPECT_EQ(failure, GetParam().expected);
   EXPECT_EQ(Sim().failures.FailedCalls(), 1);
-  if (std::string(GetParam().operation) == "CloseHandle") ExpectHandleKeptByFailedClose();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,14 +93,12 @@ TEST_F(SimFiles, AFailedCloseReportsAndLetsTheHandleGo) {
   EXPECT_EQ(IoFailureOf([&] { file.Close(); }), "21 I/O error 21");
   EXPECT_FALSE(file.IsOpen());
   EXPECT_EQ(IoFailureOf([&] { file.Close(); }), "103 I/O error 103");  // not closed twice
-  ExpectHandleKeptByFailedClose();
 }
 
 TEST_F(SimFiles, TheDestructorClosesSilentlyWhenClosingFails) {
   Sim().failures.Inject({"CloseHandle", ERROR_NOT_READY, "DATA.BIN", 0, 1});
   EXPECT_NO_THROW({ File file = File::Open(FileWith("DATA.BIN", "abc")); });
   EXPECT_EQ(Sim().failures.FailedCalls(), 1);
-  ExpectHandleKeptByFailedClose();
 }
 
 TEST_F(SimFiles, WriteProtectedDriveRefusesCreateAndWrite) {

@@ -196,21 +196,29 @@ TEST_F(FileLayer, OpenFailuresCarryTheSystemsCode) {
   ASSERT_TRUE(SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL));
 }
 
+// An open file cannot be deleted (the layer does not share deletion), so a successful
+// DeleteFileA shows that the handle is gone.
 TEST_F(FileLayer, EveryFileIsClosedOnEveryPath) {
-  const std::string path = FileWith("LEAK.BIN", "abc");
+  const std::string first = FileWith("FIRST.BIN", "abc");
+  const std::string second = FileWith("SECOND.BIN", "abc");
   {
-    File file = File::Open(path);
+    File file = File::Open(first);
+    EXPECT_FALSE(DeleteFileA(first.c_str()));
     char buffer[8];
     EXPECT_EQ(IoFailureOf([&] { file.ReadExact(buffer, 8); }), "100 Read beyond end of file");
   }  // the destructor closes it
+  EXPECT_TRUE(DeleteFileA(first.c_str()));
+  WriteWholeFile(first, "abc");
   {
-    File moved = File::Open(path);
+    File moved = File::Open(first);
     File target = std::move(moved);
     EXPECT_FALSE(moved.IsOpen());
-    target = File::Open(path);  // assigning closes the file it held
+    EXPECT_TRUE(target.IsOpen());
+    target = File::Open(second);  // assigning closes the file it held
+    EXPECT_TRUE(DeleteFileA(first.c_str()));
+    EXPECT_FALSE(DeleteFileA(second.c_str()));
   }
-  // An open file could not be deleted (it is not shared for deletion).
-  EXPECT_TRUE(DeleteFileA(path.c_str()));
+  EXPECT_TRUE(DeleteFileA(second.c_str()));
 }
 
 TEST_F(FileLayer, OperationsOnAClosedFileAreError103) {
