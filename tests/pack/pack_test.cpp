@@ -85,6 +85,30 @@ TEST_F(PackTest, TrailerIsThatOfTheWorkedExample) {
   EXPECT_EQ(setup.Records[2].Entry.Name, "MORVLIB1.DLL");
 }
 
+TEST_F(PackTest, BestSearchGivesNoLargerStream) {
+  PackOptions options = Product({{"a.dat", 50000}, {"b.dat", 30000}});
+  PackResult normal;
+  PackQuietly(options, &normal);
+  options.Best = true;
+  options.OutDir = dir / "best";
+  PackResult best;
+  PackQuietly(options, &best);
+  EXPECT_LE(best.VolumeSizes[0], normal.VolumeSizes[0]);
+  VerifySetup(dir / "best/SETUP.EXE", ProfileFor(std::nullopt));
+}
+
+TEST_F(PackTest, ListingWarnsOfATrailerThatIsNotSound) {
+  PackOptions options = Product({{"a.dat", 500}});
+  PackQuietly(options);
+  std::ostringstream sound;
+  ListSetup(dir / "out/SETUP.EXE", sound);
+  EXPECT_EQ(sound.str().find("warning"), std::string::npos) << sound.str();
+  std::ostringstream notPacked;
+  ListSetup(options.MainPath, notPacked);
+  EXPECT_NE(notPacked.str().find("warning: the trailer is not sound: "), std::string::npos)
+      << notPacked.str();
+}
+
 TEST(VolumeSplit, EqualPartsTheFirstOnesLonger) {
   EXPECT_EQ(VolumeSizesFor(10, 1), (std::vector<std::uint64_t>{10}));
   EXPECT_EQ(VolumeSizesFor(10, 4), (std::vector<std::uint64_t>{3, 3, 2, 2}));

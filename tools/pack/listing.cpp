@@ -29,4 +29,7 @@ void ListSetup(const std::string& setupPath, std::ostream& out) {
     out << Row(record.Entry.Name, std::to_string(record.Entry.Offset),
                std::to_string(record.Entry.Size), PlacementOf(record.Entry.Name));
   }
+  // A trailer has no signature: say so when what was read cannot be a packer's trailer.
+  std::string problem = TrailerProblem(setup, ProfileStartValues());
+  if (!problem.empty()) out << "warning: the trailer is not sound: " << problem << '\n';
 }
