@@ -1,57 +1,91 @@
-// ReadManifest on the simulated drives: the setup program's own file is whatever the
-// simulated GetModuleFileNameA names.
+// ReadManifest on the setup program's own file, on both backends.
+//
+// On Linux the simulated GetModuleFileNameA names SETUP.EXE on drive C:. Under Wine the
+// program's own file is this test program: each case copies it to C: with the trailer
+// appended and runs the copy, which reads its own trailer in OwnTrailer.DISABLED_Report and
+// writes what it read to a report file.
 #include "payload/manifest.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "driver/errors.h"
 #include "driver/setup_state.h"
 #include "payload/trailer_format.h"
+#include "platform/files.h"
 #include "tests/support/test_machine.h"
 
 namespace {
 
-using test_support::MachineTest;
+using test_support::ReadWholeFile;
+using test_support::WriteWholeFile;
 
-class ReadManifestTest : public MachineTest {
+constexpr char kReportVariable[] = "SETUP_MANIFEST_REPORT";
+
+// What ReadManifest made of the running program's file: the size or the error, then the
+// Manifest, one entry a line.
+std::string ReadManifestOutcome() {
+  SetupState.FileOpenMode = 0;
+  SetupState.Manifest = {{"STALE.DAT", 1, 1}};
+  std::string text;
+  try {
+    ReadManifest();
+    text = "size " + std::to_string(SetupState.UnpackedSize);
+  } catch (const EInOutError& error) {
+    text = "EInOutError " + std::to_string(error.Code()) + ": " + error.Message();
+  }
+  for (const ManifestEntry& entry : SetupState.Manifest) {
+    text += "\n" + entry.Name + " " + std::to_string(entry.Offset) + " " + std::to_string(entry.Size);
+  }
+  SetupState.Manifest.clear();
+  SetupState.FileOpenMode = 2;
+  return text;
+}
+
+#if defined(_WIN32)
+// Runs in the copy that carries a trailer (see above), and nowhere else.
+TEST(OwnTrailer, DISABLED_Report) {
+  const char* report = std::getenv(kReportVariable);
+  if (!report) GTEST_SKIP() << "runs only in a copy started by ReadManifestCases";
+  WriteWholeFile(report, ReadManifestOutcome());
+}
+#endif
+
+class ReadManifestCases : public test_support::MachineTest {
  protected:
-  void SetUp() override {
-    SetupState.Manifest = {{"STALE.DAT", 1, 1}};
-    SetupState.UnpackedSize = -7;
-    SetupState.FileOpenMode = 0;
-    setupPath = machine.Path("SETUP.EXE");
-    machine.Machine().settings.moduleFileName = setupPath;
+  // ReadManifest's outcome when the setup program's own file ends with trailerBytes.
+  std::string OutcomeWithTrailer(const std::vector<std::uint8_t>& trailerBytes) {
+    std::string setup = machine.Path("SETUP.EXE");
+    std::string tail(trailerBytes.begin(), trailerBytes.end());
+#if defined(_WIN32)
+    char self[winapi::MAX_PATH + 1] = {};
+    winapi::GetModuleFileNameA(nullptr, self, winapi::MAX_PATH);
+    WriteWholeFile(setup, ReadWholeFile(self) + tail);
+    std::string report = machine.Path("report.txt");
+    _putenv_s(kReportVariable, report.c_str());
+    std::string command = setup + " --gtest_filter=OwnTrailer.DISABLED_Report" +
+                          " --gtest_also_run_disabled_tests > NUL";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return ReadWholeFile(report);
+#else
+    WriteWholeFile(setup, std::string(1000, 'P') + tail);
+    machine.Machine().settings.moduleFileName = setup;
+    return ReadManifestOutcome();
+#endif
   }
-  void TearDown() override {
-    SetupState.Manifest.clear();
-    SetupState.FileOpenMode = 2;
-    EXPECT_EQ(machine.Machine().files.OpenHandleCount(), 0u);
-  }
-
-  // The setup file: `image` bytes of program, then the trailer bytes.
-  void WriteSetup(const std::vector<std::uint8_t>& trailerBytes, std::size_t image = 1000) {
-    std::string contents(image, 'P');
-    contents.append(trailerBytes.begin(), trailerBytes.end());
-    test_support::WriteWholeFile(setupPath, contents);
-  }
-
-  // Reads and expects an I/O error with code and a message that contains text.
-  void ExpectIoError(int code, const std::string& text) {
-    try {
-      ReadManifest();
-      ADD_FAILURE() << "no error; expected " << code << " " << text;
-    } catch (const EInOutError& error) {
-      EXPECT_EQ(error.Code(), code);
-      EXPECT_NE(error.Message().find(text), std::string::npos) << error.Message();
-    }
-  }
-
-  std::string setupPath;
 };
 
-// A trailer of raw records (28 bytes each) and a count and size behind them.
+std::string Expected(std::int32_t size, const std::vector<ManifestEntry>& entries) {
+  std::string text = "size " + std::to_string(size);
+  for (const ManifestEntry& e : entries) {
+    text += "\n" + e.Name + " " + std::to_string(e.Offset) + " " + std::to_string(e.Size);
+  }
+  return text;
+}
+
+// Raw records of 28 bytes, then the count and the size.
 std::vector<std::uint8_t> RawTrailer(const std::vector<trailer::RecordBytes>& records,
                                      std::int32_t unpackedSize) {
   std::vector<std::uint8_t> bytes;
@@ -72,94 +106,52 @@ trailer::RecordBytes Raw(std::uint8_t length, const char* characters, std::int32
   return record;
 }
 
-TEST_F(ReadManifestTest, ReadsTheWorkedExample) {
-  const std::vector<ManifestEntry> entries = {{"MORVELANE.HLP", 889856, 54003},
-                                              {"Uninstal.exe", 943859, 179200},
-                                              {"MORVLIB1.DLL", 1123059, 163840}};
-  WriteSetup(trailer::EncodeTrailer(entries, 1286899), 83968);
-  ReadManifest();
-  EXPECT_EQ(SetupState.UnpackedSize, 1286899);
-  ASSERT_EQ(SetupState.Manifest.size(), 3u);
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    EXPECT_EQ(SetupState.Manifest[i].Name, entries[i].Name);
-    EXPECT_EQ(SetupState.Manifest[i].Offset, entries[i].Offset);
-    EXPECT_EQ(SetupState.Manifest[i].Size, entries[i].Size);
-  }
-}
-
-TEST_F(ReadManifestTest, NameLength12WithLeftovers) {
-  WriteSetup(RawTrailer({Raw(12, "Uninstal.exeHLPXYZW", 10, 20)}, 30));
-  ReadManifest();
-  ASSERT_EQ(SetupState.Manifest.size(), 1u);
-  EXPECT_EQ(SetupState.Manifest[0].Name, "Uninstal.exe");
-}
-
-TEST_F(ReadManifestTest, CountZeroGivesAnEmptyManifest) {
-  WriteSetup(RawTrailer({}, 4321));
-  ReadManifest();
-  EXPECT_TRUE(SetupState.Manifest.empty());
-  EXPECT_EQ(SetupState.UnpackedSize, 4321);
-}
-
-TEST_F(ReadManifestTest, Reads255Records) {
-  std::vector<ManifestEntry> entries;
-  for (int i = 0; i < 255; ++i) entries.push_back({"F" + std::to_string(i), 100 + i, 1});
-  std::vector<std::uint8_t> bytes = trailer::EncodeTrailer(entries, 355);
-  ASSERT_EQ(bytes.size(), 7145u);
-  WriteSetup(bytes, 0);  // nothing but the trailer: the records start at position 0
-  ReadManifest();
-  ASSERT_EQ(SetupState.Manifest.size(), 255u);
-  EXPECT_EQ(SetupState.Manifest[254].Name, "F254");
-  EXPECT_EQ(SetupState.Manifest[254].Offset, 354);
-}
-
-TEST_F(ReadManifestTest, CountTooLargeForTheFileIsNegativeSeek) {
-  std::vector<std::uint8_t> bytes = RawTrailer({}, 0);
-  bytes[0] = 4;  // four records announced, none there
-  WriteSetup(bytes, 100);  // 105 bytes: the records would start at -7
-  ExpectIoError(131, "I/O error 131");
-  EXPECT_TRUE(SetupState.Manifest.empty());
-}
-
-TEST_F(ReadManifestTest, MissingFileIsFileNotFound) {
-  machine.Machine().settings.moduleFileName = machine.Path("NOWHERE.EXE");
-  ExpectIoError(2, "File not found");
-}
-
-TEST_F(ReadManifestTest, OpensWithTheCallersReadOnlyMode) {
-  WriteSetup(RawTrailer({Raw(5, "A.DAT", 0, 0)}, 0));
-  machine.Machine().files.SetAttributes(setupPath, winapi::FILE_ATTRIBUTE_READONLY);
-  ReadManifest();  // mode 0: a read-only file opens
-  EXPECT_EQ(SetupState.Manifest.size(), 1u);
-  SetupState.FileOpenMode = 2;
-  ExpectIoError(5, "File access denied");
+TEST_F(ReadManifestCases, ReadsTheTrailerBehindTheImage) {
+  const std::vector<ManifestEntry> worked = {{"MORVELANE.HLP", 889856, 54003},
+                                             {"Uninstal.exe", 943859, 179200},
+                                             {"MORVLIB1.DLL", 1123059, 163840}};
+  std::vector<ManifestEntry> many;
+  for (int i = 0; i < 255; ++i) many.push_back({"F" + std::to_string(i), 100 + i, 1});
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> trailer;
+    std::string outcome;
+  };
+  const Case cases[] = {
+      {"the worked example", trailer::EncodeTrailer(worked, 1286899), Expected(1286899, worked)},
+      {"no records", RawTrailer({}, 4321), Expected(4321, {})},
+      {"255 records", trailer::EncodeTrailer(many, 355), Expected(355, many)},
+      {"a name of 12 with leftovers", RawTrailer({Raw(12, "Uninstal.exeHLPXYZW", 10, 20)}, 30),
+       Expected(30, {{"Uninstal.exe", 10, 20}})},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OutcomeWithTrailer(c.trailer), c.outcome) << c.what;
 }
 
 // Every name is joined to a destination: a trailer with one that is not a plain file name,
-// or with a negative Offset or Size, is refused whole, before anything is written.
-TEST_F(ReadManifestTest, RefusesRecordsItMustNotActOn) {
+// or with a negative Offset or Size, is refused whole (the Manifest stays empty) before
+// anything is written.
+TEST_F(ReadManifestCases, RefusesRecordsItMustNotActOn) {
   struct Case {
     trailer::RecordBytes record;
-    std::string message;
+    std::string problem;
   };
   const Case cases[] = {
-      {Raw(20, "ABCDEFGHIJKLMNOPQRS", 0, 0), "record 2 of 2: the name length 20 is above 19"},
+      {Raw(20, "ABCDEFGHIJKLMNOPQRS", 0, 0), "the name length 20 is above 19"},
       {Raw(255, "ABCDEFGHIJKLMNOPQRS", 0, 0), "the name length 255 is above 19"},
-      {Raw(0, "LEFTOVER", 0, 0), "record 2 of 2: the name is empty"},
-      {Raw(10, "..\\WIN.INI", 0, 0), "the name \"..\\WIN.INI\" holds a path"},
-      {Raw(8, "sub/file", 0, 0), "the name \"sub/file\" holds a path"},
-      {Raw(5, "C:ABC", 0, 0), "the name \"C:ABC\" holds a path"},
+      {Raw(0, "LEFTOVER", 0, 0), "the name is empty"},
+      {Raw(10, "..\\WIN.INI", 0, 0), "the name \"..\\WIN.INI\" holds a path (\"\\\", \"/\" or \":\")"},
+      {Raw(8, "sub/file", 0, 0), "the name \"sub/file\" holds a path (\"\\\", \"/\" or \":\")"},
+      {Raw(5, "C:ABC", 0, 0), "the name \"C:ABC\" holds a path (\"\\\", \"/\" or \":\")"},
       {Raw(1, ".", 0, 0), "the name \".\" is not a file name"},
       {Raw(2, "..", 0, 0), "the name \"..\" is not a file name"},
       {Raw(5, "A.DAT", -1, 0), "the offset -1 of \"A.DAT\" is negative"},
       {Raw(5, "A.DAT", 0, -2048), "the size -2048 of \"A.DAT\" is negative"},
   };
   for (const Case& c : cases) {
-    SetupState.Manifest = {{"STALE.DAT", 1, 1}};
-    WriteSetup(RawTrailer({Raw(8, "GOOD.DAT", 0, 10), c.record}, 10));
-    ExpectIoError(kInvalidManifestCode, "Invalid data in the setup program's file list: ");
-    ExpectIoError(kInvalidManifestCode, c.message);
-    EXPECT_TRUE(SetupState.Manifest.empty()) << c.message;
+    std::vector<std::uint8_t> bytes = RawTrailer({Raw(8, "GOOD.DAT", 0, 10), c.record}, 10);
+    EXPECT_EQ(OutcomeWithTrailer(bytes),
+              "EInOutError 13: Invalid data in the setup program's file list: record 2 of 2: " +
+                  c.problem);
   }
 }
 

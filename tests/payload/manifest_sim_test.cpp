@@ -1,0 +1,98 @@
+// ReadManifest on the simulated drives where it needs the simulation's settings: a module
+// file that is missing, read-only or too short for its count; the Manifest left empty by a
+// and no handle left open.
+#include "payload/manifest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "driver/errors.h"
+#include "driver/setup_state.h"
+#include "payload/trailer_format.h"
+#include "tests/support/test_machine.h"
+
+namespace {
+
+using test_support::MachineTest;
+
+class ReadManifestTest : public MachineTest {
+ protected:
+  void SetUp() override {
+    SetupState.Manifest = {{"STALE.DAT", 1, 1}};
+    SetupState.UnpackedSize = -7;
+    SetupState.FileOpenMode = 0;
+    setupPath = machine.Path("SETUP.EXE");
+    machine.Machine().settings.moduleFileName = setupPath;
+  }
+  void TearDown() override {
+    SetupState.Manifest.clear();
+    SetupState.FileOpenMode = 2;
+    EXPECT_EQ(machine.Machine().files.OpenHandleCount(), 0u);
+  }
+
+  // The setup file: `image` bytes of program, then the trailer bytes.
+  void WriteSetup(const std::vector<std::uint8_t>& trailerBytes, std::size_t image = 1000) {
+    std::string contents(image, 'P');
+    contents.append(trailerBytes.begin(), trailerBytes.end());
+    test_support::WriteWholeFile(setupPath, contents);
+  }
+
+  // Reads and expects an I/O error with code and a message that contains text.
+  void ExpectIoError(int code, const std::string& text) {
+    try {
+      ReadManifest();
+      ADD_FAILURE() << "no error; expected " << code << " " << text;
+    } catch (const EInOutError& error) {
+      EXPECT_EQ(error.Code(), code);
+      EXPECT_NE(error.Message().find(text), std::string::npos) << error.Message();
+    }
+  }
+
+  std::string setupPath;
+};
+
+// A trailer of raw records (28 bytes each) and a count and size behind them.
+std::vector<std::uint8_t> RawTrailer(const std::vector<trailer::RecordBytes>& records,
+                                     std::int32_t unpackedSize) {
+  std::vector<std::uint8_t> bytes;
+  for (const auto& record : records) bytes.insert(bytes.end(), record.begin(), record.end());
+  trailer::TailBytes tail =
+      trailer::EncodeTail({static_cast<std::uint8_t>(records.size()), unpackedSize});
+  bytes.insert(bytes.end(), tail.begin(), tail.end());
+  return bytes;
+}
+
+trailer::RecordBytes Raw(std::uint8_t length, const char* characters, std::int32_t offset,
+                         std::int32_t size) {
+  trailer::RecordBytes record{};
+  record[0] = length;
+  std::memcpy(&record[1], characters, std::min<std::size_t>(19, std::strlen(characters)));
+  trailer::EncodeInt32(offset, &record[20]);
+  trailer::EncodeInt32(size, &record[24]);
+  return record;
+}
+
+TEST_F(ReadManifestTest, CountTooLargeForTheFileIsNegativeSeek) {
+  std::vector<std::uint8_t> bytes = RawTrailer({}, 0);
+  bytes[0] = 4;  // four records announced, none there
+  WriteSetup(bytes, 100);  // 105 bytes: the records would start at -7
+  ExpectIoError(131, "I/O error 131");
+  EXPECT_TRUE(SetupState.Manifest.empty());
+}
+
+TEST_F(ReadManifestTest, MissingFileIsFileNotFound) {
+  machine.Machine().settings.moduleFileName = machine.Path("NOWHERE.EXE");
+  ExpectIoError(2, "File not found");
+}
+
+TEST_F(ReadManifestTest, OpensWithTheCallersReadOnlyMode) {
+  WriteSetup(RawTrailer({Raw(5, "A.DAT", 0, 0)}, 0));
+  machine.Machine().files.SetAttributes(setupPath, winapi::FILE_ATTRIBUTE_READONLY);
+  ReadManifest();  // mode 0: a read-only file opens
+  EXPECT_EQ(SetupState.Manifest.size(), 1u);
+  SetupState.FileOpenMode = 2;
+  ExpectIoError(5, "File access denied");
+}
+
+}  // namespace
