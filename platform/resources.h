@@ -30,6 +30,11 @@ HMODULE GetModuleHandleA(LPCSTR moduleName);
 HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
 // The resource's data; nullptr on failure.
 HGLOBAL LoadResource(HMODULE module, HRSRC resource);
+// The first byte of loaded resource data (a dialog template in the binary layout of
+// DLGTEMPLATE, a bitmap as a DIB); nullptr for nullptr.
+LPVOID LockResource(HGLOBAL data);
+// The size of the resource's data in bytes; 0 on failure.
+DWORD SizeofResource(HMODULE module, HRSRC resource);
 // Releasing loaded resource data: nothing to do on 32-bit Windows, FALSE as there.
 BOOL FreeResource(HGLOBAL data);
 

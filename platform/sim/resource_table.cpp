@@ -56,6 +56,79 @@ BitmapResource ReadBitmapHeader(const ResourceFile* file) {
   return bitmap;
 }
 
+// Little-endian writing of a dialog template in the binary layout of DLGTEMPLATE.
+class TemplateWriter {
+ public:
+  void Word(std::uint32_t value) { Bytes(value, 2); }
+  void Dword(std::uint32_t value) { Bytes(value, 4); }
+  // A text as UTF-16 with its NUL (the script's texts are ASCII or Windows-1252 Latin).
+  void Text(const std::string& text) {
+    for (unsigned char c : text) Word(c);
+    Word(0);
+  }
+  void AlignToDword() {
+    while (bytes_.size() % 4) bytes_.push_back(0);
+  }
+  std::vector<unsigned char> Take() { return std::move(bytes_); }
+
+ private:
+  void Bytes(std::uint32_t value, int count) {
+    for (int i = 0; i < count; ++i) bytes_.push_back(static_cast<unsigned char>(value >> (8 * i)));
+  }
+  std::vector<unsigned char> bytes_;
+};
+
+// The ordinal of a predefined control class, or 0.
+std::uint32_t ClassOrdinal(const std::string& className) {
+  const char* names[] = {"BUTTON", "EDIT", "STATIC", "LISTBOX", "SCROLLBAR", "COMBOBOX"};
+  for (std::uint32_t i = 0; i < 6; ++i) {
+    if (SameName(className, names[i])) return 0x80 + i;
+  }
+  return 0;
+}
+
+std::vector<unsigned char> DialogBytes(const DialogTemplate& dialog) {
+  TemplateWriter out;
+  out.Dword(dialog.style);
+  out.Dword(dialog.exStyle);
+  out.Word(static_cast<std::uint32_t>(dialog.controls.size()));
+  for (int value : {dialog.x, dialog.y, dialog.width, dialog.height}) out.Word(static_cast<std::uint16_t>(value));
+  out.Word(0);  // no menu
+  out.Word(0);  // the dialog class
+  out.Text(dialog.caption);
+  if (dialog.style & winapi::DS_SETFONT) {
+    out.Word(static_cast<std::uint32_t>(dialog.fontPointSize));
+    out.Text(dialog.fontFace);
+  }
+  for (const ControlTemplate& control : dialog.controls) {
+    out.AlignToDword();
+    out.Dword(control.style);
+    out.Dword(control.exStyle);
+    for (int value : {control.x, control.y, control.width, control.height}) out.Word(static_cast<std::uint16_t>(value));
+    out.Word(static_cast<std::uint32_t>(control.id));
+    if (std::uint32_t ordinal = ClassOrdinal(control.className)) {
+      out.Word(0xFFFF);
+      out.Word(ordinal);
+    } else {
+      out.Text(control.className);
+    }
+    out.Text(control.text);
+    out.Word(0);  // no creation data
+  }
+  return out.Take();
+}
+
+// A bitmap resource is the .bmp file without its 14-byte file header.
+std::vector<unsigned char> DibBytes(const ResourceFile* file) {
+  if (!file || file->size < 14) return {};
+  return std::vector<unsigned char>(file->data + 14, file->data + file->size);
+}
+
+std::vector<unsigned char> FileBytes(const ResourceFile* file) {
+  if (!file) return {};
+  return std::vector<unsigned char>(file->data, file->data + file->size);
+}
+
 }  // namespace
 
 ResourceTable::ResourceTable() : ResourceTable(EmbeddedScript(), "setup.rc") {}
@@ -70,14 +143,14 @@ ResourceTable::ResourceTable(const std::string& scriptText, const std::string& s
 
 void ResourceTable::Index() {
   for (const DialogTemplate& dialog : script_.dialogs) {
-    entries_.push_back({dialog.name, 5, &dialog});
+    entries_.push_back({dialog.name, 5, &dialog, DialogBytes(dialog)});
   }
   std::size_t bitmap = 0;
   for (const FileResource& file : script_.files) {
     if (file.type == "BITMAP") {
-      entries_.push_back({file.name, 2, &bitmaps_[bitmap++]});
+      entries_.push_back({file.name, 2, &bitmaps_[bitmap++], DibBytes(EmbeddedFile(file.fileName))});
     } else {
-      entries_.push_back({file.name, 14, &file});
+      entries_.push_back({file.name, 14, &file, FileBytes(EmbeddedFile(file.fileName))});
     }
   }
 }
@@ -130,8 +203,14 @@ winapi::HGLOBAL ResourceTable::Load(winapi::HRSRC resource) const {
   auto index = reinterpret_cast<std::uintptr_t>(resource);
   if (index == 0 || index > entries_.size()) return nullptr;
   const Entry& entry = entries_[index - 1];
-  if (entry.removed || entry.loadFails) return nullptr;
-  return reinterpret_cast<winapi::HGLOBAL>(const_cast<void*>(entry.data));
+  if (entry.removed || entry.loadFails || entry.bytes.empty()) return nullptr;
+  return reinterpret_cast<winapi::HGLOBAL>(const_cast<unsigned char*>(entry.bytes.data()));
+}
+
+winapi::DWORD ResourceTable::Size(winapi::HRSRC resource) const {
+  auto index = reinterpret_cast<std::uintptr_t>(resource);
+  if (index == 0 || index > entries_.size() || entries_[index - 1].removed) return 0;
+  return static_cast<winapi::DWORD>(entries_[index - 1].bytes.size());
 }
 
 }  // namespace sim
@@ -164,6 +243,13 @@ HGLOBAL LoadResource(HMODULE module, HRSRC resource) {
   HGLOBAL data = IsProgramModule(module) ? machine.resources.Load(resource) : nullptr;
   if (!data) machine.lastError = ERROR_RESOURCE_DATA_NOT_FOUND;
   return data;
+}
+
+LPVOID LockResource(HGLOBAL data) { return data; }
+
+DWORD SizeofResource(HMODULE module, HRSRC resource) {
+  sim::Machine& machine = sim::CurrentMachine();
+  return IsProgramModule(module) ? machine.resources.Size(resource) : 0;
 }
 
 BOOL FreeResource(HGLOBAL) { return FALSE; }

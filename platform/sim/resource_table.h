@@ -1,6 +1,8 @@
 // The program's resources in the simulated Windows: the dialog templates, bitmaps and icons
 // of resources/setup.rc, read from the embedded script when the Machine is made. Names and
-// types compare without regard to case, as FindResourceA does.
+// types compare without regard to case, as FindResourceA does. LoadResource gives the data
+// in Windows's layouts: a dialog as DLGTEMPLATE (predefined classes as ordinals), a bitmap
+// as its DIB (the .bmp without its file header).
 //
 // Tests may take a resource away (FindResourceA then gives nullptr, as for a resource that
 // was never compiled in) or make LoadResource fail for it.
@@ -47,12 +49,14 @@ class ResourceTable {
   // The kernel32 operations.
   winapi::HRSRC Find(winapi::LPCSTR name, winapi::LPCSTR type) const;
   winapi::HGLOBAL Load(winapi::HRSRC resource) const;
+  winapi::DWORD Size(winapi::HRSRC resource) const;
 
  private:
   struct Entry {
     std::string name;
     winapi::WORD type = 0;  // the number of RT_DIALOG, RT_BITMAP or RT_GROUP_ICON
-    const void* data = nullptr;
+    const void* data = nullptr;    // the parsed template or the bitmap's size
+    std::vector<unsigned char> bytes;  // what LoadResource gives: DLGTEMPLATE or DIB bytes
     bool removed = false;
     bool loadFails = false;
   };
