@@ -1,0 +1,188 @@
+#include "driver/setup_driver.h"
+
+#include <exception>
+#include <utility>
+
+#include "driver/backdrop.h"
+#include "driver/paths.h"
+#include "driver/registry_strings.h"
+#include "driver/setup_state.h"
+#include "pages/destination_page.h"
+#include "pages/group_page.h"
+#include "payload/join_page.h"
+#include "payload/unpack_page.h"
+#include "platform/files.h"
+#include "platform/gdi.h"
+#include "platform/resources.h"
+#include "platform/shell.h"
+
+using namespace winapi;
+
+namespace {
+
+// An error raised inside a page must not unwind through the system's modal loop, which is
+// not our code: the page's procedure hands it over here, the page ends, and RunPage raises it
+// again once DialogBoxParamA has returned. Only the first error counts.
+std::exception_ptr& PendingPageError() {
+  static std::exception_ptr error;
+  return error;
+}
+
+void HoldPageError(HWND page, std::exception_ptr error) {
+  if (!PendingPageError()) PendingPageError() = std::move(error);
+  SetupState.KeepGoing = 0;  // work still under way below this handler stops at its next test
+  EndDialog(page, -1);
+}
+
+template <DLGPROC Page>
+INT_PTR WINAPI_CALLBACK GuardedPage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  try {
+    return Page(page, message, wParam, lParam);
+  } catch (...) {
+    HoldPageError(page, std::current_exception());
+    return FALSE;
+  }
+}
+
+void RaisePendingPageError() {
+  if (std::exception_ptr error = std::exchange(PendingPageError(), nullptr))
+    std::rethrow_exception(error);
+}
+
+}  // namespace
+
+const PageRow kPageTable[kPageCount] = {
+    {"Main", GuardedPage<DestinationDlgProc>},
+    {"IProgress", GuardedPage<JoinDlgProc>},
+    {"Progress", GuardedPage<UnpackDlgProc>},
+    {"Group", GuardedPage<GroupDlgProc>},
+};
+
+namespace {
+
+constexpr std::size_t kDestinationRow = 0;
+constexpr std::size_t kGroupRow = 3;
+
+constexpr const char* kUninstallKey = "Software\\microsoft\\windows\\currentversion\\uninstall";
+constexpr const char* kUninstallerName = "UnInstal.Exe";
+
+// The window class of the backdrop, registered once.
+void RegisterBackdropClass(HINSTANCE module) {
+  WNDCLASSA backdropClass{};
+  backdropClass.style = CS_PARENTDC;
+  backdropClass.lpfnWndProc = BackdropWndProc;
+  backdropClass.lpszClassName = "QLSetUp";
+  backdropClass.hInstance = module;
+  RegisterClassA(&backdropClass);
+}
+
+// Start-up: the setup state, the window class, the backdrop, the logo and WindowsDir.
+void StartUp(HINSTANCE module) {
+  char ownPath[MAX_PATH + 1] = {};
+  GetModuleFileNameA(nullptr, ownPath, MAX_PATH);
+  SetupState.SourceDir = DirectoryPart(ownPath);
+  SetupState.InputBuffer = std::make_unique<BYTE[]>(kBlockBufferSize);
+  SetupState.OutputBuffer = std::make_unique<BYTE[]>(kBlockBufferSize);
+  SetupState.UnpackReadProc = UnpackReadProc;
+  SetupState.UnpackWriteProc = UnpackWriteProc;
+  SetupState.ScreenWidth = GetSystemMetrics(SM_CXSCREEN);
+  SetupState.ScreenHeight = GetSystemMetrics(SM_CYSCREEN);
+  RegisterBackdropClass(module);
+  SetupState.BackdropWindow =
+      CreateWindowExA(0, "QLSetUp", "Installation", WS_POPUP | WS_VISIBLE, 0, 0,
+                      SetupState.ScreenWidth, SetupState.ScreenHeight, nullptr, nullptr, module,
+                      nullptr);
+  SetupState.LogoBitmap = LoadBitmapA(module, "logo");
+  GetWindowsDirectoryA(SetupState.WindowsDir, sizeof SetupState.WindowsDir);
+}
+
+// The End step: the two block buffers go; everything else ends with the process.
+int EndRun() {
+  SetupState.InputBuffer.reset();
+  SetupState.OutputBuffer.reset();
+  return 0;
+}
+
+void DeleteFromDestination(const std::string& name) {
+  const std::string path = JoinPath(SetupState.InstallDir, name);
+  if (FileIsPresent(path)) DeleteFileA(path.c_str());
+}
+
+RegistryValuePath UninstallValue(const char* valueName) {
+  return {HKEY_LOCAL_MACHINE, kUninstallKey, InstallProfile.ProductName, valueName};
+}
+
+}  // namespace
+
+std::optional<INT_PTR> RunPage(const char* templateName, DLGPROC dialogProc) {
+  const HINSTANCE module = GetModuleHandleA(nullptr);
+  const HRSRC found = FindResourceA(module, templateName, RT_DIALOG);
+  if (found == nullptr) return std::nullopt;
+  const HGLOBAL loaded = LoadResource(module, found);
+  if (loaded == nullptr) return std::nullopt;
+  const INT_PTR result =
+      DialogBoxParamA(module, templateName, SetupState.BackdropWindow, dialogProc, 0);
+  FreeResource(loaded);
+  RaisePendingPageError();
+  return result;
+}
+
+int RunSetup() {
+  StartUp(GetModuleHandleA(nullptr));
+  bool runStopped = false;
+  bool destinationAccepted = false;
+  for (std::size_t row = 0; row < kPageCount && !runStopped; ++row) {
+    const std::optional<INT_PTR> result =
+        RunPage(kPageTable[row].TemplateName, kPageTable[row].DialogProc);
+    if (!result && row == kDestinationRow) return EndRun();  // no "Main": the silent end
+    if (!result || (*result != 1 && row != kGroupRow)) {
+      runStopped = true;
+    } else if (row == kDestinationRow) {
+      destinationAccepted = true;
+    } else if (row == kGroupRow && *result == 1) {
+      CreateProgramShortcut();
+    }
+  }
+  if (runStopped) {
+    CleanUpStoppedRun(destinationAccepted);
+  } else {
+    RegisterUninstaller();
+    AskToRunProduct();
+  }
+  return EndRun();
+}
+
+void CleanUpStoppedRun(bool destinationAccepted) {
+  if (destinationAccepted) {
+    DeleteFromDestination(InstallProfile.JoinedArchiveName);
+    DeleteFromDestination(InstallProfile.MainExeName);
+  }
+  MessageBoxA(SetupState.BackdropWindow, InstallProfile.AbortedText.c_str(),
+              InstallProfile.ProductName.c_str(), MB_OK);
+}
+
+std::string UninstallCommand() {
+  return "\"" + JoinPath(SetupState.InstallDir, kUninstallerName) + "\"";
+}
+
+void RegisterUninstaller() {
+  WriteRegistryString(UninstallValue("DisplayName"), InstallProfile.ProductName);
+  WriteRegistryString(UninstallValue("UnInstallString"), UninstallCommand());
+}
+
+void AskToRunProduct() {
+  const std::string question = InstallProfile.FinishedTextPrefix + InstallProfile.ProductName + "?";
+  if (MessageBoxA(nullptr, question.c_str(), InstallProfile.ProductName.c_str(), MB_YESNO) == IDYES)
+    LaunchProduct();
+}
+
+void LaunchProduct() {
+  InstallProfile.MainExeName = ReplaceExtension(InstallProfile.MainExeName, ".Exe");
+  const std::string program = JoinPath(SetupState.InstallDir, InstallProfile.MainExeName);
+  ShellExecuteA(SetupState.BackdropWindow, nullptr, program.c_str(), nullptr,
+                SetupState.InstallDir.c_str(), SW_SHOW);
+}
+
+void ShowApplicationError(const std::string& text) {
+  MessageBoxA(nullptr, text.c_str(), "Application Error", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+}

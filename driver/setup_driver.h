@@ -1,0 +1,58 @@
+// The setup driver: the program's main routine. It fills the setup state, opens the
+// full-screen backdrop and runs the four pages in their fixed order; a completed run registers
+// the uninstaller and offers to start the product, a stopped one removes what it left in the
+// destination and says that the installation was terminated.
+//
+// Errors raised inside a page or by the registration (SetupError, driver/errors.h) are not
+// caught here: they end the program through the entry point's error report.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "platform/windowing.h"
+
+// One row of the page table.
+struct PageRow {
+  const char* TemplateName;
+  winapi::DLGPROC DialogProc;
+};
+
+// The page table in the order the pages run: "Main", "IProgress", "Progress", "Group". The
+// procedures are the pages' own, guarded so that an error raised inside a page ends the page
+// (KeepGoing := 0, EndDialog -1) and is raised again by RunPage after the dialog is gone.
+constexpr std::size_t kPageCount = 4;
+extern const PageRow kPageTable[kPageCount];
+
+// Runs the whole setup and gives its exit code: 0 after a completed or a stopped run, and
+// after the silent end of a missing "Main" template.
+int RunSetup();
+
+// Runs one page as a modal dialog owned by the backdrop and gives its result (-1 when the
+// dialog cannot be made), or nothing when the template is missing or cannot be loaded.
+// Raises the error that a guarded page procedure handed over.
+std::optional<winapi::INT_PTR> RunPage(const char* templateName, winapi::DLGPROC dialogProc);
+
+// After a stop: when the destination was accepted, deletes the joined archive and the
+// container from it (when present), then shows the aborted message owned by the backdrop.
+void CleanUpStoppedRun(bool destinationAccepted);
+
+// Writes "DisplayName" and "UnInstallString" under the uninstall key of HKEY_LOCAL_MACHINE.
+// The uninstaller's path is written in double quotes, so that a path with blanks cannot be
+// taken for a shorter program's path. Raises ERegistryException "Failed to create key <key>"
+// when the uninstall key cannot be opened or created (nothing is created elsewhere instead).
+void RegisterUninstaller();
+
+// The value of "UnInstallString" for the current InstallDir: "\"<dir>\UnInstal.Exe\"".
+std::string UninstallCommand();
+
+// The final question (FinishedTextPrefix + ProductName + "?"); Yes starts the product.
+void AskToRunProduct();
+
+// Gives MainExeName the extension ".Exe" and starts it from InstallDir.
+void LaunchProduct();
+
+// The report box of an uncaught error: "Application Error", MB_OK | MB_ICONERROR |
+// MB_TASKMODAL, no owner.
+void ShowApplicationError(const std::string& text);

@@ -1,0 +1,103 @@
+#include "pages/group_page.h"
+
+#include "driver/paths.h"
+#include "driver/registry_strings.h"
+#include "driver/setup_state.h"
+#include "pages/destination_page.h"
+#include "platform/registry.h"
+#include "platform/shell.h"
+
+using namespace winapi;
+
+namespace {
+
+constexpr int kGroupEdit = 102;
+constexpr int kWideBufferUnits = 255;
+
+// One COM reference, released when it goes out of scope.
+template <typename Interface>
+class ComReference {
+ public:
+  ComReference() = default;
+  ComReference(const ComReference&) = delete;
+  ComReference& operator=(const ComReference&) = delete;
+  ~ComReference() {
+    if (object_ != nullptr) object_->Release();
+  }
+  void** Out() { return reinterpret_cast<void**>(&object_); }
+  Interface* operator->() const { return object_; }
+  Interface& operator*() const { return *object_; }
+  explicit operator bool() const { return object_ != nullptr; }
+
+ private:
+  Interface* object_ = nullptr;
+};
+
+void StartPage(HWND page) {
+  SetWindowTextA(page, "Program Group");
+  CentreOnScreen(page);
+  const std::string& proposal = InstallProfile.GroupName;
+  SendDlgItemMessageA(page, kGroupEdit, WM_SETTEXT, proposal.size(),
+                      reinterpret_cast<LPARAM>(proposal.c_str()));
+  SetFocus(GetDlgItem(page, IDOK));
+}
+
+void AcceptGroup(HWND page) {
+  InstallProfile.GroupName = EditText(page, kGroupEdit);
+  EndDialog(page, 1);
+}
+
+std::string ProgramsFolder() {
+  return ReadRegistryString({HKEY_CURRENT_USER,
+                             "Software\\microsoft\\windows\\currentversion\\explorer",
+                             "Shell Folders", "programs"},
+                            "");
+}
+
+// Saves the link through its persistence interface; skipped when there is none.
+void SaveLink(IShellLinkA& link, const std::string& path) {
+  ComReference<IPersistFile> file;
+  link.QueryInterface(IID_IPersistFile, file.Out());
+  if (!file) return;
+  const std::u16string wide = LinkPathForSave(path);
+  file->Save(wide.c_str(), FALSE);
+}
+
+}  // namespace
+
+INT_PTR WINAPI_CALLBACK GroupDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG: StartPage(page); break;
+    case WM_COMMAND:
+    case WM_SYSCOMMAND:
+      if (LOWORD(wParam) == IDCANCEL) EndDialog(page, 0);
+      if (LOWORD(wParam) == IDOK) AcceptGroup(page);
+      break;
+    case WM_DESTROY: EndDialog(page, 0); break;
+  }
+  return FALSE;
+}
+
+std::string ShortcutPath(const std::string& programsFolder) {
+  return JoinPath(programsFolder, InstallProfile.GroupName + ".LNK");
+}
+
+std::u16string LinkPathForSave(const std::string& path) {
+  WCHAR wide[kWideBufferUnits] = {};
+  const int units = MultiByteToWideChar(CP_ACP, 0, path.c_str(), static_cast<int>(path.size()),
+                                        wide, kWideBufferUnits - 1);
+  return std::u16string(wide, units > 0 ? static_cast<std::size_t>(units) : 0);
+}
+
+void CreateProgramShortcut() {
+  const std::string folder = ProgramsFolder();
+  CoInitialize(nullptr);
+  ComReference<IShellLinkA> link;
+  CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.Out());
+  if (!link) return;
+  const std::string target = JoinPath(SetupState.InstallDir, InstallProfile.MainExeName);
+  link->SetPath(target.c_str());
+  link->SetWorkingDirectory(SetupState.InstallDir.c_str());
+  link->SetShowCmd(SW_SHOWNORMAL);
+  SaveLink(*link, ShortcutPath(folder));
+}

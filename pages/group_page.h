@@ -1,0 +1,24 @@
+// The program group page (template "Group") and the shortcut it leads to. The page proposes
+// InstallProfile.GroupName; OK takes whatever the edit control holds as the new GroupName
+// (result 1), Cancel and the close box end it with 0 at once. After result 1 the driver calls
+// CreateProgramShortcut.
+#pragma once
+
+#include <string>
+
+#include "platform/windowing.h"
+
+winapi::INT_PTR WINAPI_CALLBACK GroupDlgProc(winapi::HWND page, winapi::UINT message,
+                                             winapi::WPARAM wParam, winapi::LPARAM lParam);
+
+// Writes the link file GroupName + ".LNK" into the folder that the "programs" value of
+// "Shell Folders" names, pointing at InstallDir\MainExeName with InstallDir as its working
+// directory. Reports nothing: every failure on the way leaves the link unwritten or partial.
+void CreateProgramShortcut();
+
+// The link file's path: the Programs folder joined with GroupName + ".LNK", used as typed.
+std::string ShortcutPath(const std::string& programsFolder);
+
+// The path in UTF-16 as the link object's Save takes it: at most 254 units; a path that does
+// not fit (or does not convert) gives the empty text.
+std::u16string LinkPathForSave(const std::string& path);

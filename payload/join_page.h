@@ -1,0 +1,25 @@
+// The volume joining page (template "IProgress"): reads the manifest, then copies the volumes
+// from SourceDir into InstallDir\JoinedArchiveName in 2048-byte blocks with the meter, asking
+// for disks 2 to 4 when VolumeCount says so. All the work runs inside WM_STARTWORK; Cancel
+// and the close box only clear KeepGoing (after the exit question), and the page ends with
+// KeepGoing as its result. File errors end the program through the error report.
+#pragma once
+
+#include <string>
+
+#include "platform/windowing.h"
+
+// The private message that a working page posts to itself to start its work.
+constexpr winapi::UINT WM_STARTWORK = 32000;
+
+winapi::INT_PTR WINAPI_CALLBACK JoinDlgProc(winapi::HWND page, winapi::UINT message,
+                                            winapi::WPARAM wParam, winapi::LPARAM lParam);
+
+// "Please Insert Disk number <k>" for volume k (2 to 4).
+std::string DiskPrompt(int volume);
+
+// ".002", ".003" or ".004" for volume k.
+std::string VolumeExtension(int volume);
+
+// Asks the exit question and clears KeepGoing on Yes: the Cancel of both working pages.
+void AskToStopWork();

@@ -1,0 +1,291 @@
+#include "tools/sim/setup_runner.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+#include "driver/error_report.h"
+#include "driver/profile_file.h"
+#include "driver/setup_driver.h"
+#include "pages/progress_meter.h"
+#include "tools/sim/sim_options.h"
+#include "tools/sim/sim_run.h"
+
+namespace simrun {
+namespace {
+
+using scenario::OneLine;
+
+std::string Quoted(const std::string& text) { return "\"" + OneLine(text) + "\""; }
+
+const char* AnswerOfButton(int id) {
+  switch (id) {
+    case winapi::IDOK: return "ok";
+    case winapi::IDCANCEL: return "cancel";
+    case winapi::IDYES: return "yes";
+    case winapi::IDNO: return "no";
+    default: return "button";
+  }
+}
+
+// The user's input, passed on, with a transcript line for each action.
+class RecordingInput final : public sim::Input {
+ public:
+  RecordingInput(sim::Input& input, const sim::Screen& screen, std::ostream& transcript)
+      : input_(input), screen_(screen), transcript_(transcript) {}
+
+  bool Type(winapi::HWND window, int id, const std::string& text) override {
+    transcript_ << "set " << id << " " << Quoted(text) << "\n";
+    return input_.Type(window, id, text);
+  }
+  bool Click(winapi::HWND window, int id) override {
+    if (IsMessageBox(window)) {
+      transcript_ << "answer " << AnswerOfButton(id) << "\n";
+    } else {
+      transcript_ << "click " << id << "\n";
+    }
+    return input_.Click(window, id);
+  }
+  bool Close(winapi::HWND window) override {
+    transcript_ << "close\n";
+    return input_.Close(window);
+  }
+  bool Key(winapi::HWND window, winapi::WPARAM key) override {
+    transcript_ << "key " << key << "\n";
+    return input_.Key(window, key);
+  }
+
+ private:
+  bool IsMessageBox(winapi::HWND window) const {
+    for (const sim::WindowView& view : screen_.windows)
+      if (view.window == window) return view.messageBox;
+    return false;
+  }
+
+  sim::Input& input_;
+  const sim::Screen& screen_;
+  std::ostream& transcript_;
+};
+
+std::string DescribeNewWindow(const sim::WindowView& view) {
+  std::string line;
+  if (view.messageBox) {
+    line = "box " + Quoted(view.caption) + " " + Quoted(view.message) + " buttons";
+    for (const sim::ControlView& control : view.controls)
+      if (control.className == "BUTTON") line += " " + control.text;
+    return line;
+  }
+  line = "page " + Quoted(view.caption);
+  for (const sim::ControlView& control : view.controls) {
+    const bool frame = (control.style & winapi::SS_TYPEMASK) == winapi::SS_BLACKFRAME;
+    if (control.className == "EDIT" || (control.className == "STATIC" && !frame))
+      line += " " + std::to_string(control.id) + "=" + Quoted(control.text);
+  }
+  return line;
+}
+
+void WriteShellRecords(const sim::Shell& shell, std::ostream& transcript) {
+  for (const sim::LinkRecord& link : shell.links) {
+    for (const std::string& savedTo : link.savedTo) {
+      transcript << "shortcut " << Quoted(savedTo) << " target " << Quoted(link.path)
+                 << " directory " << Quoted(link.workingDirectory) << " show " << link.showCmd
+                 << "\n";
+    }
+  }
+  for (const sim::ShellExecuteCall& call : shell.executed) {
+    transcript << "launch " << Quoted(call.file) << " directory " << Quoted(call.directory)
+               << " show " << call.showCmd << "\n";
+  }
+}
+
+// The two records and the meter as a new process finds them.
+void StartAsNewProcess(const InstallProfileRecord& profile) {
+  InstallProfile = profile;
+  SetupState = SetupStateRecord{};
+  LastPercent() = 0;
+}
+
+// Takes the operator off the desktop however the run ends.
+class OperatorInstalled {
+ public:
+  OperatorInstalled(sim::Machine& machine, sim::Operator& op) : machine_(machine) {
+    machine_.desktop.SetOperator(&op);
+  }
+  OperatorInstalled(const OperatorInstalled&) = delete;
+  OperatorInstalled& operator=(const OperatorInstalled&) = delete;
+  ~OperatorInstalled() { machine_.desktop.SetOperator(nullptr); }
+
+ private:
+  sim::Machine& machine_;
+};
+
+int PositiveNumber(const std::string& text) {
+  if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+    return -1;
+  const int value = std::stoi(text);
+  return value >= 1 ? value : -1;
+}
+
+DriveMapping ParseDrive(const std::string& text) {
+  if (text.size() < 3 || !std::isalpha(static_cast<unsigned char>(text[0])) || text[1] != '=')
+    throw UsageError("--drive wants LETTER=DIR, such as C=/tmp/c, not '" + text + "'");
+  const std::string folder = text.substr(2);
+  if (!std::filesystem::is_directory(folder))
+    throw UsageError("--drive " + text + ": '" + folder + "' is not a folder; create it first");
+  return {static_cast<char>(std::toupper(static_cast<unsigned char>(text[0]))), folder};
+}
+
+void ParseScreen(const std::string& text, SetupRunOptions& options) {
+  const auto x = text.find('x');
+  options.screenWidth = x == std::string::npos ? -1 : PositiveNumber(text.substr(0, x));
+  options.screenHeight = x == std::string::npos ? -1 : PositiveNumber(text.substr(x + 1));
+  if (options.screenWidth < 1 || options.screenHeight < 1)
+    throw UsageError("--screen wants WIDTHxHEIGHT in pixels, such as 1024x768, not '" + text + "'");
+}
+
+void ApplyOption(const std::string& name, const std::string& value, SetupRunOptions& options) {
+  if (name == "--setup") options.setupPath = value;
+  else if (name == "--drive") options.drives.push_back(ParseDrive(value));
+  else if (name == "--registry") options.registryPath = value;
+  else if (name == "--scenario") options.scenarioPath = value;
+  else if (name == "--profile") options.profilePath = value;
+  else if (name == "--screen") ParseScreen(value, options);
+  else if (name == "--transcript") options.transcriptPath = value;
+  else if (name == "--turns") {
+    options.turnBound = PositiveNumber(value);
+    if (options.turnBound < 1) throw UsageError("--turns wants a number from 1 to 999999");
+  } else {
+    throw UsageError("unknown argument '" + name + "'");
+  }
+}
+
+// A machine with the options' drives, screen, program path and registry.
+void PrepareMachine(const SetupRunOptions& options, sim::Machine& machine) {
+  for (const DriveMapping& drive : options.drives) machine.files.MapDrive(drive.letter, drive.hostFolder);
+  machine.desktop.SetScreenSize(options.screenWidth, options.screenHeight);
+  machine.settings.moduleFileName = options.setupPath;
+  if (!options.registryPath.empty() && std::filesystem::exists(options.registryPath))
+    machine.registry.LoadFile(options.registryPath);
+}
+
+int RunFromOptions(const SetupRunOptions& options, std::ostream& err) {
+  scenario::Scenario script = scenario::LoadScenario(options.scenarioPath);
+  const InstallProfileRecord profile =
+      options.profilePath.empty() ? ProfileStartValues() : LoadProfile(options.profilePath);
+  std::ofstream file;
+  if (!options.transcriptPath.empty()) {
+    file.open(options.transcriptPath, std::ios::trunc);
+    if (!file) throw scenario::ScenarioError(options.transcriptPath + ": cannot write the transcript");
+  }
+  std::ostringstream discarded;
+  std::ostream& transcript = file.is_open() ? static_cast<std::ostream&>(file) : discarded;
+  sim::Machine machine;
+  PrepareMachine(options, machine);
+  const int exitCode = RunSetupInMachine(machine, std::move(script), profile, transcript, err,
+                                         options.turnBound);
+  if (!options.registryPath.empty()) machine.registry.SaveFile(options.registryPath);
+  return exitCode;
+}
+
+}  // namespace
+
+SetupRunOptions ParseSetupRunOptions(int argc, const char* const* argv) {
+  SetupRunOptions options;
+  for (int i = 0; i < argc; ++i) {
+    const std::string name = argv[i];
+    if (name == "--help") {
+      options.help = true;
+      return options;
+    }
+    if (i + 1 >= argc) throw UsageError(name + " wants a value");
+    ApplyOption(name, argv[++i], options);
+  }
+  if (options.setupPath.empty()) throw UsageError("--setup WINPATH is missing");
+  if (options.drives.empty()) throw UsageError("--drive LETTER=DIR is missing");
+  if (options.scenarioPath.empty()) throw UsageError("--scenario FILE is missing");
+  return options;
+}
+
+const char* SetupRunUsage() {
+  return "usage: setup-sim --setup WINPATH --drive LETTER=DIR... [--registry FILE]\n"
+         "                 --scenario FILE [--profile FILE] [--screen WxH]\n"
+         "                 [--transcript FILE] [--turns N]\n"
+         "       setup-sim --help\n"
+         "Runs the setup program's logic in a simulated Windows, played by the scenario FILE,\n"
+         "and exits with the setup program's exit code (0 completed or stopped, 1 after an\n"
+         "error, whose report goes to standard error), 2 for a wrong command line, or 99 and a\n"
+         "message naming the step when a step of the scenario is not met.\n"
+         "  --setup WINPATH    the setup program's Windows path, e.g. D:\\SETUP.EXE: the packed\n"
+         "                     setup file with its trailer; its volumes lie beside it\n"
+         "  --drive L=DIR      maps drive letter L onto the host folder DIR (repeatable)\n"
+         "  --registry FILE    registry text file: loaded first when it exists, saved at the end\n"
+         "  --profile FILE     run with this installation profile instead of the built one\n"
+         "  --screen WxH       screen size in pixels (1024x768)\n"
+         "  --transcript FILE  writes each page, message box (caption, text, buttons, answer),\n"
+         "                     action, shortcut, launch, error report and the exit code\n"
+         "  --turns N          idle turns a step may wait before it fails (10000)\n";
+}
+
+TranscriptOperator::TranscriptOperator(scenario::Scenario script, std::ostream& transcript,
+                                       int turnBound)
+    : player_(std::move(script), nullptr, turnBound), transcript_(transcript) {}
+
+bool TranscriptOperator::Act(const sim::Screen& screen, sim::Input& input) {
+  NoteNewWindows(screen);
+  RecordingInput recording(input, screen, transcript_);
+  return player_.Act(screen, recording);
+}
+
+void TranscriptOperator::Stuck(const sim::Screen& screen, const std::string& waiting) {
+  NoteNewWindows(screen);
+  player_.Stuck(screen, waiting);
+}
+
+// One line for each modal window not seen before, bottom first.
+void TranscriptOperator::NoteNewWindows(const sim::Screen& screen) {
+  for (auto view = screen.windows.rbegin(); view != screen.windows.rend(); ++view) {
+    if (view->modal && seen_.insert(view->window).second)
+      transcript_ << DescribeNewWindow(*view) << "\n";
+  }
+}
+
+int RunSetupInMachine(sim::Machine& machine, scenario::Scenario script,
+                      const InstallProfileRecord& profile, std::ostream& transcript,
+                      std::ostream& errors, int turnBound) {
+  TranscriptOperator user(std::move(script), transcript, turnBound);
+  const OperatorInstalled installed(machine, user);
+  const sim::MachineScope scope(machine);
+  StartAsNewProcess(profile);
+  const int exitCode = RunGuarded(RunSetup, [&](const std::string& report) {
+    errors << report << "\n";
+    transcript << "error " << Quoted(report) << "\n";
+  });
+  WriteShellRecords(machine.shell, transcript);
+  transcript << "exit code " << exitCode << "\n";
+  user.RequireFinished(exitCode);
+  return exitCode;
+}
+
+int SetupRunnerMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  try {
+    const SetupRunOptions options = ParseSetupRunOptions(argc, argv);
+    if (options.help) {
+      out << SetupRunUsage();
+      return 0;
+    }
+    return RunFromOptions(options, err);
+  } catch (const UsageError& e) {
+    err << "setup-sim: " << e.what() << "\n" << SetupRunUsage();
+    return kUsage;
+  } catch (const scenario::ScenarioFailure& e) {
+    err << "setup-sim: " << e.what() << "\n";
+    return kScenarioFailed;
+  } catch (const std::exception& e) {  // scenario, profile, registry files and drives
+    err << "setup-sim: " << e.what() << "\n";
+    return kUsage;
+  }
+}
+
+}  // namespace simrun

@@ -1,0 +1,87 @@
+// setup-sim's run of the real setup program: the driver and its four pages in a simulated
+// Windows whose drives are host folders, with the registry loaded from and saved to a text
+// file, played by a scenario, and a transcript of what the program showed and did.
+//
+//   setup-sim --setup WINPATH --drive LETTER=DIR... [--registry FILE] --scenario FILE
+//             [--profile FILE] [--screen WxH] [--transcript FILE] [--turns N]
+//
+// The transcript has one line for each page and message box as it comes up, each action of
+// the scenario, each shortcut written and program started, the error report (if any) and the
+// exit code:
+//   page "Destination Directory" 104="C:\PROGRAM FILES\MORVELANE"
+//   click 1
+//   box "Morvelane" "Morvelane has been successfully installed.\r\n..." buttons Yes No
+//   answer yes
+//   shortcut "C:\...\Morvelane.LNK" target "C:\...\Morvelane.Exe" directory "..." show 1
+//   launch "C:\...\Morvelane.Exe" directory "..." show 5
+//   exit code 0
+#pragma once
+
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "driver/setup_state.h"
+#include "platform/sim/machine.h"
+#include "tools/sim/scenario.h"
+#include "tools/sim/scenario_player.h"
+
+namespace simrun {
+
+struct DriveMapping {
+  char letter = 'C';
+  std::string hostFolder;
+};
+
+struct SetupRunOptions {
+  bool help = false;
+  std::string setupPath;  // the setup program's Windows path, e.g. "D:\SETUP.EXE"
+  std::vector<DriveMapping> drives;
+  std::string registryPath;  // empty: an empty registry, not saved
+  std::string scenarioPath;
+  std::string profilePath;  // empty: the profile the logic was built with
+  int screenWidth = 1024;
+  int screenHeight = 768;
+  std::string transcriptPath;  // empty: no transcript
+  int turnBound = scenario::ScenarioPlayer::kDefaultTurnBound;
+};
+
+// Reads the arguments after the program's name. Throws UsageError (tools/sim/sim_options.h).
+SetupRunOptions ParseSetupRunOptions(int argc, const char* const* argv);
+
+// The text that --help prints.
+const char* SetupRunUsage();
+
+// The operator of a setup run: plays the scenario and writes the transcript lines of the
+// windows it sees and the actions it takes.
+class TranscriptOperator final : public sim::Operator {
+ public:
+  TranscriptOperator(scenario::Scenario script, std::ostream& transcript, int turnBound);
+
+  bool Act(const sim::Screen& screen, sim::Input& input) override;
+  [[noreturn]] void Stuck(const sim::Screen& screen, const std::string& waiting) override;
+  void RequireFinished(int exitCode) const { player_.RequireFinished(exitCode); }
+
+ private:
+  void NoteNewWindows(const sim::Screen& screen);
+
+  scenario::ScenarioPlayer player_;
+  std::ostream& transcript_;
+  std::set<winapi::HWND> seen_;
+};
+
+// Runs the setup program's logic in `machine` as a fresh process: the two records start from
+// `profile` and their empty state, the scenario plays the user, an uncaught error's report
+// goes to `errors` and the transcript. Gives the program's exit code. Throws
+// scenario::ScenarioFailure for a step that is not met or left over.
+int RunSetupInMachine(sim::Machine& machine, scenario::Scenario script,
+                      const InstallProfileRecord& profile, std::ostream& transcript,
+                      std::ostream& errors, int turnBound = scenario::ScenarioPlayer::kDefaultTurnBound);
+
+// The whole of setup-sim for the arguments after the program's name; gives the exit code:
+// the setup program's, 2 for a wrong command line or an unusable file, 99 for a failed
+// scenario.
+int SetupRunnerMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+}  // namespace simrun
