@@ -111,6 +111,27 @@ TEST_F(SimFileSystemTest, SymbolicLinksAreNeverFollowed) {
   fs::remove_all(outside);
 }
 
+// Windows refuses both; Wine running as root does not, so this case is the simulation's.
+TEST_F(SimFileSystemTest, ReadOnlyFileRefusesWritingAndDeletion) {
+  std::string path = machine.Path("LOCKED.TXT");
+  WriteWholeFile(path, "keep");
+  ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(DeleteFileA(path.c_str()));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(ReadWholeFile(path), "keep");
+}
+
+// Wine also converts years past 2107 (wrapping the year bits); Windows and the simulation refuse.
+TEST_F(SimFileSystemTest, DosDatesEndWith2107) {
+  const unsigned long long first2108 = 159992928000000000ULL;
+  FILETIME time{static_cast<DWORD>(first2108), static_cast<DWORD>(first2108 >> 32)};
+  WORD date = 0, clock = 0;
+  EXPECT_FALSE(FileTimeToDosDateTime(&time, &date, &clock));
+}
+
 TEST_F(SimFileSystemTest, ReadOnlyDriveRefusesEveryChange) {
   WriteWholeFile(machine.Path("KEEP.TXT"), "keep");
   files().Drive('C').readOnly = true;

@@ -120,6 +120,20 @@ TEST_F(SimRegistryTest, KeyHandlesAreCountedAndDeletedKeysReportIt) {
   EXPECT_EQ(RegCloseKey(key), LONG(ERROR_INVALID_HANDLE));
 }
 
+// Windows keeps a string value's bytes as given; Wine adds a NUL when reading one without.
+TEST_F(SimRegistryTest, StringWithoutNulReadsBackExactly) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\S", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            LONG(ERROR_SUCCESS));
+  const BYTE text[] = {'a', 'b', 'c'};
+  ASSERT_EQ(RegSetValueExA(key, "NoNul", 0, REG_SZ, text, 3), LONG(ERROR_SUCCESS));
+  BYTE buffer[8] = {};
+  DWORD size = sizeof buffer;
+  EXPECT_EQ(RegQueryValueExA(key, "NoNul", nullptr, nullptr, buffer, &size), LONG(ERROR_SUCCESS));
+  EXPECT_EQ(size, 3u);
+  RegCloseKey(key);
+}
+
 TEST_F(SimRegistryTest, InjectedFailureRefusesTheChosenWrite) {
   machine.failures.Inject({"RegSetValueExA", ERROR_ACCESS_DENIED, "\\Uninstall\\"});
   HKEY key = nullptr;
