@@ -13,7 +13,8 @@
 //   dialog's default handling posts WM_COMMAND IDCANCEL for it. After EndDialog the loop ends
 //   with the message being handled, the owner is enabled, and the dialog is destroyed
 //   (WM_DESTROY) before DialogBoxParamA returns the result. A WM_QUIT that the loop meets is
-//   posted again and ends the loop, as on Windows.
+//   posted again and ends the loop, as on Windows; the result is then IDOK unless EndDialog
+//   gave another.
 //   MessageBoxA: a dialog of class "#32770" with the text (a STATIC of id 0xFFFF) and the
 //   buttons of its type (IDOK, IDYES...), the first one the default; ESC and the close box give
 //   IDCANCEL when there is a Cancel button and IDOK for a box with only OK.

@@ -39,7 +39,7 @@ struct Desktop::Window {
   winapi::DLGPROC dialogProc = nullptr;
   bool inModalLoop = false;
   bool ended = false;
-  winapi::INT_PTR result = 0;
+  winapi::INT_PTR result = winapi::IDOK;  // what a loop ended by WM_QUIT gives, as on Windows
   std::vector<winapi::HWND> disabledWindows;  // disabled for the modal loop, enabled at its end
   bool messageBox = false;
   winapi::UINT boxType = 0;
