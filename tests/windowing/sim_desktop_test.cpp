@@ -1,0 +1,356 @@
+// The simulated desktop: metrics set by a test, dialog units turned into pixels, the operator
+// and its input (typing, clicks, the close box, keys, message box answers), painting, owners
+// disabled by modal loops, and templates taken away.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/resources.h"
+#include "platform/sim/machine.h"
+#include "platform/windowing.h"
+
+using namespace winapi;
+
+namespace {
+
+// An operator that plays a list of steps, one per idle turn; a step returns false to wait.
+class ScriptedOperator : public sim::Operator {
+ public:
+  using Step = std::function<bool(const sim::Screen&, sim::Input&)>;
+  explicit ScriptedOperator(std::vector<Step> steps) : steps_(std::move(steps)) {}
+
+  bool Act(const sim::Screen& screen, sim::Input& input) override {
+    ++asked;
+    if (next_ >= steps_.size()) return false;
+    if (!steps_[next_](screen, input)) return false;
+    ++next_;
+    return true;
+  }
+  void Stuck(const sim::Screen&, const std::string& waiting) override {
+    throw std::runtime_error("stuck: " + waiting);
+  }
+  bool Done() const { return next_ == steps_.size(); }
+  int asked = 0;
+
+ private:
+  std::vector<Step> steps_;
+  std::size_t next_ = 0;
+};
+
+class SimDesktopTest : public ::testing::Test {
+ protected:
+  INT_PTR Run(const char* name, DLGPROC proc, HWND owner = nullptr, LPARAM param = 0) {
+    return DialogBoxParamA(GetModuleHandleA(nullptr), name, owner, proc, param);
+  }
+  sim::Machine machine;
+  sim::MachineScope scope{machine};
+};
+
+TEST_F(SimDesktopTest, ScreenSizeIsWhatTheTestSets) {
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+  machine.desktop.SetScreenSize(800, 600);
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 600);
+  EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 19);
+}
+
+struct RectCase {
+  const char* templateName;
+  int id;  // 0: the dialog itself
+  RECT expected;
+};
+
+std::vector<RECT>* rectsSeen = nullptr;
+const RectCase* rectCase = nullptr;
+
+INT_PTR WINAPI_CALLBACK RectProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+  if (message != WM_INITDIALOG) return FALSE;
+  RECT rect{};
+  GetWindowRect(rectCase->id ? GetDlgItem(dialog, rectCase->id) : dialog, &rect);
+  rectsSeen->push_back(rect);
+  EndDialog(dialog, 1);
+  return TRUE;
+}
+
+// 6 x 13 pixels per 4 x 8 dialog units, rounded; a 3-pixel frame and a 19-pixel caption.
+TEST_F(SimDesktopTest, DialogUnitsBecomePixelsOfTheClassicFont) {
+  const RectCase cases[] = {
+      {"Main", 0, {6, 9, 435, 214}},        // client 9, 31 and 423 x 180
+      {"Main", 1, {135, 164, 215, 187}},    // 84, 82, 53 x 14 units
+      {"IProgress", 0, {6, 58, 303, 210}},  // client 9, 80 and 291 x 127
+      {"IProgress", 101, {32, 121, 278, 141}},
+      {"Group", 102, {26, 96, 269, 116}},
+  };
+  for (const RectCase& c : cases) {
+    SCOPED_TRACE(std::string(c.templateName) + " " + std::to_string(c.id));
+    std::vector<RECT> seen;
+    rectsSeen = &seen;
+    rectCase = &c;
+    ASSERT_EQ(Run(c.templateName, RectProc), 1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].left, c.expected.left);
+    EXPECT_EQ(seen[0].top, c.expected.top);
+    EXPECT_EQ(seen[0].right, c.expected.right);
+    EXPECT_EQ(seen[0].bottom, c.expected.bottom);
+  }
+}
+
+// A page like the destination page: OK reads the edit control and ends with 1, Cancel asks
+// and ends with 0 on Yes.
+struct PageRun {
+  int editId = 104;
+  std::string accepted;
+  int questions = 0;
+};
+PageRun* page = nullptr;
+
+INT_PTR WINAPI_CALLBACK PageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_INITDIALOG) {
+    SetFocus(GetDlgItem(dialog, page->editId));
+    return FALSE;
+  }
+  if (message != WM_COMMAND && message != WM_SYSCOMMAND) return FALSE;
+  if (LOWORD(wParam) == IDOK) {
+    char text[256] = {};
+    SendDlgItemMessageA(dialog, page->editId, WM_GETTEXT, 255, reinterpret_cast<LPARAM>(text));
+    page->accepted = text;
+    EndDialog(dialog, 1);
+  } else if (LOWORD(wParam) == IDCANCEL) {
+    ++page->questions;
+    if (MessageBoxA(nullptr, "Really?", "Exit Morvelane", MB_YESNO) == IDYES) EndDialog(dialog, 0);
+  }
+  return FALSE;
+}
+
+ScriptedOperator::Step TypeInto(int id, std::string text) {
+  return [id, text](const sim::Screen& screen, sim::Input& input) {
+    return screen.Top() && input.Type(screen.Top()->window, id, text);
+  };
+}
+ScriptedOperator::Step PressKey(WPARAM key) {
+  return [key](const sim::Screen& screen, sim::Input& input) {
+    return screen.Top() && input.Key(screen.Top()->window, key);
+  };
+}
+ScriptedOperator::Step ClickOn(const std::string& caption, int id) {
+  return [caption, id](const sim::Screen& screen, sim::Input& input) {
+    const sim::WindowView* top = screen.Top();
+    return top && top->caption == caption && input.Click(top->window, id);
+  };
+}
+ScriptedOperator::Step CloseTop() {
+  return [](const sim::Screen& screen, sim::Input& input) {
+    return screen.Top() && input.Close(screen.Top()->window);
+  };
+}
+
+struct TypingCase {
+  const char* templateName;
+  int editId;
+  std::string typed;
+  std::string accepted;
+};
+
+TEST_F(SimDesktopTest, TypingFollowsTheEditStylesAndEnterAccepts) {
+  const std::string longText(100, 'q');
+  const TypingCase cases[] = {
+      {"Main", 104, "d:\\games\\", "D:\\GAMES\\"},
+      // 242 units are 363 pixels: 59 characters of 6 pixels inside border and margins.
+      {"Main", 104, longText, std::string(59, 'Q')},
+      {"Group", 102, "Tools", "Tools"},
+      {"Group", 102, longText, std::string(39, 'q')},  // 162 units, 243 pixels
+  };
+  for (const TypingCase& c : cases) {
+    SCOPED_TRACE(c.templateName + (" " + c.typed));
+    PageRun run;
+    run.editId = c.editId;
+    page = &run;
+    ScriptedOperator user({TypeInto(c.editId, c.typed), PressKey(VK_RETURN)});
+    machine.desktop.SetOperator(&user);
+    EXPECT_EQ(Run(c.templateName, PageProc), 1);
+    EXPECT_EQ(run.accepted, c.accepted);
+    EXPECT_TRUE(user.Done());
+  }
+}
+
+TEST_F(SimDesktopTest, CloseBoxAndEscapeAskAndMessageBoxesAreAnswered) {
+  PageRun run;
+  page = &run;
+  sim::WindowView box;
+  ScriptedOperator user({CloseTop(),
+                         [&box](const sim::Screen& screen, sim::Input& input) {
+                           if (!screen.Top()) return false;
+                           box = *screen.Top();
+                           return box.messageBox && input.Click(box.window, IDNO);
+                         },
+                         PressKey(VK_ESCAPE), ClickOn("Exit Morvelane", IDYES)});
+  machine.desktop.SetOperator(&user);
+  EXPECT_EQ(Run("Main", PageProc), 0);
+  EXPECT_EQ(run.questions, 2);
+  EXPECT_EQ(box.caption, "Exit Morvelane");
+  EXPECT_EQ(box.message, "Really?");
+  ASSERT_NE(box.Control(IDYES), nullptr);
+  ASSERT_NE(box.Control(IDNO), nullptr);
+  EXPECT_EQ(box.Control(IDOK), nullptr);
+  EXPECT_EQ(machine.desktop.WindowCount(), 0) << "every dialog and box is destroyed";
+}
+
+TEST_F(SimDesktopTest, OperatorSeesTheDialogAsTheTemplateMadeIt) {
+  sim::Screen seen;
+  ScriptedOperator user({[&seen](const sim::Screen& screen, sim::Input& input) {
+    seen = screen;
+    return input.Click(screen.Top()->window, IDOK);
+  }});
+  machine.desktop.SetOperator(&user);
+  PageRun run;
+  run.editId = 102;
+  page = &run;
+  Run("Group", PageProc);
+  ASSERT_NE(seen.Top(), nullptr);
+  const sim::WindowView& top = *seen.Top();
+  EXPECT_EQ(top.caption, "DIALOG_1");
+  EXPECT_EQ(top.className, "#32770");
+  ASSERT_EQ(top.controls.size(), 4u);
+  EXPECT_EQ(top.controls[2].id, 102);
+  EXPECT_EQ(top.controls[2].className, "EDIT");
+  EXPECT_EQ(top.controls[3].text.rfind("Please enter the name", 0), 0u);
+  EXPECT_EQ(seen.Find("DIALOG_1"), seen.Top());
+}
+
+TEST_F(SimDesktopTest, ModalLoopWithNothingToComeReportsTheWaitingDialog) {
+  ScriptedOperator idle({});
+  machine.desktop.SetOperator(&idle);
+  PageRun run;
+  page = &run;
+  try {
+    Run("Main", PageProc);
+    FAIL() << "the loop returned";
+  } catch (const std::runtime_error& stuck) {
+    EXPECT_EQ(std::string(stuck.what()), "stuck: the dialog \"Installation\" (template \"MAIN\")");
+  }
+}
+
+TEST_F(SimDesktopTest, ModalLoopWithoutOperatorAborts) {
+  PageRun run;
+  page = &run;
+  EXPECT_DEATH(Run("Group", PageProc), "the dialog \"DIALOG_1\" \\(template \"GROUP\"\\) waits for input that never comes \\(no operator is installed\\)");
+}
+
+TEST_F(SimDesktopTest, PumpAsksTheOperatorOnlyAfterAChange) {
+  ScriptedOperator watcher({});
+  machine.desktop.SetOperator(&watcher);
+  MSG msg{};
+  for (int i = 0; i < 1000; ++i) EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(watcher.asked, 1);
+  HWND window = CreateWindowExA(0, "STATIC", "x", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
+  for (int i = 0; i < 1000; ++i) PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+  EXPECT_EQ(watcher.asked, 2);
+  DestroyWindow(window);
+}
+
+// A window of its own class that counts its WM_PAINTs, as the backdrop would.
+int paints = 0;
+LRESULT WINAPI_CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) ++paints;
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+HWND MakeBackdrop() {
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = CountingProc;
+  windowClass.lpszClassName = "QLSetUp";
+  RegisterClassA(&windowClass);
+  return CreateWindowExA(0, "QLSetUp", "Installation", WS_POPUP | WS_VISIBLE, 0, 0,
+                         GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
+                         nullptr, nullptr, nullptr);
+}
+
+TEST_F(SimDesktopTest, OwnerPaintsInTheModalLoopAndIsDisabledWhileThePageRuns) {
+  paints = 0;
+  HWND backdrop = MakeBackdrop();
+  bool ownerEnabledDuringPage = true;
+  int paintsBeforeInput = -1;
+  ScriptedOperator user({[&](const sim::Screen& screen, sim::Input& input) {
+    ownerEnabledDuringPage = IsWindowEnabled(backdrop) != FALSE;
+    paintsBeforeInput = paints;
+    return input.Click(screen.Top()->window, IDOK);
+  }});
+  machine.desktop.SetOperator(&user);
+  PageRun run;
+  page = &run;
+  EXPECT_EQ(paints, 0) << "no paint before a loop runs";
+  EXPECT_EQ(Run("Main", PageProc, backdrop), 1);
+  EXPECT_EQ(paintsBeforeInput, 1);
+  EXPECT_FALSE(ownerEnabledDuringPage);
+  EXPECT_TRUE(IsWindowEnabled(backdrop));
+  // The page is gone: the backdrop is uncovered and paints at the next pump.
+  MSG msg{};
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_PAINT);
+  EXPECT_EQ(msg.hwnd, backdrop);
+  DispatchMessageA(&msg);
+  EXPECT_EQ(paints, 2);
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) << "DefWindowProcA validated it";
+}
+
+TEST_F(SimDesktopTest, ClosingAWindowDestroysIt) {
+  HWND backdrop = MakeBackdrop();
+  PostMessageA(backdrop, WM_SYSCOMMAND, SC_CLOSE, 0);
+  MSG msg{};
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  EXPECT_FALSE(IsWindow(backdrop));
+}
+
+TEST_F(SimDesktopTest, MessageBoxKeysFollowItsButtons) {
+  struct BoxCase {
+    UINT type;
+    ScriptedOperator::Step step;
+    int expected;
+  };
+  const BoxCase cases[] = {
+      {MB_OK, PressKey(VK_ESCAPE), IDOK},
+      {MB_OK, PressKey(VK_RETURN), IDOK},
+      {MB_YESNO, PressKey(VK_RETURN), IDYES},
+      {MB_OKCANCEL, CloseTop(), IDCANCEL},
+      {MB_YESNO, ClickOn("Morvelane", IDNO), IDNO},
+  };
+  for (const BoxCase& c : cases) {
+    ScriptedOperator user({c.step});
+    machine.desktop.SetOperator(&user);
+    EXPECT_EQ(MessageBoxA(nullptr, "Morvelane has been successfully installed.", "Morvelane", c.type),
+              c.expected);
+  }
+}
+
+TEST_F(SimDesktopTest, TaskModalBoxDisablesEveryWindowUntilAnswered) {
+  HWND backdrop = MakeBackdrop();
+  bool enabledDuringBox = true;
+  ScriptedOperator user({[&](const sim::Screen& screen, sim::Input& input) {
+    enabledDuringBox = IsWindowEnabled(backdrop) != FALSE;
+    return input.Click(screen.Top()->window, IDOK);
+  }});
+  machine.desktop.SetOperator(&user);
+  EXPECT_EQ(MessageBoxA(nullptr, "Exception", "Application Error", MB_OK | MB_ICONERROR | MB_TASKMODAL), IDOK);
+  EXPECT_FALSE(enabledDuringBox);
+  EXPECT_TRUE(IsWindowEnabled(backdrop));
+}
+
+TEST_F(SimDesktopTest, TakenAwayTemplatesAreMissing) {
+  HMODULE module = GetModuleHandleA(nullptr);
+  EXPECT_TRUE(machine.resources.Remove("MAIN", RT_DIALOG));
+  EXPECT_EQ(FindResourceA(module, "Main", RT_DIALOG), nullptr);
+  EXPECT_EQ(Run("Main", PageProc), -1);
+  EXPECT_FALSE(machine.resources.Remove("Main", RT_DIALOG)) << "already gone";
+  EXPECT_TRUE(machine.resources.FailLoading("group", RT_DIALOG));
+  HRSRC group = FindResourceA(module, "Group", RT_DIALOG);
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(LoadResource(module, group), nullptr);
+  EXPECT_TRUE(machine.resources.Remove("logo", RT_BITMAP));
+  EXPECT_EQ(LoadBitmapA(module, "logo"), nullptr);
+}
+
+}  // namespace
