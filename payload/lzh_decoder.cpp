@@ -5,6 +5,7 @@
 #include <new>
 
 #include "driver/errors.h"
+#include "payload/lzh_decoder_forms.h"
 #include "payload/lzh_model.h"
 #include "payload/lzh_position.h"
 
@@ -106,8 +107,8 @@ class BitReader {
 
 class Decoder {
  public:
-  Decoder(Tables& tables, ReadProc read_proc, WriteProc write_proc)
-      : ring_(tables.Ring()), model_(tables.Model()), input_(read_proc), write_proc_(write_proc) {}
+  Decoder(BYTE* ring, LzhModel& model, ReadProc read_proc, WriteProc write_proc)
+      : ring_(ring), model_(model), input_(read_proc), write_proc_(write_proc) {}
 
   void Run(std::int32_t size) {
     model_.HuffStart();
@@ -174,10 +175,16 @@ class Decoder {
 
 const MemoryFacility kHeapMemory = {HeapObtain, HeapRelease};
 
+void DecodeReadable(BYTE* ring, LzhModel& model, std::int32_t size, ReadProc read_proc,
+                    WriteProc write_proc) {
+  Decoder(ring, model, read_proc, write_proc).Run(size);
+}
+
 void LzhDecodeWith(const MemoryFacility& memory, std::int32_t size, ReadProc read_proc,
-                   WriteProc write_proc) {
+                   WriteProc write_proc, DecoderForm form) {
   Tables tables(memory);
-  Decoder(tables, read_proc, write_proc).Run(size);
+  const auto decode = form == DecoderForm::kFast ? DecodeFast : DecodeReadable;
+  decode(tables.Ring(), tables.Model(), size, read_proc, write_proc);
   tables.Release();
 }
 

@@ -40,9 +40,13 @@ struct MemoryFacility {
 // counts as failed.
 extern const MemoryFacility kHeapMemory;
 
-// LzhDecode with the blocks taken from `memory`.
+// The decoding loop comes in two forms that make the same calls in the same order: the
+// readable one follows the format step by step, the fast one is what LzhDecode runs.
+enum class DecoderForm { kFast, kReadable };
+
+// LzhDecode with the blocks taken from `memory` and the loop of the given form.
 void LzhDecodeWith(const MemoryFacility& memory, std::int32_t size, ReadProc read_proc,
-                   WriteProc write_proc);
+                   WriteProc write_proc, DecoderForm form = DecoderForm::kFast);
 
 // The size of the ring's block; only its first 4096 bytes are used.
 constexpr std::size_t kRingBlockSize = 4155;

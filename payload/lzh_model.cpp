@@ -2,45 +2,7 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace lzh {
-namespace {
-
-
-unsigned LastOfRun(const std::uint16_t* freq, unsigned from, std::uint16_t k) {
-#if defined(__SSE2__)
-  return LastOfRunWide(freq, from, k);
-#else
-  return LastOfRunPlain(freq, from, k);
-#endif
-}
-
-}  // namespace
-
-unsigned LastOfRunPlain(const std::uint16_t* freq, unsigned from, std::uint16_t k) {
-  unsigned slot = from;
-  while (freq[slot] < k) ++slot;
-  return slot - 1;
-}
-
-#if defined(__SSE2__)
-// Eight slots at a time. Below k the slots from `from` on can only hold k - 1, so the run
-// ends at the first slot that differs from k - 1. The last few slots go one by one, so that
-// no load reaches past the sentinel.
-unsigned LastOfRunWide(const std::uint16_t* freq, unsigned from, std::uint16_t k) {
-  const __m128i run = _mm_set1_epi16(static_cast<short>(k - 1));
-  unsigned slot = from;
-  for (; slot + 8 <= kNodeCount + 1; slot += 8) {
-    const __m128i counts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(freq + slot));
-    const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(counts, run)));
-    if (same != 0xFFFF) return slot + __builtin_ctz(~same) / 2 - 1;
-  }
-  return LastOfRunPlain(freq, slot, k);
-}
-#endif
 
 void LzhModel::HuffStart() {
   for (unsigned s = 0; s < kSymbolCount; ++s) {
@@ -58,7 +20,7 @@ void LzhModel::HuffStart() {
   Parent[kRoot] = 0;
 }
 
-void LzhModel::HuffUpdate(unsigned symbol) {
+void LzhModel::HuffUpdatePlain(unsigned symbol) {
   if (Freq[kRoot] == kCountLimit) HuffRebuild();
   unsigned n = Parent[kNodeCount + symbol];
   do {
@@ -66,7 +28,7 @@ void LzhModel::HuffUpdate(unsigned symbol) {
     // The slots above n held k - 1 or more: when the next one still holds k - 1, n trades
     // places with the last slot of that run so that the order holds again.
     if (Freq[n + 1] < k) {
-      const unsigned l = LastOfRun(Freq, n + 1, k);
+      const unsigned l = LastOfRunPlain(Freq, n + 1, k);
       Freq[n] = Freq[l];
       Freq[l] = k;
       const unsigned i = Child[n];

@@ -9,6 +9,10 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lzh {
 
 constexpr unsigned kWindowSize = 4096;  // ring positions 0..4095
@@ -44,10 +48,20 @@ struct LzhModel {
   // Counts one occurrence of symbol (0..313) and restores the order of the slots. Rebuilds
   // the tree first when the root's count has reached kCountLimit.
   void HuffUpdate(unsigned symbol);
+  // HuffUpdate for the symbol whose leaf a walk from the root has just reached: path[0] is
+  // the root, path[d] the slot taken at depth d, path[depth] the leaf. The same result,
+  // without reading Parent while no node moves.
+  void HuffUpdateAlong(const std::uint16_t* path, unsigned depth);
+  // HuffUpdate step by step with the plain run search: what the others are tested against.
+  void HuffUpdatePlain(unsigned symbol);
 
   // Halves every leaf count (rounding up, so no count reaches 0) and rebuilds the internal
   // nodes from the leaves in their present order.
   void HuffRebuild();
+
+  // Counts the node in slot n once and restores the order of the slots; answers the slot
+  // where that node now is.
+  unsigned CountNode(unsigned n);
 
   bool IsLeaf(unsigned slot) const { return Child[slot] >= kNodeCount; }
   unsigned LeafSlot(unsigned symbol) const { return Parent[kNodeCount + symbol]; }
@@ -56,10 +70,75 @@ struct LzhModel {
 // The search inside HuffUpdate: the last slot, from `from` on, whose count is below k, where
 // the slots from `from` on hold k - 1 or more and the sentinel ends the search. The plain
 // form reads one slot at a time; the wide form (SSE2 builds) eight, with the same answer.
-unsigned LastOfRunPlain(const std::uint16_t* freq, unsigned from, std::uint16_t k);
+inline unsigned LastOfRunPlain(const std::uint16_t* freq, unsigned from, std::uint16_t k) {
+  unsigned slot = from;
+  while (freq[slot] < k) ++slot;
+  return slot - 1;
+}
+
 #if defined(__SSE2__)
-unsigned LastOfRunWide(const std::uint16_t* freq, unsigned from, std::uint16_t k);
+// Eight slots at a time. Below k the slots from `from` on can only hold k - 1, so the run
+// ends at the first slot that differs from k - 1. The last few slots go one by one, so that
+// no load reaches past the sentinel.
+inline unsigned LastOfRunWide(const std::uint16_t* freq, unsigned from, std::uint16_t k) {
+  const __m128i run = _mm_set1_epi16(static_cast<short>(k - 1));
+  unsigned slot = from;
+  for (; slot + 8 <= kNodeCount + 1; slot += 8) {
+    const __m128i counts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(freq + slot));
+    const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(counts, run)));
+    if (same != 0xFFFF) return slot + __builtin_ctz(~same) / 2 - 1;
+  }
+  return LastOfRunPlain(freq, slot, k);
+}
 #endif
+
+inline unsigned LastOfRun(const std::uint16_t* freq, unsigned from, std::uint16_t k) {
+#if defined(__SSE2__)
+  return LastOfRunWide(freq, from, k);
+#else
+  return LastOfRunPlain(freq, from, k);
+#endif
+}
+
+// The update is inline: both coding loops run it once per symbol.
+inline unsigned LzhModel::CountNode(unsigned n) {
+  const std::uint16_t k = ++Freq[n];
+  // The slots above n held k - 1 or more: when the next one still holds k - 1, n trades places
+  // with the last slot of that run so that the order holds again.
+  if (Freq[n + 1] >= k) return n;
+  const unsigned l = LastOfRun(Freq, n + 1, k);
+  Freq[n] = Freq[l];
+  Freq[l] = k;
+  const unsigned i = Child[n];
+  Parent[i] = static_cast<std::uint16_t>(l);
+  if (i < kNodeCount) Parent[i + 1] = static_cast<std::uint16_t>(l);
+  const unsigned j = Child[l];
+  Child[l] = static_cast<std::uint16_t>(i);
+  Parent[j] = static_cast<std::uint16_t>(n);
+  if (j < kNodeCount) Parent[j + 1] = static_cast<std::uint16_t>(n);
+  Child[n] = static_cast<std::uint16_t>(j);
+  return l;
+}
+
+inline void LzhModel::HuffUpdate(unsigned symbol) {
+  if (Freq[kRoot] == kCountLimit) HuffRebuild();
+  unsigned n = Parent[kNodeCount + symbol];
+  do {
+    n = Parent[CountNode(n)];
+  } while (n != 0);
+}
+
+inline void LzhModel::HuffUpdateAlong(const std::uint16_t* path, unsigned depth) {
+  if (Freq[kRoot] == kCountLimit) return HuffUpdate(Child[path[depth]] - kNodeCount);
+  // While no node moves, each node's parent is the one before it on the path.
+  for (unsigned d = depth + 1; d-- > 0;) {
+    const unsigned moved_to = CountNode(path[d]);
+    if (moved_to != path[d]) {
+      for (unsigned n = Parent[moved_to]; n != 0;) n = Parent[CountNode(n)];
+      return;
+    }
+  }
+}
 
 // The code of a symbol in the model's present tree: its bits, the first one to send in the
 // most significant place of the low `length` bits. Codes are at most 32 bits long (the count

@@ -16,8 +16,8 @@ using lzh_test::Encode;
 
 void ExpectRoundTrip(const Bytes& input, EncodeLevel level, const std::string& what) {
   const Bytes stream = Encode(input, level);
-  DecodeHarness harness;
-  const lzh_test::DecodeRun run = harness.Run(stream, static_cast<std::int32_t>(input.size()));
+  const lzh_test::DecodeRun run =
+      lzh_test::RunBothForms(stream, static_cast<std::int32_t>(input.size()));
   ASSERT_EQ(run.output.size(), input.size()) << what;  // the encoder never runs past the end
   ASSERT_TRUE(run.output == input) << what;
   // The decoder reads the stream to its end and at most two bytes more.
@@ -109,16 +109,15 @@ TEST(LzhCodec, PiecesMakeTheSameStreamAsOneWrite) {
   }
 }
 
-// Any bytes at all are a stream: decoding ends with Size to Size + 59 bytes, reading each
-// input byte once and never more than two bytes per output byte plus two.
+// Any bytes at all are a stream: decoding ends with Size to Size + 59 bytes and a bounded
+// number of reads, and both forms of the loop make the same calls.
 TEST(LzhCodec, RandomStreamsDecodeWithinBounds) {
   std::mt19937 random(77);
   for (int round = 0; round < 300; ++round) {
     Bytes stream(random() % 4000);
     for (auto& b : stream) b = static_cast<std::uint8_t>(random());
     const std::int32_t size = static_cast<std::int32_t>(random() % 20000) - 100;
-    DecodeHarness harness;
-    const lzh_test::DecodeRun run = harness.Run(stream, size);
+    const lzh_test::DecodeRun run = lzh_test::RunBothForms(stream, size);
     if (size <= 0) {
       ASSERT_TRUE(run.output.empty());
       continue;

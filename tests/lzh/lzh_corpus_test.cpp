@@ -21,8 +21,8 @@ TEST_P(LzhCorpus, ComesBackAndBeatsGreedy) {
   for (EncodeLevel level : {EncodeLevel::kDefault, EncodeLevel::kBest}) {
     const Bytes stream = lzh_test::Encode(input, level);
     EXPECT_LE(stream.size(), c.greedy_stream) << (level == EncodeLevel::kBest ? "best" : "default");
-    lzh_test::DecodeHarness harness;
-    const lzh_test::DecodeRun run = harness.Run(stream, static_cast<std::int32_t>(input.size()));
+    const lzh_test::DecodeRun run =
+        lzh_test::RunBothForms(stream, static_cast<std::int32_t>(input.size()));
     ASSERT_TRUE(run.output == input);
   }
 }

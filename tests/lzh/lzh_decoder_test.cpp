@@ -45,8 +45,7 @@ std::vector<StreamCase> StreamCases() {
 
 TEST(LzhDecoder, HandMadeStreams) {
   for (const StreamCase& c : StreamCases()) {
-    DecodeHarness harness;
-    const lzh_test::DecodeRun run = harness.Run(c.stream.Stream(), c.size);
+    const lzh_test::DecodeRun run = lzh_test::RunBothForms(c.stream.Stream(), c.size);
     EXPECT_EQ(std::string(run.output.begin(), run.output.end()), c.expected) << c.name;
     if (c.size <= 0) {
       EXPECT_EQ(run.reads, 0u) << c.name;

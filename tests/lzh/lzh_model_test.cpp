@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 
 #include "payload/lzh_position.h"
@@ -103,6 +105,41 @@ TEST(LzhModel, FirstRebuildHalvesCountsRoundingUp) {
   EXPECT_EQ(LeafCount(m, 0), 1u);               // 1 stays 1
   EXPECT_EQ(LeafCount(m, 'q'), 2u);             // 1 stays 1, then counted
   EXPECT_EQ(LeafCount(m, 'z'), (updates_to_limit - 10 + 1 + 1) / 2);
+}
+
+// The path a decoder's walk takes from the root to the symbol's leaf.
+unsigned PathTo(const LzhModel& m, unsigned symbol, std::uint16_t* path) {
+  unsigned ancestry[kNodeCount];
+  unsigned depth = 0;
+  for (unsigned n = m.LeafSlot(symbol); n != kRoot; n = m.Parent[n]) ancestry[depth++] = n;
+  path[0] = kRoot;
+  for (unsigned d = 1; d <= depth; ++d) path[d] = static_cast<std::uint16_t>(ancestry[depth - d]);
+  return depth;
+}
+
+bool SameTables(const LzhModel& a, const LzhModel& b) {
+  return std::equal(std::begin(a.Freq), std::end(a.Freq), std::begin(b.Freq)) &&
+         std::equal(std::begin(a.Child), std::end(a.Child), std::begin(b.Child)) &&
+         std::equal(std::begin(a.Parent), std::end(a.Parent), std::begin(b.Parent));
+}
+
+TEST(LzhModel, ThreeFormsOfTheUpdateAgree) {
+  LzhModel plain, fast, along;
+  plain.HuffStart();
+  fast.HuffStart();
+  along.HuffStart();
+  std::mt19937 random(3);
+  for (int i = 0; i < 100000; ++i) {  // three rebuilds, phases of changing statistics
+    const unsigned phase = static_cast<unsigned>(i / 7000);
+    const unsigned symbol = (random() % (2 + phase * 20) + phase * 37) % kSymbolCount;
+    std::uint16_t path[kNodeCount];
+    const unsigned depth = PathTo(along, symbol, path);
+    plain.HuffUpdatePlain(symbol);
+    fast.HuffUpdate(symbol);
+    along.HuffUpdateAlong(path, depth);
+    ASSERT_TRUE(SameTables(plain, fast)) << "update " << i;
+    ASSERT_TRUE(SameTables(plain, along)) << "update " << i;
+  }
 }
 
 TEST(LzhModel, PlainAndWideRunSearchAgree) {

@@ -24,6 +24,8 @@ using Bytes = std::vector<std::uint8_t>;
 struct DecodeRun {
   Bytes output;
   std::size_t reads = 0;  // ReadProc calls, past the end of the input included
+  // Every call in order: -1 for a ReadProc call, the byte for a WriteProc call.
+  std::vector<int> calls;
 };
 
 // Feeds `stream` to the decoder one byte per ReadProc call (then reports 0 bytes delivered,
@@ -35,12 +37,13 @@ class DecodeHarness {
   std::uint8_t garbage = 0xA5;
 
   DecodeRun Run(const Bytes& stream, std::int32_t size,
-                const lzh::MemoryFacility& memory = lzh::kHeapMemory) {
+                const lzh::MemoryFacility& memory = lzh::kHeapMemory,
+                lzh::DecoderForm form = lzh::DecoderForm::kFast) {
     stream_ = &stream;
     run_ = DecodeRun{};
     active_ = this;
     SetupState.KeepGoing = 1;
-    lzh::LzhDecodeWith(memory, size, Read, Write);
+    lzh::LzhDecodeWith(memory, size, Read, Write, form);
     active_ = nullptr;
     return run_;
   }
@@ -50,6 +53,7 @@ class DecodeHarness {
     DecodeHarness& h = *active_;
     EXPECT_EQ(count, 1);
     const std::size_t at = h.run_.reads++;
+    h.run_.calls.push_back(-1);
     if (at < h.stream_->size()) {
       *buffer = (*h.stream_)[at];
       actual = 1;
@@ -62,6 +66,7 @@ class DecodeHarness {
     DecodeHarness& h = *active_;
     EXPECT_EQ(count, 1);
     h.run_.output.push_back(*buffer);
+    h.run_.calls.push_back(*buffer);
     actual = 0;  // the decoder ignores what is reported
     if (h.on_write) h.on_write(h.run_.output.size());
   }
@@ -70,6 +75,15 @@ class DecodeHarness {
   const Bytes* stream_ = nullptr;
   DecodeRun run_;
 };
+
+// Decodes with both forms of the loop and checks that they made the same calls.
+inline DecodeRun RunBothForms(const Bytes& stream, std::int32_t size) {
+  DecodeHarness harness;
+  const DecodeRun fast = harness.Run(stream, size, lzh::kHeapMemory, lzh::DecoderForm::kFast);
+  const DecodeRun readable = harness.Run(stream, size, lzh::kHeapMemory, lzh::DecoderForm::kReadable);
+  EXPECT_TRUE(fast.calls == readable.calls) << "the two forms differ";
+  return fast;
+}
 
 // Bits, most significant first, packed into bytes; the last byte padded with zeros.
 class TestBits {

@@ -52,7 +52,13 @@ struct DecodeSession {
   std::vector<std::uint8_t> input = std::vector<std::uint8_t>(kBlock);
   std::size_t input_at = 0;
   std::size_t input_held = 0;
-  std::vector<std::uint8_t> output;
+  std::vector<std::uint8_t> output = std::vector<std::uint8_t>(kBlock);
+  std::size_t output_held = 0;
+
+  void FlushOutput() {
+    out.Write(output.data(), output_held);
+    output_held = 0;
+  }
 };
 DecodeSession* serving = nullptr;
 
@@ -70,11 +76,8 @@ void ReadFromInput(winapi::BYTE* buffer, winapi::WORD, winapi::WORD& actual) {
 
 void WriteToOutput(winapi::BYTE* buffer, winapi::WORD count, winapi::WORD& actual) {
   DecodeSession& s = *serving;
-  s.output.insert(s.output.end(), buffer, buffer + count);
-  if (s.output.size() >= kBlock) {
-    s.out.Write(s.output.data(), s.output.size());
-    s.output.clear();
-  }
+  if (s.output_held + count > s.output.size()) s.FlushOutput();
+  for (winapi::WORD i = 0; i < count; ++i) s.output[s.output_held++] = buffer[i];
   actual = count;
 }
 
@@ -96,7 +99,7 @@ int RunDecode(cli::Arguments& args) {
     throw;
   }
   serving = nullptr;
-  out.Write(session.output.data(), session.output.size());
+  session.FlushOutput();
   out.Commit();
   return 0;
 }
