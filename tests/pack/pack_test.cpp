@@ -145,10 +145,11 @@ TEST_F(PackTest, RefusesNamesTheSetupCannotInstall) {
   };
   const Case cases[] = {
       {{{"ABCDEFGHIJKLMNOP.TXT", 1}}, "\"ABCDEFGHIJKLMNOP.TXT\" is longer than 19 characters"},
-      {{{"A:B", 1}}, "\"A:B\" holds a path"},
-      {{{"what?.txt", 1}}, "\"what?.txt\" holds a character Windows refuses"},
       {{{"Morvelane.exe", 1}}, "\"Morvelane.exe\" is already taken"},
 #if !defined(_WIN32)
+      // Names that only other systems' files can have.
+      {{{"A:B", 1}}, "\"A:B\" holds a path"},
+      {{{"what?.txt", 1}}, "\"what?.txt\" holds a character Windows refuses"},
       {{{"dir\\file.txt", 1}}, "holds a path"},
 #endif
   };
