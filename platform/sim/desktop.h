@@ -70,7 +70,6 @@ class Desktop final : public Input {
   void SetScreenSize(int width, int height);
   // The operator that the message loops ask when they are idle; not owned. nullptr: none.
   void SetOperator(Operator* op) { operator_ = op; }
-  Operator* GetOperator() const { return operator_; }
 
   // What the operator sees: the visible top-level windows, topmost first.
   Screen Snapshot() const;
@@ -122,9 +121,6 @@ class Desktop final : public Input {
   bool IsVisible(winapi::HWND window) const;
   bool Invalidate(winapi::HWND window);
   int SystemMetric(int index) const;
-
-  // Counts changes that the operator can see (windows, texts, states); Drawing counts its own.
-  std::uint64_t Changes() const { return changes_; }
 
  private:
   struct Window;
@@ -194,9 +190,8 @@ class Desktop final : public Input {
   int needPaint_ = 0;  // windows waiting for WM_PAINT
   winapi::HWND focus_ = nullptr;
   std::uintptr_t nextHandle_ = 0x10000;
-  std::uint64_t changes_ = 0;
+  std::uint64_t changes_ = 0;  // changes the operator can see: windows, texts, states
   std::uint64_t offeredAt_ = ~std::uint64_t{0};  // ScreenChanges() when the operator was last asked
-  int modalDepth_ = 0;
 };
 
 }  // namespace sim

@@ -21,18 +21,6 @@ int MulDiv(int value, int numerator, int denominator) {
   return static_cast<int>(product >= 0 ? (product + half) / denominator : (product - half) / denominator);
 }
 
-// Marks a window as running its modal loop while the scope lasts.
-class ModalMark {
- public:
-  ModalMark(int& depth) : depth_(depth) { ++depth_; }
-  ~ModalMark() { --depth_; }
-  ModalMark(const ModalMark&) = delete;
-  ModalMark& operator=(const ModalMark&) = delete;
-
- private:
-  int& depth_;
-};
-
 struct BoxButton {
   int id;
   const char* text;
@@ -154,7 +142,6 @@ winapi::INT_PTR Desktop::DialogBox(const DialogTemplate& dialogTemplate, winapi:
 }
 
 winapi::INT_PTR Desktop::RunModalLoop(winapi::HWND dialog) {
-  ModalMark mark(modalDepth_);
   Find(dialog)->inModalLoop = true;
   for (;;) {
     const Window* window = Find(dialog);

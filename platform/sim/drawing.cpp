@@ -52,16 +52,6 @@ int Drawing::Alive(GdiKind kind) const {
 
 int Drawing::AliveDeviceContexts() const { return static_cast<int>(contexts_.size()); }
 
-bool Drawing::Describe(winapi::HGDIOBJ object, GdiKind& kind, winapi::COLORREF& color,
-                       FontSpec& font) const {
-  const Object* found = FindObject(object);
-  if (!found) return false;
-  kind = found->kind;
-  color = found->color;
-  font = found->font;
-  return true;
-}
-
 std::string Drawing::LastText(winapi::HWND window) const {
   auto found = lastText_.find(window);
   return found == lastText_.end() ? std::string() : found->second;

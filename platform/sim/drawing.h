@@ -66,9 +66,6 @@ class Drawing {
   int Alive(GdiKind kind) const;
   // Device contexts from GetDC not released, and memory ones not deleted.
   int AliveDeviceContexts() const;
-  // A pen, brush or font's colour and font description, for tests; false when `object` is
-  // not a live object.
-  bool Describe(winapi::HGDIOBJ object, GdiKind& kind, winapi::COLORREF& color, FontSpec& font) const;
 
   const std::vector<DrawCall>& Log() const { return log_; }
   void ClearLog() { log_.clear(); }
