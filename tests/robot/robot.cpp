@@ -38,6 +38,7 @@ namespace {
 constexpr int kUnmetStep = 99;
 constexpr int kUsageError = 2;
 constexpr DWORD kPollMs = 50;
+constexpr DWORD kSettleMs = 500;  // for the X server to show what was drawn
 
 struct Options {
   DWORD timeoutMs = 20000;
@@ -92,6 +93,7 @@ class Program {
   Program& operator=(const Program&) = delete;
 
   DWORD Id() const { return process_.dwProcessId; }
+  HANDLE Process() const { return process_.hProcess; }
   bool Running() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
   bool WaitForEnd(DWORD ms) const { return WaitForSingleObject(process_.hProcess, ms) == 0; }
   DWORD ExitCode() const {
@@ -246,6 +248,9 @@ class Robot {
 
   bool HoldForSnapshot(const scenario::Step& step) const {
     if (options_.snapshotDir.empty()) return true;
+    // Let the program finish painting before the picture is taken.
+    WaitForInputIdle(program_.Process(), options_.timeoutMs);
+    Sleep(kSettleMs);
     const std::string request = options_.snapshotDir + "\\" + step.text + ".request";
     FILE* file = std::fopen(request.c_str(), "w");
     if (!file) Fail(step, "cannot write " + request);

@@ -48,7 +48,9 @@ bool ScenarioPlayer::Act(const sim::Screen& screen, sim::Input& input) {
       }
       return false;
     }
-    Done(step, "after " + std::to_string(turnsWaited_) + " idle turns");
+    Done(step, step.kind == StepKind::Snapshot
+                   ? "(noted only: the simulation takes no pictures)"
+                   : "after " + std::to_string(turnsWaited_) + " idle turns");
     if (outcome == Outcome::Acted) return true;  // let the program answer first
   }
   return false;

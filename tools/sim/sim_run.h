@@ -1,0 +1,26 @@
+// setup-sim's work, apart from its thin main: a fresh simulated machine, the scenario player
+// as its operator, the program run inside it, and the outcome as an exit code and messages.
+#pragma once
+
+#include <functional>
+#include <ostream>
+
+#include "tools/sim/sim_options.h"
+
+namespace simrun {
+
+// The exit code of a run whose scenario failed (a step not met or the program ended early).
+constexpr int kScenarioFailed = 99;
+// The exit code of a wrong command line or an unusable scenario file.
+constexpr int kUsage = 2;
+
+// Plays the scenario of `options` against `program` in a fresh simulated machine with the
+// chosen screen size and gives the program's exit code. Throws scenario::ScenarioError (the
+// file) and scenario::ScenarioFailure (a step not met, or steps left when the program ends).
+int RunWithScenario(const SimOptions& options, const std::function<int()>& program);
+
+// The whole of setup-sim for the arguments after the program's name: prints usage, errors and
+// failures to `err` and gives the exit code.
+int SetupSimMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+}  // namespace simrun
