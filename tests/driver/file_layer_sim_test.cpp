@@ -101,6 +101,17 @@ TEST_F(SimFiles, TheDestructorClosesSilentlyWhenClosingFails) {
   EXPECT_EQ(Sim().failures.FailedCalls(), 1);
 }
 
+// (Wine run as root lets anyone write a read-only file, so this one is staged here.)
+TEST_F(SimFiles, ReadOnlyFileIsAccessDeniedForWriting) {
+  const std::string path = FileWith("RO.BIN", "abc");
+  ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(IoFailureOf([&] { File::Open(path); }), "5 File access denied");
+  EXPECT_EQ(IoFailureOf([&] { File::Create(path); }), "5 File access denied");
+  SetupState.FileOpenMode = 0;
+  File::Open(path).Close();  // reading it is allowed
+  ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL));
+}
+
 TEST_F(SimFiles, WriteProtectedDriveRefusesCreateAndWrite) {
   const std::string path = FileWith("DATA.BIN", "abc");
   Sim().files.Drive('C').readOnly = true;

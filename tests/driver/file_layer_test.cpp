@@ -187,13 +187,6 @@ TEST_F(FileLayer, OpenFailuresCarryTheSystemsCode) {
   EXPECT_EQ(IoFailureOf([&] { File::Open(machine.Path("MISSING.BIN")); }), "2 File not found");
   EXPECT_EQ(IoFailureOf([&] { File::Open(machine.Path("NO\\SUCH.BIN")); }), "3 Invalid filename");
   EXPECT_EQ(IoFailureOf([&] { File::Create(machine.Path("NO\\SUCH.BIN")); }), "3 Invalid filename");
-  const std::string readOnly = FileWith("RO.BIN", "abc");
-  ASSERT_TRUE(SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
-  EXPECT_EQ(IoFailureOf([&] { File::Open(readOnly); }), "5 File access denied");
-  EXPECT_EQ(IoFailureOf([&] { File::Create(readOnly); }), "5 File access denied");
-  SetupState.FileOpenMode = 0;
-  File::Open(readOnly).Close();  // reading it is allowed
-  ASSERT_TRUE(SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL));
 }
 
 // An open file cannot be deleted (the layer does not share deletion), so a successful
