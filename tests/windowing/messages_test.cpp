@@ -242,7 +242,7 @@ TEST_F(MessagesTest, SystemMetricsOfTheClassicFrame) {
   EXPECT_EQ(GetSystemMetrics(SM_CYBORDER), 1);
   EXPECT_EQ(GetSystemMetrics(SM_CXDLGFRAME), 3);
   EXPECT_EQ(GetSystemMetrics(SM_CYDLGFRAME), 3);
-  EXPECT_GT(GetSystemMetrics(SM_CYCAPTION), 0);
+  EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 19);
   EXPECT_GT(GetSystemMetrics(SM_CXSCREEN), 0);
 }
 
