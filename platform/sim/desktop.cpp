@@ -174,8 +174,11 @@ void Desktop::Forget(winapi::HWND handle) {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), handle), siblings.end());
   }
   zOrder_.erase(std::remove(zOrder_.begin(), zOrder_.end(), handle), zOrder_.end());
+  // A WM_QUIT stays: it asks the thread to quit, whichever window it was posted to.
   queue_.erase(std::remove_if(queue_.begin(), queue_.end(),
-                              [handle](const winapi::MSG& m) { return m.hwnd == handle; }),
+                              [handle](const winapi::MSG& m) {
+                                return m.hwnd == handle && m.message != winapi::WM_QUIT;
+                              }),
                queue_.end());
   bool uncovers = !window->parent && window->visible;
   winapi::RECT rect = window->rect;
