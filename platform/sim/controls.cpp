@@ -8,8 +8,8 @@ namespace sim {
 
 namespace {
 
-constexpr int kEditBorder = 1;  // WS_BORDER
-constexpr int kEditMargin = 1;  // between the border and the text
+constexpr winapi::DWORD kClientEdge = 0x200;  // WS_EX_CLIENTEDGE: a 2-pixel sunken edge
+constexpr int kEditMargin = 1;                // between the border and the text
 
 // Letters of the ANSI code page (Windows-1252) in upper or lower case, as CharUpperBuffA and
 // CharLowerBuffA give them.
@@ -42,7 +42,8 @@ std::string CasedText(std::string text, winapi::DWORD style) {
 // Without ES_AUTOHSCROLL, typed text stops where the visible width is full.
 std::string Desktop::FittedText(const Window& edit, const std::string& text) const {
   if (edit.style & winapi::ES_AUTOHSCROLL) return text;
-  int inner = (edit.rect.right - edit.rect.left) - 2 * (kEditBorder + kEditMargin);
+  int border = (edit.exStyle & kClientEdge) ? 2 : (edit.style & winapi::WS_BORDER) ? 1 : 0;
+  int inner = (edit.rect.right - edit.rect.left) - 2 * (border + kEditMargin);
   std::size_t room = inner > 0 ? static_cast<std::size_t>(inner / metrics.baseUnitX) : 0;
   return text.substr(0, std::min(room, text.size()));
 }

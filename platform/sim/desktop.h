@@ -22,11 +22,12 @@
 // moved or destroyed; DefWindowProcA validates it at WM_PAINT (after WM_ERASEBKGND, which
 // fills the class's background brush, if any).
 //
-// Edit controls: WM_SETTEXT keeps the whole text (ES_UPPERCASE turns it to upper case, as on
-// Windows); typed text (Input::Type, WM_CHAR) is upper-cased likewise and, without
-// ES_AUTOHSCROLL, stops at the visible width, counted with the average character width of
-// the dialog font (6 pixels) inside a 1-pixel border and 1-pixel margins. WM_GETTEXT copies at
-// most wParam - 1 characters and a NUL.
+// Edit controls: in a dialog, WS_BORDER becomes the 2-pixel WS_EX_CLIENTEDGE, as on Windows.
+// WM_SETTEXT keeps the whole text (ES_UPPERCASE turns it to upper case, as on Windows); typed
+// text (Input::Type, WM_CHAR) is upper-cased likewise and, without ES_AUTOHSCROLL, stops at
+// the visible width, counted with the average character width of the dialog font (6 pixels)
+// inside the border and 1-pixel margins. WM_GETTEXT copies at most wParam - 1 characters and
+// a NUL.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 // Dialogs from templates, message boxes, their modal loops and the default dialog handling.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 
 #include "platform/sim/desktop.h"
@@ -12,7 +14,16 @@ namespace sim {
 namespace {
 
 constexpr winapi::DWORD kDialogModalFrame = 0x1;  // WS_EX_DLGMODALFRAME
+constexpr winapi::DWORD kClientEdge = 0x200;       // WS_EX_CLIENTEDGE
 constexpr int kStaticId = 0xFFFF;
+
+bool SameClass(const std::string& a, const char* b) {
+  if (a.size() != std::strlen(b)) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) != b[i]) return false;
+  }
+  return true;
+}
 
 // Windows's MulDiv: value * numerator / denominator, rounded half away from zero.
 int MulDiv(int value, int numerator, int denominator) {
@@ -82,8 +93,14 @@ winapi::HWND Desktop::BuildDialog(const DialogTemplate& dialogTemplate, winapi::
   Find(dialog)->templateName = dialogTemplate.name;
   for (const ControlTemplate& control : dialogTemplate.controls) {
     winapi::RECT rect = DialogUnitsToPixels(control.x, control.y, control.width, control.height);
-    if (!CreateWindow(control.exStyle, control.className, control.text, control.style, rect,
-                      dialog, control.id, nullptr)) {
+    winapi::DWORD style = control.style, exStyle = control.exStyle;
+    if ((style & winapi::WS_BORDER) && SameClass(control.className, "EDIT")) {
+      // As on Windows, a dialog's bordered edit field gets the sunken client edge instead.
+      style &= ~winapi::WS_BORDER;
+      exStyle |= kClientEdge;
+    }
+    if (!CreateWindow(exStyle, control.className, control.text, style, rect, dialog, control.id,
+                      nullptr)) {
       DestroyWindow(dialog);
       return nullptr;
     }
