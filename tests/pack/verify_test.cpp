@@ -28,11 +28,13 @@ class VerifyTest : public PackTest {
 };
 
 // Rewrites the file at path through change.
-void Change(const std::string& path, const std::function<void(std::vector<std::uint8_t>&)>& change) {
+void Change(const std::string& path,
+            const std::function<void(std::vector<std::uint8_t>&)>& change) {
   std::vector<std::uint8_t> bytes = ReadBytes(path);
   change(bytes);
   std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 TEST_F(VerifyTest, SoundSetupPasses) {

@@ -37,7 +37,8 @@ std::string ReadManifestOutcome() {
     text = "EInOutError " + std::to_string(error.Code()) + ": " + error.Message();
   }
   for (const ManifestEntry& entry : SetupState.Manifest) {
-    text += "\n" + entry.Name + " " + std::to_string(entry.Offset) + " " + std::to_string(entry.Size);
+    text += "\n" + entry.Name + " " + std::to_string(entry.Offset) + " " +
+            std::to_string(entry.Size);
   }
   SetupState.Manifest.clear();
   SetupState.FileOpenMode = 2;
@@ -139,7 +140,8 @@ TEST_F(ReadManifestCases, RefusesRecordsItMustNotActOn) {
       {Raw(20, "ABCDEFGHIJKLMNOPQRS", 0, 0), "the name length 20 is above 19"},
       {Raw(255, "ABCDEFGHIJKLMNOPQRS", 0, 0), "the name length 255 is above 19"},
       {Raw(0, "LEFTOVER", 0, 0), "the name is empty"},
-      {Raw(10, "..\\WIN.INI", 0, 0), "the name \"..\\WIN.INI\" holds a path (\"\\\", \"/\" or \":\")"},
+      {Raw(10, "..\\WIN.INI", 0, 0),
+       "the name \"..\\WIN.INI\" holds a path (\"\\\", \"/\" or \":\")"},
       {Raw(8, "sub/file", 0, 0), "the name \"sub/file\" holds a path (\"\\\", \"/\" or \":\")"},
       {Raw(5, "C:ABC", 0, 0), "the name \"C:ABC\" holds a path (\"\\\", \"/\" or \":\")"},
       {Raw(1, ".", 0, 0), "the name \".\" is not a file name"},

@@ -41,14 +41,17 @@ class SplitContainerTest : public test_support::MachineTest {
     SetupState.FileOpenMode = 2;
   }
 
-  std::string Installed(const std::string& name) const { return SetupState.InstallDir + "\\" + name; }
+  std::string Installed(const std::string& name) const {
+    return SetupState.InstallDir + "\\" + name;
+  }
   std::string Help(const std::string& name) const {
     return std::string(SetupState.WindowsDir) + "\\Help\\" + name;
   }
   std::string ContainerPath() const { return Installed(InstallProfile.MainExeName); }
 
   // The container: the main program and then each file, back to back; the Manifest to match.
-  void MakeContainer(std::size_t mainSize, const std::vector<std::pair<std::string, std::size_t>>& files) {
+  void MakeContainer(std::size_t mainSize,
+                     const std::vector<std::pair<std::string, std::size_t>>& files) {
     container = Bytes(mainSize, 'M');
     SetupState.Manifest.clear();
     char seed = 'a';
@@ -92,7 +95,9 @@ TEST_F(SplitContainerTest, CopiesEverySizeAroundTheBlock) {
   MakeContainer(10, {{"ZERO", 0}, {"S2047", 2047}, {"S2048", 2048}, {"S2049", 2049},
                      {"S4096", 4096}, {"S1", 1}, {"ZERO2", 0}});
   SplitContainer();
-  for (const auto& [name, bytes] : content) EXPECT_EQ(ReadWholeFile(Installed(name)), bytes) << name;
+  for (const auto& [name, bytes] : content) {
+    EXPECT_EQ(ReadWholeFile(Installed(name)), bytes) << name;
+  }
   EXPECT_EQ(ReadWholeFile(ContainerPath()), container.substr(0, 10));
 }
 

@@ -126,7 +126,8 @@ void SplitStream(const fs::path& stream, const std::vector<std::uint64_t>& sizes
   fs::resize_file(stream, sizes[0]);
 }
 
-void CheckStreamFits(std::uint64_t streamSize, int count, const std::optional<std::uint64_t>& limit) {
+void CheckStreamFits(std::uint64_t streamSize, int count,
+                     const std::optional<std::uint64_t>& limit) {
   if (count > 1 && streamSize < static_cast<std::uint64_t>(count)) {
     throw PackError("the stream of " + std::to_string(streamSize) + " bytes is too short to fill " +
                     std::to_string(count) + " volumes: lower VolumeCount in the profile");
