@@ -211,6 +211,19 @@ TEST_F(PackTest, RefusesAnOutputFolderThatHoldsAnInput) {
   }
 }
 
+TEST_F(PackTest, RefusesAnOutputDirectoryThatIsAFile) {
+  PackOptions options = Product({});
+  options.OutDir = dir.Write("out.txt", {1, 2, 3});
+  try {
+    Pack(options);
+    ADD_FAILURE() << "packed into a file";
+  } catch (const PackError& error) {
+    EXPECT_NE(std::string(error.what()).find("out.txt is a file: give a folder"),
+              std::string::npos) << error.what();
+  }
+  EXPECT_EQ(ReadBytes(options.OutDir), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
 TEST_F(PackTest, RefusesMissingInputs) {
   PackOptions options = Product({});
   options.FilePaths.push_back(dir / "in/missing.dat");

@@ -174,6 +174,9 @@ PackResult Pack(const PackOptions& options) {
   fs::path outDir(options.OutDir);
   std::vector<std::string> volumeNames = VolumePaths((outDir / "setup").string(), profile);
   CheckSetupIsFresh(options.SetupPath, result.Warnings);
+  if (fs::exists(outDir) && !fs::is_directory(outDir)) {
+    throw PackError("the output directory " + options.OutDir + " is a file: give a folder");
+  }
   fs::create_directories(outDir);
   CheckOutDirHoldsNoInput(options, outDir);
 
