@@ -158,7 +158,7 @@ class Desktop final : public Input {
   void ShowDialog(winapi::HWND dialog);
   winapi::INT_PTR RunModalLoop(winapi::HWND dialog);
   bool DialogKeys(winapi::HWND dialog, const winapi::MSG& message);
-  int DefaultButton(winapi::HWND dialog) const;
+  int DefaultButton(winapi::HWND dialog);
   void PressButton(winapi::HWND dialog, int id);
   void AskOperator(winapi::HWND dialog);
   std::string Describe(winapi::HWND window) const;

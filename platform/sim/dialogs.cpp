@@ -200,14 +200,13 @@ bool Desktop::DialogKeys(winapi::HWND dialog, const winapi::MSG& message) {
 }
 
 // The push button with the focus, else the dialog's default (DM_GETDEFID), else IDOK.
-int Desktop::DefaultButton(winapi::HWND dialog) const {
+int Desktop::DefaultButton(winapi::HWND dialog) {
   const Window* focused = Find(focus_);
   if (focused && focused->parent == dialog && focused->windowClass->kind == ClassKind::Button &&
       (focused->style & winapi::BS_TYPEMASK) <= winapi::BS_DEFPUSHBUTTON) {
     return focused->id;
   }
-  auto* self = const_cast<Desktop*>(this);
-  winapi::LRESULT defId = self->Send(dialog, winapi::DM_GETDEFID, 0, 0);
+  winapi::LRESULT defId = Send(dialog, winapi::DM_GETDEFID, 0, 0);
   if (winapi::HIWORD(static_cast<std::uintptr_t>(defId)) == winapi::DC_HASDEFID) {
     return winapi::LOWORD(static_cast<std::uintptr_t>(defId));
   }
