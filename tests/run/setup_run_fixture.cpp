@@ -76,7 +76,8 @@ void SetupRunTest::Run(const std::string& scenario) { RunWithProfile(scenario, P
 void SetupRunTest::RunWithProfile(const std::string& scenario, const InstallProfileRecord& profile) {
   std::ostringstream lines;
   std::ostringstream reports;
-  exitCode = simrun::RunSetupInMachine(machine, ScenarioOf(scenario), profile, lines, reports);
+  exitCode = simrun::RunSetupInMachine(machine, ScenarioOf(scenario), profile, lines, reports,
+                                          scenario::ScenarioPlayer::kDefaultTurnBound, watcher);
   transcript = lines.str();
   errors = reports.str();
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -42,6 +43,8 @@ class SetupRunTest : public ::testing::Test {
   // text names one, such as "typical.scn"); the outcome is in exitCode, transcript, errors.
   void Run(const std::string& scenario);
   void RunWithProfile(const std::string& scenario, const InstallProfileRecord& profile);
+  // What the test does while the program runs (simrun::ScreenWatcher).
+  std::function<void(const sim::Screen&)> watcher;
 
   // The host path of a Windows path on the simulated drives.
   std::filesystem::path Host(const std::string& windowsPath) const;

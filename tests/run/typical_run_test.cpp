@@ -1,29 +1,156 @@
-// The whole setup program, run in the simulated Windows from start-up to the launch.
+// Whole runs of the setup program in the simulated Windows that go through every page: the
+// typical run, the three-volume product, the final question and the program group.
+#include "driver/profile_file.h"
 #include "tests/run/setup_run_fixture.h"
 
 namespace setup_run {
 namespace {
 
-class TypicalRunTest : public SetupRunTest {};
+namespace fs = std::filesystem;
+
+const std::string kDefaultDir = "C:\\PROGRAM FILES\\MORVELANE";
+const std::string kLink = std::string(kProgramsFolder) + "\\Morvelane.LNK";
+
+class TypicalRunTest : public SetupRunTest {
+ protected:
+  void ExpectRegistered(const std::string& dir) const {
+    EXPECT_EQ(RegistryString(kUninstallKey, "DisplayName"), "Morvelane");
+    EXPECT_EQ(RegistryString(kUninstallKey, "UnInstallString"),
+              "\"" + dir + "\\UnInstal.Exe\"");
+  }
+  void ExpectCleanEnd() const {
+    EXPECT_EQ(exitCode, 0) << errors << transcript;
+    EXPECT_EQ(machine.files.OpenHandleCount(), 0u);
+    EXPECT_EQ(machine.registry.OpenKeyCount(), 0u);
+    EXPECT_EQ(machine.shell.liveLinkObjects, 0);
+  }
+};
 
 TEST_F(TypicalRunTest, InstallsRegistersLinksAndLaunchesTheProduct) {
   Run("typical.scn");
-  EXPECT_EQ(exitCode, 0) << errors;
-  const std::string dir = "C:\\PROGRAM FILES\\MORVELANE";
-  ExpectProductInstalled(dir);
-  EXPECT_EQ(RegistryString(kUninstallKey, "DisplayName"), "Morvelane");
-  EXPECT_EQ(RegistryString(kUninstallKey, "UnInstallString"), "\"" + dir + "\\UnInstal.Exe\"");
+  ExpectCleanEnd();
+  ExpectProductInstalled(kDefaultDir);
+  ExpectRegistered(kDefaultDir);
   ASSERT_EQ(machine.shell.executed.size(), 1u);
-  EXPECT_EQ(machine.shell.executed[0].file, dir + "\\Morvelane.Exe");
-  EXPECT_EQ(machine.shell.executed[0].directory, dir);
+  EXPECT_EQ(machine.shell.executed[0].file, kDefaultDir + "\\Morvelane.Exe");
+  EXPECT_EQ(machine.shell.executed[0].directory, kDefaultDir);
   EXPECT_EQ(machine.shell.executed[0].showCmd, 5);
-  const std::string link = std::string(kProgramsFolder) + "\\Morvelane.LNK";
-  EXPECT_TRUE(Exists(link));
-  EXPECT_NE(Contents(link).find("Target=" + dir + "\\Morvelane.Exe"), std::string::npos)
-      << Contents(link);
-  EXPECT_EQ(machine.files.OpenHandleCount(), 0u);
-  EXPECT_EQ(machine.registry.OpenKeyCount(), 0u);
-  std::cout << transcript;
+  EXPECT_NE(Contents(kLink).find("Target=" + kDefaultDir + "\\Morvelane.Exe"), std::string::npos)
+      << Contents(kLink);
+  EXPECT_NE(Contents(kLink).find("WorkingDirectory=" + kDefaultDir + "\n"), std::string::npos);
+  EXPECT_TRUE(TranscriptHas(
+      "box \"Morvelane\" \"Morvelane has been successfully installed.\\r\\n\\r\\nDo you wish to "
+      "run Morvelane?\" buttons &Yes &No"))
+      << transcript;
+  EXPECT_TRUE(TranscriptHas("answer yes"));
+  EXPECT_TRUE(TranscriptHas("launch \"" + kDefaultDir + "\\Morvelane.Exe\" directory \"" +
+                            kDefaultDir + "\" show 5"));
+  EXPECT_TRUE(TranscriptHas("exit code 0"));
+}
+
+TEST_F(TypicalRunTest, NoToTheFinalQuestionStartsNothing) {
+  Run("final-no.scn");
+  ExpectCleanEnd();
+  ExpectProductInstalled(kDefaultDir);
+  ExpectRegistered(kDefaultDir);
+  EXPECT_TRUE(machine.shell.executed.empty());
+  EXPECT_TRUE(Exists(kLink));
+}
+
+TEST_F(TypicalRunTest, CancelOnTheGroupPageSkipsOnlyTheShortcut) {
+  Run("cancel-group.scn");
+  ExpectCleanEnd();
+  ExpectProductInstalled(kDefaultDir);
+  ExpectRegistered(kDefaultDir);
+  EXPECT_TRUE(machine.shell.links.empty());
+  EXPECT_FALSE(Exists(kLink));
+}
+
+// The link path that the program group's name gives, and whether the file is written.
+struct GroupCase {
+  const char* scenario;
+  const char* linkPath;
+  bool written;
+};
+
+class GroupNameTest : public TypicalRunTest, public ::testing::WithParamInterface<GroupCase> {};
+
+TEST_P(GroupNameTest, NamesTheLinkFileAfterTheGroup) {
+  const GroupCase& c = GetParam();
+  Run(c.scenario);
+  ExpectCleanEnd();
+  ExpectRegistered(kDefaultDir);
+  ASSERT_EQ(machine.shell.links.size(), 1u);
+  ASSERT_EQ(machine.shell.links[0].savedTo.size(), 1u);
+  EXPECT_EQ(machine.shell.links[0].savedTo[0], c.linkPath);
+  EXPECT_EQ(machine.shell.links[0].path, kDefaultDir + "\\Morvelane.Exe");
+  EXPECT_EQ(Exists(c.linkPath), c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, GroupNameTest,
+    ::testing::Values(GroupCase{"group-tools.scn", "C:\\WINDOWS\\Start Menu\\Programs\\Tools.LNK", true},
+                      GroupCase{"group-empty.scn", "C:\\WINDOWS\\Start Menu\\Programs\\.LNK", true},
+                      // No folder is made for the part before the backslash.
+                      GroupCase{"group-backslash.scn",
+                                "C:\\WINDOWS\\Start Menu\\Programs\\Tools\\Sub.LNK", false}));
+
+TEST_F(TypicalRunTest, WithoutAProgramsFolderTheLinkIsTheBareFileName) {
+  machine.registry.DeleteKey(
+      "HKEY_CURRENT_USER\\Software\\microsoft\\windows\\currentversion\\explorer\\Shell Folders");
+  Run("final-no.scn");
+  ExpectCleanEnd();
+  ASSERT_EQ(machine.shell.links.size(), 1u);
+  ASSERT_EQ(machine.shell.links[0].savedTo.size(), 1u);
+  EXPECT_EQ(machine.shell.links[0].savedTo[0], "Morvelane.LNK");
+  // The current directory is the destination that the destination page created and entered.
+  EXPECT_TRUE(Exists(kDefaultDir + "\\Morvelane.LNK"));
+}
+
+class ThreeVolumesTest : public TypicalRunTest {
+ protected:
+  ThreeVolumesTest() : profile(LoadProfile((ProfileDir() / "three-volumes.ini").string())) {
+    PutOnMedium(ThreeVolumesPackedDir());
+  }
+  InstallProfileRecord profile;
+};
+
+TEST_F(ThreeVolumesTest, JoinsEveryVolumeWithoutAPromptWhenAllArePresent) {
+  RunWithProfile("final-no.scn", profile);
+  ExpectCleanEnd();
+  ExpectProductInstalled(kDefaultDir);
+  EXPECT_EQ(transcript.find("Please Insert Disk"), std::string::npos) << transcript;
+  EXPECT_EQ(InstallProfile.FirstVolumeName, "Morvelane.003");
+}
+
+TEST_F(ThreeVolumesTest, AsksForAMissingVolumeUntilItIsInserted) {
+  const fs::path volume2 = Host("D:\\Morvelane.002");
+  const fs::path aside = hostRoot / "Morvelane.002";
+  fs::rename(volume2, aside);
+  watcher = [&](const sim::Screen& screen) {
+    const sim::WindowView* top = screen.Top();
+    if (top && top->messageBox && top->message.rfind("This is not the appropriate disk.", 0) == 0 &&
+        fs::exists(aside))
+      fs::rename(aside, volume2);
+  };
+  RunWithProfile("volume-2-late.scn", profile);
+  ExpectCleanEnd();
+  ExpectProductInstalled(kDefaultDir);
+  EXPECT_TRUE(TranscriptHas("box \"Morvelane\" \"Please Insert Disk number 2\" buttons OK Cancel"))
+      << transcript;
+  EXPECT_TRUE(TranscriptHas(
+      "box \"\" \"This is not the appropriate disk.\\r\\nPlease insert the correct disk and Press "
+      "Enter\" buttons OK"));
+  EXPECT_EQ(transcript.find("Please Insert Disk number 3"), std::string::npos);
+}
+
+TEST_F(ThreeVolumesTest, GivingUpAtTheDiskPromptStopsTheRun) {
+  fs::remove(Host("D:\\Morvelane.002"));
+  RunWithProfile("volume-2-cancel.scn", profile);
+  ExpectCleanEnd();
+  EXPECT_FALSE(Exists(kDefaultDir + "\\Morvelane._QL"));
+  EXPECT_FALSE(Exists(kDefaultDir + "\\Morvelane.Exe"));
+  EXPECT_EQ(RegistryString(kUninstallKey, "DisplayName"), "<absent>");
 }
 
 }  // namespace
