@@ -48,6 +48,15 @@ ManifestEntry EntryFor(const std::string& path, std::set<std::string>& upperName
   return ManifestEntry{name, 0, 0};
 }
 
+// The container's size so far, refused when the setup program could not unpack it.
+std::uint64_t CheckedContainerSize(std::uint64_t size) {
+  if (size > INT32_MAX) {
+    throw PackError("the container (main program and files) would be over 2,147,483,647 bytes, "
+                    "the most the setup program can unpack");
+  }
+  return size;
+}
+
 // The entries with their places in the container, which starts with the main program.
 std::vector<ManifestEntry> LayOut(const PackOptions& options, const InstallProfileRecord& profile,
                                   std::int32_t& unpackedSize) {
@@ -57,19 +66,14 @@ std::vector<ManifestEntry> LayOut(const PackOptions& options, const InstallProfi
   }
   std::set<std::string> upperNames = {UpperName(profile.MainExeName)};
   std::vector<ManifestEntry> entries;
-  std::uint64_t end = SizeOfInput(options.MainPath);
+  std::uint64_t end = CheckedContainerSize(SizeOfInput(options.MainPath));
   for (const std::string& path : options.FilePaths) {
     ManifestEntry entry = EntryFor(path, upperNames);
     std::uint64_t size = SizeOfInput(path);
-    if (end + size > INT32_MAX) break;
     entry.Offset = static_cast<std::int32_t>(end);
-    entry.Size = static_cast<std::int32_t>(size);
+    entry.Size = static_cast<std::int32_t>(CheckedContainerSize(size));
+    end = CheckedContainerSize(end + size);
     entries.push_back(entry);
-    end += size;
-  }
-  if (entries.size() < options.FilePaths.size() || end > INT32_MAX) {
-    throw PackError("the container (main program and files) would be over 2,147,483,647 bytes, "
-                    "the most the setup program can unpack");
   }
   unpackedSize = static_cast<std::int32_t>(end);
   return entries;
