@@ -176,7 +176,8 @@ PackResult Pack(const PackOptions& options) {
   PackResult result;
   result.Entries = LayOut(options, profile, result.UnpackedSize);
   fs::path outDir(options.OutDir);
-  std::vector<std::string> volumeNames = VolumePaths((outDir / "setup").string(), profile);
+  fs::path packedSetup = outDir / fs::path(options.SetupPath).filename();
+  std::vector<std::string> volumeNames = VolumePaths(packedSetup.string(), profile);
   CheckSetupIsFresh(options.SetupPath, result.Warnings);
   if (fs::exists(outDir) && !fs::is_directory(outDir)) {
     throw PackError("the output directory " + options.OutDir + " is a file: give a folder");
@@ -187,7 +188,7 @@ PackResult Pack(const PackOptions& options) {
   PendingOutputs outputs;
   std::vector<fs::path> volumes;
   for (const std::string& name : volumeNames) volumes.push_back(outputs.Add(name));
-  fs::path setupCopy = outputs.Add(outDir / fs::path(options.SetupPath).filename());
+  fs::path setupCopy = outputs.Add(packedSetup);
 
   std::vector<std::string> parts = {options.MainPath};
   parts.insert(parts.end(), options.FilePaths.begin(), options.FilePaths.end());
@@ -200,7 +201,7 @@ PackResult Pack(const PackOptions& options) {
   outputs.Commit();
 
   result.OutputPaths = volumeNames;
-  result.OutputPaths.push_back((outDir / fs::path(options.SetupPath).filename()).string());
+  result.OutputPaths.push_back(packedSetup.string());
   if (streamSize != static_cast<std::uint64_t>(profile.ExpectedJoinedSize)) {
     result.Warnings.push_back(
         "the volumes hold " + std::to_string(streamSize) + " bytes together, but the profile's " +
