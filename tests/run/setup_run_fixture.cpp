@@ -87,7 +87,11 @@ fs::path SetupRunTest::Host(const std::string& windowsPath) const {
 }
 
 bool SetupRunTest::Exists(const std::string& windowsPath) const {
-  return fs::exists(Host(windowsPath));
+  try {
+    return fs::exists(Host(windowsPath));
+  } catch (const std::invalid_argument&) {  // a directory on the way is missing
+    return false;
+  }
 }
 
 std::string SetupRunTest::Contents(const std::string& windowsPath) const {

@@ -35,9 +35,9 @@ TEST_F(TypicalRunTest, InstallsRegistersLinksAndLaunchesTheProduct) {
   EXPECT_EQ(machine.shell.executed[0].file, kDefaultDir + "\\Morvelane.Exe");
   EXPECT_EQ(machine.shell.executed[0].directory, kDefaultDir);
   EXPECT_EQ(machine.shell.executed[0].showCmd, 5);
-  EXPECT_NE(Contents(kLink).find("Target=" + kDefaultDir + "\\Morvelane.Exe"), std::string::npos)
-      << Contents(kLink);
-  EXPECT_NE(Contents(kLink).find("WorkingDirectory=" + kDefaultDir + "\n"), std::string::npos);
+  const std::string link = Contents(kLink);
+  EXPECT_NE(link.find("Target=" + kDefaultDir + "\\Morvelane.Exe"), std::string::npos) << link;
+  EXPECT_NE(link.find("WorkingDirectory=" + kDefaultDir + "\r\n"), std::string::npos) << link;
   EXPECT_TRUE(TranscriptHas(
       "box \"Morvelane\" \"Morvelane has been successfully installed.\\r\\n\\r\\nDo you wish to "
       "run Morvelane?\" buttons &Yes &No"))

@@ -229,11 +229,14 @@ const char* SetupRunUsage() {
 }
 
 TranscriptOperator::TranscriptOperator(scenario::Scenario script, std::ostream& transcript,
-                                       int turnBound)
-    : player_(std::move(script), nullptr, turnBound), transcript_(transcript) {}
+                                       int turnBound, ScreenWatcher watcher)
+    : player_(std::move(script), nullptr, turnBound),
+      transcript_(transcript),
+      watcher_(std::move(watcher)) {}
 
 bool TranscriptOperator::Act(const sim::Screen& screen, sim::Input& input) {
   NoteNewWindows(screen);
+  if (watcher_) watcher_(screen);
   RecordingInput recording(input, screen, transcript_);
   return player_.Act(screen, recording);
 }
@@ -253,8 +256,8 @@ void TranscriptOperator::NoteNewWindows(const sim::Screen& screen) {
 
 int RunSetupInMachine(sim::Machine& machine, scenario::Scenario script,
                       const InstallProfileRecord& profile, std::ostream& transcript,
-                      std::ostream& errors, int turnBound) {
-  TranscriptOperator user(std::move(script), transcript, turnBound);
+                      std::ostream& errors, int turnBound, const ScreenWatcher& watcher) {
+  TranscriptOperator user(std::move(script), transcript, turnBound, watcher);
   const OperatorInstalled installed(machine, user);
   const sim::MachineScope scope(machine);
   StartAsNewProcess(profile);

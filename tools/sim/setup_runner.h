@@ -17,6 +17,7 @@
 //   exit code 0
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -53,11 +54,16 @@ SetupRunOptions ParseSetupRunOptions(int argc, const char* const* argv);
 // The text that --help prints.
 const char* SetupRunUsage();
 
+// Sees each screen that the operator is shown, before the scenario acts on it: a test's way
+// of changing the world the way a user would between two clicks (inserting a disk).
+using ScreenWatcher = std::function<void(const sim::Screen& screen)>;
+
 // The operator of a setup run: plays the scenario and writes the transcript lines of the
 // windows it sees and the actions it takes.
 class TranscriptOperator final : public sim::Operator {
  public:
-  TranscriptOperator(scenario::Scenario script, std::ostream& transcript, int turnBound);
+  TranscriptOperator(scenario::Scenario script, std::ostream& transcript, int turnBound,
+                     ScreenWatcher watcher = {});
 
   bool Act(const sim::Screen& screen, sim::Input& input) override;
   [[noreturn]] void Stuck(const sim::Screen& screen, const std::string& waiting) override;
@@ -68,6 +74,7 @@ class TranscriptOperator final : public sim::Operator {
 
   scenario::ScenarioPlayer player_;
   std::ostream& transcript_;
+  ScreenWatcher watcher_;
   std::set<winapi::HWND> seen_;
 };
 
@@ -77,7 +84,9 @@ class TranscriptOperator final : public sim::Operator {
 // scenario::ScenarioFailure for a step that is not met or left over.
 int RunSetupInMachine(sim::Machine& machine, scenario::Scenario script,
                       const InstallProfileRecord& profile, std::ostream& transcript,
-                      std::ostream& errors, int turnBound = scenario::ScenarioPlayer::kDefaultTurnBound);
+                      std::ostream& errors,
+                      int turnBound = scenario::ScenarioPlayer::kDefaultTurnBound,
+                      const ScreenWatcher& watcher = {});
 
 // The whole of setup-sim for the arguments after the program's name; gives the exit code:
 // the setup program's, 2 for a wrong command line or an unusable file, 99 for a failed
