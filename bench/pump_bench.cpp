@@ -3,6 +3,8 @@
 // (unpacking), so its empty-queue cost bounds the unpacking page's speed.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "driver/backdrop.h"
 #include "driver/setup_state.h"
 #include "pages/progress_meter.h"
@@ -43,6 +45,23 @@ void BM_PumpMessagesWithBackdrop(benchmark::State& state) {
   SetupState.BackdropWindow = nullptr;
 }
 BENCHMARK(BM_PumpMessagesWithBackdrop);
+
+// An operator is installed, as under setup-sim: with nothing changing on the screen it is
+// asked once, not at every call.
+class IdleOperator : public sim::Operator {
+ public:
+  bool Act(const sim::Screen&, sim::Input&) override { return false; }
+  void Stuck(const sim::Screen&, const std::string&) override {}
+};
+
+void BM_PumpMessagesWithOperator(benchmark::State& state) {
+  sim::Machine machine;
+  IdleOperator idle;
+  machine.desktop.SetOperator(&idle);
+  sim::MachineScope scope(machine);
+  for (auto _ : state) PumpMessages();
+}
+BENCHMARK(BM_PumpMessagesWithOperator);
 
 }  // namespace
 

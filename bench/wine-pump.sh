@@ -8,6 +8,7 @@
 # STATE_DIR a private Wine session is booted in a temporary folder (tests/wine/wine-session.sh)
 # and stopped at the end; with it, that session's prefix and display are used and left up.
 # Each case starts its own wineserver, so that the server runs where its first client runs.
+# PIN_CPU=N pins to processor N instead of 0 (for a machine whose processor 0 is busy).
 set -eu
 [ $# -ge 1 ] || { echo "usage: $0 WINE_PUMP_EXE [CALLS [STATE_DIR]]" >&2; exit 2; }
 exe=$1
@@ -35,12 +36,12 @@ measure() {
   for run in 1 2 3; do
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
-    printf '%-10s run %s: ' "$label" "$run"
+    printf '%-11s run %s: ' "$label" "$run"
     "$@" wine "$exe" "$calls" </dev/null 2>/dev/null | tr -d '\r'
   done
 }
 
-measure pinned taskset -c 0
+measure "pinned:${PIN_CPU:-0}" taskset -c "${PIN_CPU:-0}"
 measure unpinned env
 wineserver -k 2>/dev/null || true
 if [ -n "$own_session" ]; then
