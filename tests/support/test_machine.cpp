@@ -72,10 +72,10 @@ TestMachine::TestMachine() {
 TestMachine::~TestMachine() {
   RegCloseKey(scratchKey_);
   RemoveKeyTree(HKEY_CURRENT_USER, scratchKeyPath_);
-  RegDeleteKeyA(HKEY_CURRENT_USER, kKeyParent);  // refused while other tests still use it
   SetCurrentDirectoryA("C:\\");
+  // The parents C:\setup-tests and Software\SetupTests stay: a test program running at the
+  // same time may be about to make its own folder or key in them.
   RemoveTree(root_);
-  RemoveDirectoryA(kFolderParent);
 #if !defined(_WIN32)
   scope_.reset();
   machine_.reset();

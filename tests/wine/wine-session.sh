@@ -91,12 +91,15 @@ start() {
   start_display
   session_environment
   began=$(date +%s)
-  taskset -c "$cpu" wineserver -p || fail "wineserver did not start"
-  timeout 240 taskset -c "$cpu" wineboot -i >"$state/wineboot.log" 2>&1 ||
+  # The server and the programs that wineboot leaves running must not hold the caller's output
+  # open: a caller that reads it through a pipe (ctest) would wait for them forever.
+  taskset -c "$cpu" wineserver -p </dev/null >"$state/wineserver.log" 2>&1 ||
+    fail "wineserver did not start (see $state/wineserver.log)"
+  timeout 240 taskset -c "$cpu" wineboot -i </dev/null >"$state/wineboot.log" 2>&1 ||
     fail "wineboot -i failed (see $state/wineboot.log)"
   # Without a window manager every hidden or destroyed window would stall for 2 s.
   timeout 60 taskset -c "$cpu" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
-    >>"$state/wineboot.log" 2>&1 || fail "wine reg add failed (see $state/wineboot.log)"
+    </dev/null >>"$state/wineboot.log" 2>&1 || fail "wine reg add failed (see $state/wineboot.log)"
   echo "wine-session: prefix booted in $(($(date +%s) - began)) s on display $DISPLAY, cpu $cpu"
 }
 
@@ -112,8 +115,13 @@ run() {
   [ -f "$state/display" ] && [ -d "$state/prefix" ] ||
     fail "no session in $state: run '$0 start $state' first"
   session_environment
+  # The program's output goes through a file of its own and is printed when it ends: a helper
+  # that Wine starts on the way (explorer, services) keeps the file open, not the caller's pipe.
+  output=$(mktemp "$state/run.XXXXXX")
   status=0
-  taskset -c "$cpu" wine "$@" || status=$?
+  taskset -c "$cpu" wine "$@" </dev/null >"$output" 2>&1 || status=$?
+  cat "$output"
+  rm -f "$output"
   exit $status
 }
 
