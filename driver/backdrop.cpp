@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "driver/paths.h"
 #include "driver/setup_state.h"
@@ -18,8 +19,7 @@ struct Channels {
 };
 
 Channels Split(COLORREF colour) {
-  return {static_cast<BYTE>(colour & 0xFF), static_cast<BYTE>((colour >> 8) & 0xFF),
-          static_cast<BYTE>((colour >> 16) & 0xFF)};
+  return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
 }
 
 COLORREF Join(Channels c) { return RGB(c.r, c.g, c.b); }
@@ -58,6 +58,33 @@ class Selection {
  private:
   HDC dc_;
   HGDIOBJ previous_;
+};
+
+// The window's device context from GetDC, handed back with ReleaseDC at scope end.
+class WindowContext {
+ public:
+  explicit WindowContext(HWND window) : window_(window), dc_(GetDC(window)) {}
+  ~WindowContext() { ReleaseDC(window_, dc_); }
+  WindowContext(const WindowContext&) = delete;
+  WindowContext& operator=(const WindowContext&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+};
+
+// A memory device context compatible with dc, deleted at scope end.
+class MemoryContext {
+ public:
+  explicit MemoryContext(HDC dc) : dc_(CreateCompatibleDC(dc)) {}
+  ~MemoryContext() { DeleteDC(dc_); }
+  MemoryContext(const MemoryContext&) = delete;
+  MemoryContext& operator=(const MemoryContext&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HDC dc_;
 };
 
 void FillWithColour(HDC dc, const RECT& area, COLORREF colour) {
@@ -109,11 +136,10 @@ void PaintBanner(HDC dc) {
 
 // Centred horizontally, its bottom edge 6 pixels above the bottom of the screen.
 void PaintLogo(HDC dc) {
-  HDC memory = CreateCompatibleDC(dc);
-  SelectObject(memory, SetupState.LogoBitmap);
-  BitBlt(dc, SetupState.ScreenWidth / 2 - 102, SetupState.ScreenHeight - 72, 204, 66, memory, 0,
-         0, SRCCOPY);
-  DeleteDC(memory);
+  MemoryContext memory(dc);
+  SelectObject(memory.get(), SetupState.LogoBitmap);
+  BitBlt(dc, SetupState.ScreenWidth / 2 - 102, SetupState.ScreenHeight - 72, 204, 66,
+         memory.get(), 0, 0, SRCCOPY);
 }
 
 // In the text colour left by the banner (the banner colour).
@@ -133,13 +159,12 @@ COLORREF BannerShadowColor(COLORREF banner) {
 }
 
 void PaintBackdrop() {
-  HDC dc = GetDC(SetupState.BackdropWindow);
-  PaintGradient(dc);
-  SetBkMode(dc, TRANSPARENT);
-  PaintBanner(dc);
-  PaintLogo(dc);
-  PaintNotice(dc);
-  ReleaseDC(SetupState.BackdropWindow, dc);
+  const WindowContext dc(SetupState.BackdropWindow);
+  PaintGradient(dc.get());
+  SetBkMode(dc.get(), TRANSPARENT);
+  PaintBanner(dc.get());
+  PaintLogo(dc.get());
+  PaintNotice(dc.get());
 }
 
 LRESULT WINAPI_CALLBACK BackdropWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
