@@ -1,6 +1,7 @@
 #include "payload/lzh_encoder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -59,7 +60,7 @@ class BitWriter {
 
 struct LevelSettings {
   unsigned chain_limit;  // places tried per search
-  unsigned skip_length;  // after a match this long, the bytes it covers are not searched
+  unsigned skip_length;  // the bytes inside a match this long are not searched
 };
 
 LevelSettings SettingsOf(EncodeLevel level) {
@@ -107,8 +108,10 @@ class LzhEncoder::Impl {
   void CodeBlock(std::size_t size);
   void PriceSymbols();
   void Parse(std::size_t begin, std::size_t size);
+  void Relax(std::size_t k, std::uint32_t here, const Match* matches, unsigned found);
   std::size_t ChooseEnd(std::size_t size) const;
-  void Emit(std::size_t begin, std::size_t end);
+  void TraceBack(std::size_t end);
+  void Emit(std::size_t begin);
   void PutSymbol(unsigned symbol);
 
   LevelSettings settings_;
@@ -127,16 +130,24 @@ void LzhEncoder::Impl::CodeBlock(std::size_t size) {
   PriceSymbols();
   Parse(begin, size);
   const std::size_t end = ChooseEnd(size);
+  TraceBack(end);
   finder_.InsertUpTo(begin + end);
-  Emit(begin, end);
+  Emit(begin);
   finder_.AdvanceTo(begin + end);
 }
 
-// Prices of the symbols in sixteenths of a bit: their code lengths in the present tree.
+
+// Prices of the symbols in sixteenths of a bit: the mean of their code lengths in the present
+// tree and of the information their counts give (-log2 of count / total). The first is what
+// the next symbol costs, the second follows better where the tree is heading.
 void LzhEncoder::Impl::PriceSymbols() {
   std::uint8_t lengths[kSymbolCount];
   CodeLengths(model_, lengths);
-  for (unsigned s = 0; s < kSymbolCount; ++s) symbol_cost_[s] = lengths[s] * 16u;
+  const double total = model_.Freq[kRoot];
+  for (unsigned s = 0; s < kSymbolCount; ++s) {
+    const double information = std::log2(total / model_.Freq[model_.LeafSlot(s)]);
+    symbol_cost_[s] = static_cast<std::uint32_t>((information + lengths[s]) * 8 + 0.5);
+  }
 }
 
 // The cheapest way through the block as literals and matches, at the prices of its start.
@@ -157,21 +168,30 @@ void LzhEncoder::Impl::Parse(std::size_t begin, std::size_t size) {
     const std::uint32_t literal = here + symbol_cost_[data[at]];
     if (literal < next.cost) next = {literal, 1, 0};
     if (at < searched_from) continue;
-    finder_.InsertUpTo(at);
     const unsigned max_length =
         static_cast<unsigned>(std::min<std::size_t>(kMaxMatch, available - k));
+    finder_.InsertUpTo(at);
     const unsigned found = finder_.Find(at, max_length, matches);
-    unsigned length = kMinMatch;
-    for (unsigned m = 0; m < found; ++m) {
-      const std::uint32_t base = here + PositionCost(matches[m].position);
-      for (; length <= matches[m].length; ++length) {
-        const std::uint32_t cost = base + symbol_cost_[MatchSymbol(length)];
-        Step& to = steps_[k + length];
-        if (cost < to.cost) to = {cost, static_cast<std::uint16_t>(length), matches[m].position};
-      }
-    }
+    Relax(k, here, matches, found);
+    // The bytes inside a long match rarely start a better one: they are not searched.
     if (found > 0 && matches[found - 1].length >= settings_.skip_length) {
       searched_from = at + matches[found - 1].length;
+    }
+  }
+}
+
+// Offers the ways to go on from k bytes into the block with the matches found there: every
+// length up to each match's, at that match's price (the matches come in increasing length,
+// each the nearest of its length, and nearer positions never cost more).
+void LzhEncoder::Impl::Relax(std::size_t k, std::uint32_t here, const Match* matches,
+                             unsigned found) {
+  unsigned length = kMinMatch;
+  for (unsigned m = 0; m < found; ++m) {
+    const std::uint32_t base = here + PositionCost(matches[m].position);
+    for (; length <= matches[m].length; ++length) {
+      const std::uint32_t cost = base + symbol_cost_[MatchSymbol(length)];
+      Step& to = steps_[k + length];
+      if (cost < to.cost) to = {cost, static_cast<std::uint16_t>(length), matches[m].position};
     }
   }
 }
@@ -193,11 +213,16 @@ std::size_t LzhEncoder::Impl::ChooseEnd(std::size_t size) const {
   return best;
 }
 
-void LzhEncoder::Impl::Emit(std::size_t begin, std::size_t end) {
+// The steps of the cheapest way to `end`, in order.
+void LzhEncoder::Impl::TraceBack(std::size_t end) {
   chosen_.clear();
   for (std::size_t k = end; k > 0; k -= steps_[k].length) chosen_.push_back(steps_[k]);
+  std::reverse(chosen_.begin(), chosen_.end());
+}
+
+void LzhEncoder::Impl::Emit(std::size_t begin) {
   const std::uint8_t* data = finder_.Data() + begin;
-  for (auto step = chosen_.rbegin(); step != chosen_.rend(); ++step) {
+  for (auto step = chosen_.begin(); step != chosen_.end(); ++step) {
     if (step->length == 1) {
       PutSymbol(*data);
     } else {
@@ -210,9 +235,11 @@ void LzhEncoder::Impl::Emit(std::size_t begin, std::size_t end) {
 }
 
 void LzhEncoder::Impl::PutSymbol(unsigned symbol) {
-  const SymbolCode code = CodeOf(model_, symbol);
+  std::uint16_t path[kNodeCount];
+  unsigned depth = 0;
+  const SymbolCode code = CodeAndPath(model_, symbol, path, depth);
   output_.Put(code.bits, code.length);
-  model_.HuffUpdate(symbol);
+  model_.HuffUpdateAlong(path, depth);
 }
 
 LzhEncoder::LzhEncoder(ByteSink sink, EncodeLevel level)

@@ -17,8 +17,8 @@ namespace lzh {
 using ByteSink = std::function<void(const std::uint8_t* data, std::size_t size)>;
 
 enum class EncodeLevel {
-  kDefault,  // a cost-aware parse with a short search: good and fast
-  kBest,     // a wider search and a refined cost estimate: smaller, about half as fast
+  kDefault,  // the cheapest parse of each block, from a short search for matches
+  kBest,     // the same from a wide search: smaller streams, about half as fast
 };
 
 class LzhEncoder {

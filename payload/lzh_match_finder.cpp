@@ -6,7 +6,7 @@
 namespace lzh {
 namespace {
 
-constexpr std::size_t kBufferSize = 1 << 16;
+constexpr std::size_t kBufferSize = std::size_t{1} << 16;
 constexpr unsigned kHashBits = 15;
 
 // How many bytes from a and b agree, up to limit; eight at a time while they can.
@@ -56,8 +56,8 @@ void MatchFinder::Slide() {
   const std::size_t shift = (reach_start - kWindowSize) & ~std::size_t{kWindowMask};
   if (shift == 0) return;
   std::memmove(buffer_.data(), buffer_.data() + shift, end_ - shift);
-  const auto moved = [shift](std::int32_t& at) {
-    at = at < static_cast<std::int32_t>(shift) ? kNone : at - static_cast<std::int32_t>(shift);
+  const auto moved = [shift](Offset& at) {
+    at = at < shift ? kNone : static_cast<Offset>(at - shift);
   };
   std::for_each(head_.begin(), head_.end(), moved);
   std::for_each(prev_.begin(), prev_.end(), moved);
@@ -76,9 +76,9 @@ void MatchFinder::InsertUpTo(std::size_t offset) {
   const std::size_t hashable = end_ >= 2 ? end_ - 2 : 0;  // three bytes are needed
   const std::size_t limit = std::min(offset, hashable);
   for (; inserted_ < limit; ++inserted_) {
-    std::int32_t& head = head_[HashAt(inserted_)];
+    Offset& head = head_[HashAt(inserted_)];
     prev_[inserted_ & kWindowMask] = head;
-    head = static_cast<std::int32_t>(inserted_);
+    head = static_cast<Offset>(inserted_);
   }
 }
 
@@ -87,7 +87,7 @@ unsigned MatchFinder::Find(std::size_t offset, unsigned max_length, Match* out) 
   const std::uint8_t* here = buffer_.data() + offset;
   unsigned best = kMinMatch - 1;
   unsigned found = 0;
-  std::int32_t candidate = head_[HashAt(offset)];
+  Offset candidate = head_[HashAt(offset)];
   for (unsigned tries = chain_limit_; candidate != kNone && tries > 0; --tries) {
     const std::size_t distance = offset - static_cast<std::size_t>(candidate);
     if (distance > kWindowSize) break;
@@ -101,7 +101,7 @@ unsigned MatchFinder::Find(std::size_t offset, unsigned max_length, Match* out) 
       }
     }
     // An entry overwritten by a later position would lead forwards: the chain ends there.
-    const std::int32_t next = prev_[candidate & kWindowMask];
+    const Offset next = prev_[candidate & kWindowMask];
     if (next >= candidate) break;
     candidate = next;
   }

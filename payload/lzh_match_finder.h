@@ -44,13 +44,16 @@ class MatchFinder {
   unsigned Find(std::size_t offset, unsigned max_length, Match* out) const;
 
  private:
-  static constexpr int kNone = -1;
+  // Offsets fit 16 bits (the buffer holds 64 KiB); offset 0, the first initial space, is
+  // never offered as a match, so 0 can mean "none".
+  using Offset = std::uint16_t;
+  static constexpr Offset kNone = 0;
   unsigned HashAt(std::size_t offset) const;
   void Slide();
 
   std::vector<std::uint8_t> buffer_;
-  std::vector<std::int32_t> head_;  // the latest position of each hash, or kNone
-  std::vector<std::int32_t> prev_;  // position -> the one before with the same hash (ring)
+  std::vector<Offset> head_;  // the latest position of each hash, or kNone
+  std::vector<Offset> prev_;  // position -> the one before with the same hash (ring)
   std::size_t cursor_;
   std::size_t end_;
   std::size_t inserted_ = 0;  // positions below this one are findable
