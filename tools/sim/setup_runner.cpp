@@ -183,10 +183,18 @@ int RunFromOptions(const SetupRunOptions& options, std::ostream& err) {
   std::ostream& transcript = file.is_open() ? static_cast<std::ostream&>(file) : discarded;
   sim::Machine machine;
   PrepareMachine(options, machine);
-  const int exitCode = RunSetupInMachine(machine, std::move(script), profile, transcript, err,
-                                         options.turnBound);
-  if (!options.registryPath.empty()) machine.registry.SaveFile(options.registryPath);
-  return exitCode;
+  const auto saveRegistry = [&] {
+    if (!options.registryPath.empty()) machine.registry.SaveFile(options.registryPath);
+  };
+  try {
+    const int exitCode = RunSetupInMachine(machine, std::move(script), profile, transcript, err,
+                                           options.turnBound);
+    saveRegistry();
+    return exitCode;
+  } catch (const scenario::ScenarioFailure&) {
+    saveRegistry();  // what the run wrote so far, for the one who looks into the failure
+    throw;
+  }
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // setup-sim: the setup program's logic in a simulated Windows, played by a scenario.
-// Everything but the entry point is in the setup_sim_run library (tools/sim/sim_run.h).
+// Everything but the entry point is in the setup_runner library (tools/sim/setup_runner.h).
 #include <iostream>
 
-#include "tools/sim/sim_run.h"
+#include "tools/sim/setup_runner.h"
 
 int main(int argc, char** argv) {
-  return simrun::SetupSimMain(argc - 1, argv + 1, std::cout, std::cerr);
+  return simrun::SetupRunnerMain(argc - 1, argv + 1, std::cout, std::cerr);
 }

@@ -1,0 +1,140 @@
+#!/bin/sh
+# One end-to-end case under Wine: the packed setup program on a medium mapped as drive D:,
+# played by the robot through a scenario, then the outcome checked in the session's prefix.
+#
+#   e2e-case.sh SESSION STATE ROBOT PACKED_DIR PRODUCT_DIR SCENARIO EXPECTED WORK CHECK...
+#
+# An argument without:NAME, before the checks, leaves NAME off the medium.
+# SESSION is tests/wine/wine-session.sh and STATE its state folder; PACKED_DIR holds setup.exe
+# and its volumes, PRODUCT_DIR the product's own files. Before the run the traces of earlier
+# cases are removed from the prefix (the destinations, the help file, the links, the registry
+# keys); the cases of one session therefore run one at a time. A snapshot "NAME" step of the
+# scenario becomes WORK/NAME.png. Each CHECK is one word and its arguments after a colon:
+#   installed:DIR       the product's files in DIR (a path below drive_c) and the help file
+#   absent:PATH         nothing at PATH below drive_c
+#   uninstall:DATA      "UnInstallString" is DATA, and "DisplayName" is Morvelane
+#   unregistered        no uninstall key for Morvelane
+#   link:NAME           the Programs folder holds NAME, a shortcut to Morvelane.Exe
+#   nolink              the Programs folder holds no shortcut of Morvelane
+#   launched            the product's window came up (it is then closed)
+#   notlaunched         no window of the product came up
+set -eu
+[ $# -ge 8 ] || { echo "usage: $0 SESSION STATE ROBOT PACKED_DIR PRODUCT_DIR SCENARIO EXPECTED WORK CHECK..." >&2; exit 2; }
+session=$1 state=$2 robot=$3 packed=$4 product=$5 scenario=$6 expected=$7 work=$8
+shift 8
+
+failures=0
+fail() {
+  echo "e2e: FAILED: $*" >&2
+  failures=$((failures + 1))
+}
+
+[ -d "$state/prefix" ] && [ -f "$state/display" ] || { echo "e2e: no Wine session in $state" >&2; exit 1; }
+export WINEPREFIX="$state/prefix" HOME="$state/home" WINEDEBUG=-all WINEARCH=win32
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+DISPLAY=":$(cat "$state/display")"
+export DISPLAY
+cpu=$(cat "$state/cpu")
+drive_c="$WINEPREFIX/drive_c"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Morvelane'
+
+wine_quiet() { taskset -c "$cpu" wine "$@" </dev/null 2>/dev/null; }
+windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
+
+# The data of a registry value as `wine reg query` prints it, or nothing.
+reg_value() {
+  wine_quiet reg query "$1" /v "$2" | tr -d '\r' |
+    sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
+}
+
+programs_folder() {
+  folder=$(reg_value 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders' Programs)
+  [ -n "$folder" ] && wine_quiet winepath -u "$folder"
+}
+
+product_windows() { xdotool search --name '^Morvelane$' 2>/dev/null || true; }
+
+clean_prefix() {
+  for dir in "Program Files/MORVELANE" "Program Files/Morvelane" NEWDIR NEW MORVDIR TOOLS; do
+    rm -rf "${drive_c:?}/$dir"
+  done
+  rm -f "$drive_c/windows/help/MORVELANE.HLP"
+  links=$(programs_folder || true)
+  if [ -n "$links" ]; then rm -f "$links/Morvelane.LNK" "$links/Tools.LNK" "$links/.LNK"; fi
+  wine_quiet reg delete "$uninstall_key" /f >/dev/null || true
+  wine_quiet reg delete 'HKCU\Software\Quillatern' /f >/dev/null || true
+}
+
+# Plays the scenario with the robot and photographs the screen when it asks.
+play() {
+  rm -rf "$work"
+  mkdir -p "$work/medium"
+  cp "$packed"/* "$work/medium/"
+  for name in $left_off; do rm -f "$work/medium/$name"; done
+  ln -sfn "$work/medium" "$WINEPREFIX/dosdevices/d:"
+  taskset -c "$cpu" wine "$robot" --snapshot-dir "$(windows_path "$work")" \
+    "$(windows_path "$scenario")" 'D:\setup.exe' >"$work/robot.log" 2>&1 </dev/null &
+  robot_pid=$!
+  while kill -0 "$robot_pid" 2>/dev/null; do
+    for request in "$work"/*.request; do
+      [ -e "$request" ] || continue
+      import -display "$DISPLAY" -window root "$work/$(basename "$request" .request).png" ||
+        echo "e2e: the screenshot $(basename "$request" .request) failed" >&2
+      rm -f "$request"
+    done
+    sleep 0.1
+  done
+  status=0
+  wait "$robot_pid" || status=$?
+  cat "$work/robot.log"
+  [ "$status" -eq "$expected" ] || fail "exit code $status, expected $expected"
+}
+
+same_file() { cmp -s "$1" "$2" || fail "$1 differs from $2 (or is missing)"; }
+
+check() {
+  word=${1%%:*}
+  argument=${1#*:}
+  case "$word" in
+    installed)
+      same_file "$drive_c/$argument/Morvelane.Exe" "$product/Morvelane.Exe"
+      same_file "$drive_c/$argument/Uninstal.exe" "$product/Uninstal.exe"
+      same_file "$drive_c/$argument/MORVLIB1.DLL" "$product/MORVLIB1.DLL"
+      same_file "$drive_c/windows/help/MORVELANE.HLP" "$product/MORVELANE.HLP"
+      [ ! -e "$drive_c/$argument/Morvelane._QL" ] || fail "the joined archive was left in $argument" ;;
+    absent) [ ! -e "$drive_c/$argument" ] || fail "$argument exists" ;;
+    uninstall)
+      [ "$(reg_value "$uninstall_key" DisplayName)" = Morvelane ] || fail "DisplayName is not Morvelane"
+      data=$(reg_value "$uninstall_key" UnInstallString)
+      [ "$data" = "$argument" ] || fail "UnInstallString is '$data', expected '$argument'" ;;
+    unregistered)
+      ! wine_quiet reg query "$uninstall_key" >/dev/null || fail "the uninstall key exists" ;;
+    link)
+      file="$(programs_folder)/$argument"
+      [ -f "$file" ] || fail "no shortcut $file"
+      grep -aq 'Morvelane.Exe' "$file" 2>/dev/null || fail "$file does not point at Morvelane.Exe" ;;
+    nolink)
+      folder=$(programs_folder || true)
+      [ -z "$(find "$folder" -maxdepth 2 -iname '*.lnk' -newer "$work/robot.log" 2>/dev/null)" ] ||
+        fail "a shortcut was written" ;;
+    launched)
+      waited=0
+      while [ -z "$(product_windows)" ] && [ $waited -lt 50 ]; do sleep 0.2; waited=$((waited + 1)); done
+      windows=$(product_windows)
+      [ -n "$windows" ] || fail "the product was not started"
+      for window in $windows; do xdotool windowkill "$window" 2>/dev/null || true; done ;;
+    notlaunched) [ -z "$(product_windows)" ] || fail "the product was started" ;;
+    *) fail "unknown check '$1'" ;;
+  esac
+}
+
+left_off=""
+while [ $# -gt 0 ] && [ "${1%%:*}" = without ]; do
+  left_off="$left_off ${1#without:}"
+  shift
+done
+clean_prefix
+play
+for c in "$@"; do check "$c"; done
+[ "$failures" -eq 0 ] || exit 1
+echo "e2e: $(basename "$scenario") done"
