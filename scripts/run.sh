@@ -1,12 +1,68 @@
 #!/usr/bin/env bash
-# The main job: set up what is missing, build the Windows setup program and the Linux tools,
-# and say where the results are.
+# The main job: set up what is missing, build the Windows setup program and the Linux tools
+# (both builds pack the sample product Morvelane), then install the sample end to end: under
+# Wine when it is there (a private prefix on a private Xvfb display, played by the robot),
+# otherwise in setup-sim. It says where the installed files, the registry values and the
+# screenshots are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
 bash scripts/install-deps.sh
 jobs=$(nproc)
 cmake --preset win32 >/dev/null && cmake --build --preset win32 -j "$jobs"
 cmake --preset host >/dev/null && cmake --build --preset host -j "$jobs"
 echo
-echo "Windows build (setup program, tests): $(pwd)/build/win32"
-echo "Linux build (tools, simulator, tests): $(pwd)/build/host"
+echo "Windows build (setup program, tests): $root/build/win32"
+echo "Linux build (tools, simulator, tests): $root/build/host"
+echo "Packed sample product: $root/build/win32/sample-packed (Windows), $root/build/host/sample-packed (simulator)"
+
+scenario="$root/tests/scenarios/typical.scn"
+
+install_under_wine() {
+  local state="$root/build/win32/run-session" work="$root/build/win32/run-install"
+  echo
+  echo "Installing the sample under Wine ($scenario)"
+  sh tests/wine/wine-session.sh start "$state" </dev/null
+  local status=0
+  sh tests/e2e/e2e-case.sh tests/wine/wine-session.sh "$state" \
+    "$root/build/win32/tests/robot/robot.exe" "$root/build/win32/sample-packed" \
+    "$root/build/win32/sample/product" "$scenario" 0 "$work" \
+    "installed:Program Files/MORVELANE" \
+    'uninstall:"C:\PROGRAM FILES\MORVELANE\UnInstal.Exe"' link:Morvelane.LNK launched \
+    </dev/null || status=$?
+  local key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Morvelane'
+  echo "Installed files: $state/prefix/drive_c/Program Files/MORVELANE"
+  ls -l "$state/prefix/drive_c/Program Files/MORVELANE" "$state/prefix/drive_c/windows/help/MORVELANE.HLP" || true
+  echo "Registry values ($key, in $state/prefix/system.reg):"
+  WINEPREFIX="$state/prefix" HOME="$state/home" WINEDEBUG=-all wine reg query "$key" </dev/null 2>/dev/null |
+    tr -d '\r' | sed -n 's/^ *\(DisplayName\|UnInstallString\)/  \1/p' || true
+  echo "Screenshot of the backdrop with the first page: $work/destination-page.png"
+  sh tests/wine/wine-session.sh stop "$state" </dev/null >/dev/null
+  return $status
+}
+
+install_in_simulator() {
+  local work="$root/build/host/run-install"
+  echo
+  echo "Wine is not available: installing the sample in setup-sim ($scenario)"
+  rm -rf "$work"
+  mkdir -p "$work/c/Program Files" "$work/c/WINDOWS/HELP" "$work/d"
+  cp "$root/build/host/sample-packed/"* "$work/d/"
+  local status=0
+  "$root/build/host/tools/sim/setup-sim" --setup 'D:\SETUP.EXE' --drive "C=$work/c" \
+    --drive "D=$work/d" --registry "$work/registry.txt" --scenario "$scenario" \
+    --transcript "$work/transcript.txt" || status=$?
+  echo "Exit code: $status"
+  echo "Installed files (drive C:): $work/c/Program Files/MORVELANE"
+  ls -l "$work/c/Program Files/MORVELANE" "$work/c/WINDOWS/HELP" || true
+  echo "Registry values: $work/registry.txt"
+  grep -E 'DisplayName|UnInstallString' "$work/registry.txt" || true
+  echo "Transcript of the run: $work/transcript.txt"
+  return $status
+}
+
+if command -v wine >/dev/null && command -v Xvfb >/dev/null && [ -f build/win32/app/setup.exe ]; then
+  install_under_wine
+else
+  install_in_simulator
+fi
