@@ -163,30 +163,30 @@ TEST_F(PlayerTest, AStepThatWaitsTooLongFailsAfterItsBound) {
   EXPECT_NE(failure.find("\"Please Stand By...\" (#32770)"), std::string::npos) << failure;
 }
 
-TEST(SetupSim, CommandLineErrorsAreExplained) {
+TEST(SimDemo, CommandLineErrorsAreExplained) {
   const struct { std::vector<const char*> args; int code; const char* message; } cases[] = {
-      {{}, 2, "setup-sim: --scenario FILE is missing"},
-      {{"--scenario"}, 2, "setup-sim: --scenario wants a value"},
+      {{}, 2, "sim-demo: --scenario FILE is missing"},
+      {{"--scenario"}, 2, "sim-demo: --scenario wants a value"},
       {{"--scenario", "a", "--screen", "800"}, 2,
-       "setup-sim: --screen wants WIDTHxHEIGHT in pixels, such as 1024x768, not '800'"},
-      {{"--scenario", "a", "--turns", "0"}, 2, "setup-sim: --turns wants a number from 1 to 100000"},
-      {{"--frobnicate"}, 2, "setup-sim: unknown argument '--frobnicate'"},
+       "sim-demo: --screen wants WIDTHxHEIGHT in pixels, such as 1024x768, not '800'"},
+      {{"--scenario", "a", "--turns", "0"}, 2, "sim-demo: --turns wants a number from 1 to 100000"},
+      {{"--frobnicate"}, 2, "sim-demo: unknown argument '--frobnicate'"},
       {{"--scenario", "/nonexistent/a.scn"}, 2,
-       "setup-sim: /nonexistent/a.scn: cannot read the scenario file"},
+       "sim-demo: /nonexistent/a.scn: cannot read the scenario file"},
       {{"--help"}, 0, ""},
   };
   for (const auto& c : cases) {
     std::ostringstream out, err;
-    EXPECT_EQ(simrun::SetupSimMain(static_cast<int>(c.args.size()), c.args.data(), out, err),
+    EXPECT_EQ(simrun::SimDemoMain(static_cast<int>(c.args.size()), c.args.data(), out, err),
               c.code);
     EXPECT_EQ(err.str().rfind(c.message, 0), 0u) << err.str();
     if (c.code == 0) {
-      EXPECT_NE(out.str().find("usage: setup-sim --scenario FILE"), std::string::npos);
+      EXPECT_NE(out.str().find("usage: sim-demo --scenario FILE"), std::string::npos);
     }
   }
 }
 
-TEST(SetupSim, ParsesTheScreenSize) {
+TEST(SimDemo, ParsesTheScreenSize) {
   const char* args[] = {"--screen", "640x480", "--scenario", "x.scn", "--transcript", "t.txt"};
   const simrun::SimOptions options = simrun::ParseSimOptions(6, args);
   EXPECT_EQ(options.screenWidth, 640);

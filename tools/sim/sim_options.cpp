@@ -54,12 +54,12 @@ SimOptions ParseSimOptions(int argc, const char* const* argv) {
 }
 
 const char* SimUsage() {
-  return "usage: setup-sim --scenario FILE [--screen WxH] [--transcript FILE] [--turns N]\n"
-         "       setup-sim --help\n"
-         "Plays the scenario FILE as the user of the setup program's windows in a simulated\n"
-         "Windows (for now against a demo: the backdrop with the destination page) and exits\n"
-         "with the program's exit code, or with 99 and a message naming the step when a step\n"
-         "is not met.\n"
+  return "usage: sim-demo --scenario FILE [--screen WxH] [--transcript FILE] [--turns N]\n"
+         "       sim-demo --help\n"
+         "Plays the scenario FILE as the user of the demo (the backdrop with the destination\n"
+         "page) in a simulated Windows and exits with the page's result (1 OK, 0 cancelled),\n"
+         "2 for a wrong command line, or 99 and a message naming the step when a step is not\n"
+         "met.\n"
          "  --screen WxH       screen size in pixels (1024x768)\n"
          "  --transcript FILE  write one line per step done to FILE\n"
          "  --turns N          idle turns a step may wait before it fails (10000)\n";

@@ -1,9 +1,8 @@
-// The command line of setup-sim.
+// The command line of sim-demo, which plays a scenario against the demo (the backdrop with the
+// "Main" page) in the simulated Windows; setup-sim's runner shares UsageError.
 //
-//   setup-sim --scenario FILE [--screen WxH] [--transcript FILE] [--turns N]
-//   setup-sim --help
-//
-// For now setup-sim plays the scenario against the demo (the backdrop with the "Main" page).
+//   sim-demo --scenario FILE [--screen WxH] [--transcript FILE] [--turns N]
+//   sim-demo --help
 #pragma once
 
 #include <stdexcept>

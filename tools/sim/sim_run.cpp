@@ -30,7 +30,7 @@ int RunWithScenario(const SimOptions& options, const std::function<int()>& progr
   return exitCode;
 }
 
-int SetupSimMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+int SimDemoMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   try {
     const SimOptions options = ParseSimOptions(argc, argv);
     if (options.help) {
@@ -39,13 +39,13 @@ int SetupSimMain(int argc, const char* const* argv, std::ostream& out, std::ostr
     }
     return RunWithScenario(options, RunDemo);
   } catch (const UsageError& e) {
-    err << "setup-sim: " << e.what() << "\n" << SimUsage();
+    err << "sim-demo: " << e.what() << "\n" << SimUsage();
     return kUsage;
   } catch (const scenario::ScenarioError& e) {
-    err << "setup-sim: " << e.what() << "\n";
+    err << "sim-demo: " << e.what() << "\n";
     return kUsage;
   } catch (const scenario::ScenarioFailure& e) {
-    err << "setup-sim: " << e.what() << "\n";
+    err << "sim-demo: " << e.what() << "\n";
     return kScenarioFailed;
   }
 }

@@ -1,5 +1,6 @@
-// setup-sim's work, apart from its thin main: a fresh simulated machine, the scenario player
-// as its operator, the program run inside it, and the outcome as an exit code and messages.
+// Playing a scenario in a fresh simulated machine: the scenario player as its operator, a
+// program run inside it, and the outcome as an exit code. sim-demo (tests/scenario) runs the
+// demo this way; setup-sim's runner shares the exit codes.
 #pragma once
 
 #include <functional>
@@ -19,8 +20,8 @@ constexpr int kUsage = 2;
 // file) and scenario::ScenarioFailure (a step not met, or steps left when the program ends).
 int RunWithScenario(const SimOptions& options, const std::function<int()>& program);
 
-// The whole of setup-sim for the arguments after the program's name: prints usage, errors and
-// failures to `err` and gives the exit code.
-int SetupSimMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+// The whole of sim-demo for the arguments after the program's name: plays the scenario against
+// the demo; prints usage, errors and failures to `err` and gives the exit code.
+int SimDemoMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 }  // namespace simrun
