@@ -46,15 +46,22 @@ install_in_simulator() {
   echo
   echo "Wine is not available: installing the sample in setup-sim ($scenario)"
   rm -rf "$work"
-  mkdir -p "$work/c/Program Files" "$work/c/WINDOWS/HELP" "$work/d"
+  mkdir -p "$work/c/Program Files" "$work/c/WINDOWS/HELP" "$work/c/WINDOWS/Start Menu/Programs" "$work/d"
   cp "$root/build/host/sample-packed/"* "$work/d/"
+  # The values a Windows installation has: the program files and the Programs folder.
+  cat >"$work/registry.txt" <<'EOF'
+[HKEY_LOCAL_MACHINE\software\microsoft\windows\CurrentVersion]
+"ProgramFilesDir"=sz:"C:\Program Files"
+[HKEY_CURRENT_USER\Software\microsoft\windows\currentversion\explorer\Shell Folders]
+"programs"=sz:"C:\WINDOWS\Start Menu\Programs"
+EOF
   local status=0
   "$root/build/host/tools/sim/setup-sim" --setup 'D:\SETUP.EXE' --drive "C=$work/c" \
     --drive "D=$work/d" --registry "$work/registry.txt" --scenario "$scenario" \
     --transcript "$work/transcript.txt" || status=$?
   echo "Exit code: $status"
   echo "Installed files (drive C:): $work/c/Program Files/MORVELANE"
-  ls -l "$work/c/Program Files/MORVELANE" "$work/c/WINDOWS/HELP" || true
+  ls -l "$work/c/Program Files/MORVELANE" "$work/c/WINDOWS/HELP" "$work/c/WINDOWS/Start Menu/Programs" || true
   echo "Registry values: $work/registry.txt"
   grep -E 'DisplayName|UnInstallString' "$work/registry.txt" || true
   echo "Transcript of the run: $work/transcript.txt"
