@@ -84,8 +84,7 @@ struct PageCallbacks {
   }
   static void Write(winapi::BYTE* buffer, winapi::WORD count, winapi::WORD& actual) {
     if (output_fill + count > kPageBlock) Flush();
-    std::memcpy(output + output_fill, buffer, count);
-    output_fill += count;
+    for (winapi::WORD i = 0; i < count; ++i) output[output_fill++] = buffer[i];
     actual = count;
   }
   static void Flush() {
@@ -98,13 +97,14 @@ struct PageCallbacks {
   }
 };
 
-void BM_Decode(benchmark::State& state, const std::string& name) {
+void BM_Decode(benchmark::State& state, const std::string& name, lzh::DecoderForm form) {
   const Bytes& input = Input(name);
   const Bytes& stream = Stream(name, lzh::EncodeLevel::kDefault);
   SetupState.KeepGoing = 1;
   for (auto _ : state) {
     PageCallbacks::Start(stream);
-    LzhDecode(static_cast<std::int32_t>(input.size()), PageCallbacks::Read, PageCallbacks::Write);
+    lzh::LzhDecodeWith(lzh::kHeapMemory, static_cast<std::int32_t>(input.size()),
+                       PageCallbacks::Read, PageCallbacks::Write, form);
     PageCallbacks::Flush();
     benchmark::DoNotOptimize(PageCallbacks::checksum);
   }
@@ -148,7 +148,11 @@ void BM_CorpusSizes(benchmark::State& state, lzh::EncodeLevel level) {
 
 void RegisterAll() {
   for (const char* name : {"big", "text", "pe-mix", "rebuilds"}) {
-    benchmark::RegisterBenchmark((std::string("decode/") + name).c_str(), BM_Decode, name)
+    benchmark::RegisterBenchmark((std::string("decode/") + name).c_str(), BM_Decode, name,
+                                 lzh::DecoderForm::kFast)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("decode_readable/") + name).c_str(), BM_Decode,
+                                 name, lzh::DecoderForm::kReadable)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((std::string("encode/") + name).c_str(), BM_Encode, name,
                                  lzh::EncodeLevel::kDefault)
