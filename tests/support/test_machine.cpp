@@ -43,6 +43,20 @@ std::string MakeScratchFolder() {
   Abandon("cannot create a folder below C:\\setup-tests (error " + std::to_string(GetLastError()) + ")");
 }
 
+// The key below HKEY_CURRENT_USER, created anew. Wine now and then refuses a creation that
+// races with another program creating the same parent key (ERROR_KEY_DELETED); a second try
+// succeeds.
+HKEY MakeScratchKey(const std::string& path) {
+  LONG error = ERROR_SUCCESS;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    HKEY key = nullptr;
+    error = RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                            KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    if (error == ERROR_SUCCESS) return key;
+  }
+  Abandon("cannot create the scratch key HKEY_CURRENT_USER\\" + path + " (error " + std::to_string(error) + ")");
+}
+
 #if !defined(_WIN32)
 std::filesystem::path MakeHostFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "setup-test-XXXXXX").string();
@@ -64,9 +78,7 @@ TestMachine::TestMachine() {
 #endif
   root_ = MakeScratchFolder();
   scratchKeyPath_ = std::string(kKeyParent) + "\\" + root_.substr(root_.rfind('\\') + 1);
-  LONG error = RegCreateKeyExA(HKEY_CURRENT_USER, scratchKeyPath_.c_str(), 0, nullptr,
-                               REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &scratchKey_, nullptr);
-  if (error != ERROR_SUCCESS) Abandon("cannot create the scratch key (error " + std::to_string(error) + ")");
+  scratchKey_ = MakeScratchKey(scratchKeyPath_);
 }
 
 TestMachine::~TestMachine() {

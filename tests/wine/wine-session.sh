@@ -29,9 +29,16 @@ shift 2
 mkdir -p "$state"
 state=$(cd "$state" && pwd)
 
-# The first processor this process may run on.
-first_cpu() {
-  sed -n 's/^Cpus_allowed_list:[[:space:]]*\([0-9]*\).*/\1/p' /proc/self/status
+# The processors this process may run on, one a line ("0-3,8" gives 0 1 2 3 8).
+allowed_cpus() {
+  sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status | tr ',' '\n' |
+    while IFS=- read -r low high; do seq "$low" "${high:-$low}"; done
+}
+
+# One processor for the session: sessions on different displays get different ones.
+session_cpu() {
+  count=$(allowed_cpus | wc -l)
+  allowed_cpus | sed -n "$(($1 % count + 1))p"
 }
 
 session_environment() {
@@ -45,7 +52,7 @@ session_environment() {
     DISPLAY=":$(cat "$state/display")"
     export DISPLAY
   fi
-  cpu=$(cat "$state/cpu" 2>/dev/null || first_cpu)
+  cpu=$(cat "$state/cpu")
 }
 
 # Starts Xvfb on the first free display number from 90 on; leaves its number and pid.
@@ -53,7 +60,7 @@ start_display() {
   n=90
   while [ $n -lt 300 ]; do
     if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-      Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$state/xvfb.log" 2>&1 &
+      Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp </dev/null >"$state/xvfb.log" 2>&1 &
       pid=$!
       waited=0
       while [ $waited -lt 100 ]; do
@@ -87,8 +94,8 @@ start() {
   stop_session_quietly
   rm -rf "$state/prefix"
   mkdir -p "$state/home" "$state/prefix"
-  first_cpu >"$state/cpu"
   start_display
+  session_cpu "$(cat "$state/display")" >"$state/cpu"
   session_environment
   began=$(date +%s)
   # The server and the programs that wineboot leaves running must not hold the caller's output
