@@ -4,7 +4,8 @@
 #
 #   e2e-case.sh SESSION STATE ROBOT PACKED_DIR PRODUCT_DIR SCENARIO EXPECTED WORK CHECK...
 #
-# An argument without:NAME, before the checks, leaves NAME off the medium.
+# An argument without:NAME, before the checks, leaves NAME off the medium; a snapshot step
+# "insert-NAME" of the scenario puts it on (a disk inserted while the program asks for it).
 # SESSION is tests/wine/wine-session.sh and STATE its state folder; PACKED_DIR holds setup.exe
 # and its volumes, PRODUCT_DIR the product's own files. Before the run the traces of earlier
 # cases are removed from the prefix (the destinations, the help file, the links, the registry
@@ -78,8 +79,12 @@ play() {
   while kill -0 "$robot_pid" 2>/dev/null; do
     for request in "$work"/*.request; do
       [ -e "$request" ] || continue
-      import -display "$DISPLAY" -window root "$work/$(basename "$request" .request).png" ||
-        echo "e2e: the screenshot $(basename "$request" .request) failed" >&2
+      name=$(basename "$request" .request)
+      case "$name" in
+        insert-*) cp "$packed/${name#insert-}" "$work/medium/" ;;
+        *) import -display "$DISPLAY" -window root "$work/$name.png" ||
+             echo "e2e: the screenshot $name failed" >&2 ;;
+      esac
       rm -f "$request"
     done
     sleep 0.1
