@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -56,7 +57,15 @@ TEST_F(VerifyTest, CatchesDamagedVolumesAndTrailers) {
       {"an extended volume",
        [&] { Change(Volume(2), [](auto& b) { b.insert(b.end(), 100, 0x55); }); },
        "followed by stray data"},
-      {"a corrupted volume", [&] { Change(Volume(1), [](auto& b) { b[b.size() / 2] ^= 0x5A; }); },
+      // The stream has no checksum: a flipped bit can turn one literal into another of the
+      // same code length and go unseen. A damaged stretch throws the decoder off its codes for
+      // good, which the stream's length then shows.
+      {"a corrupted volume",
+       [&] {
+         Change(Volume(1), [](auto& b) {
+           std::fill(b.begin() + b.size() / 4, b.begin() + b.size() / 2, std::uint8_t{0xA5});
+         });
+       },
        "the stream"},
       {"a missing volume", [&] { fs::remove(Volume(2)); }, "is missing"},
       {"an Offset out of order",
