@@ -28,6 +28,8 @@ const cli::Command kVerifyCommand = {
     "main program to the unpacked size; nothing between the program image and the trailer),\n"
     "then joins the profile's volumes that lie beside SETUP.EXE and decodes them: the stream\n"
     "must be read to its end and not more than two bytes past it (the decoder's look-ahead),\n"
-    "and must decode to exactly the unpacked size. Exit code 0 when sound, 1 with the reason.\n\n"
+    "and must decode to exactly the unpacked size. The stream carries no checksum, so damage\n"
+    "that keeps its length (a literal turned into another) can pass. Exit code 0 when sound,\n"
+    "1 with the reason.\n\n"
     "  --profile PROFILE.ini  the installation profile (default: the build's own)\n",
     RunVerify};
