@@ -22,6 +22,7 @@ class CancelRunTest : public SetupRunTest {
     EXPECT_TRUE(machine.shell.links.empty());
     EXPECT_TRUE(machine.shell.executed.empty());
     EXPECT_EQ(machine.files.OpenHandleCount(), 0u);
+    EXPECT_EQ(SetupState.FileOpenMode, 2);
   }
   // Presses Cancel on the unpacking page once its meter shows 40 % or more. (A scenario's
   // "on" step would take the joining page, which has the same caption.)

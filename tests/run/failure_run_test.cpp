@@ -1,6 +1,8 @@
 // Runs that end otherwise: missing templates, and the errors that end the program through the
 // error report with exit code 1, among them those that would otherwise corrupt the product
 // without a word.
+#include <fstream>
+
 #include "platform/resources.h"
 #include "tests/run/setup_run_fixture.h"
 
@@ -108,6 +110,25 @@ INSTANTIATE_TEST_SUITE_P(
         // The first open of the archive is its creation by the joining page.
         UnpackFailure{"ArchiveOpen", "CreateFileA", "Morvelane._QL", 1}),
     [](const ::testing::TestParamInfo<UnpackFailure>& info) { return info.param.name; });
+
+TEST_F(FailureRunTest, ContainerThatCanBeNeitherCreatedNorOpenedStopsTheRun) {
+  FailOperation("CreateFileA", winapi::ERROR_ACCESS_DENIED, "Morvelane.Exe");
+  Run("on \"Destination Directory\"\nclick 1\n"
+      "box \"The Installation process has been terminated.\" ok\n");
+  EXPECT_EQ(exitCode, 0) << errors;
+  EXPECT_FALSE(Exists(kArchive));  // the clean-up deletes it
+  EXPECT_FALSE(Exists(kContainer));
+  EXPECT_EQ(SetupState.FileOpenMode, 2);
+}
+
+TEST_F(FailureRunTest, ContainerThatCannotBeRecreatedIsOverwrittenFromItsStart) {
+  fs::create_directories(Host("C:\\Program Files") / "MORVELANE");
+  std::ofstream(Host(kContainer), std::ios::binary) << std::string(2000000, 'x');
+  machine.failures.Inject({"CreateFileA", winapi::ERROR_SHARING_VIOLATION, "Morvelane.Exe", 0, 1});
+  Run("final-no.scn");
+  EXPECT_EQ(exitCode, 0) << errors;
+  ExpectProductInstalled(kDefaultDir);  // the splitting cut the longer old tail away
+}
 
 TEST_F(FailureRunTest, RefusedUninstallKeyCreatesTheProductKeyNowhere) {
   const std::string uninstall =

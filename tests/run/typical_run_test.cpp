@@ -23,6 +23,8 @@ class TypicalRunTest : public SetupRunTest {
     EXPECT_EQ(machine.files.OpenHandleCount(), 0u);
     EXPECT_EQ(machine.registry.OpenKeyCount(), 0u);
     EXPECT_EQ(machine.shell.liveLinkObjects, 0);
+    EXPECT_EQ(SetupState.FileOpenMode, 2);  // each working page put it back
+    EXPECT_EQ(SetupState.InputBuffer, nullptr);  // the End step freed both buffers
   }
 };
 
