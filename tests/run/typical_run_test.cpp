@@ -1,5 +1,10 @@
 // Whole runs of the setup program in the simulated Windows that go through every page: the
 // typical run, the three-volume product, the final question and the program group.
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <vector>
+
 #include "driver/profile_file.h"
 #include "tests/run/setup_run_fixture.h"
 
@@ -109,6 +114,47 @@ TEST_F(TypicalRunTest, WithoutAProgramsFolderTheLinkIsTheBareFileName) {
   EXPECT_TRUE(Exists(kDefaultDir + "\\Morvelane.LNK"));
 }
 
+// The meter's paints, window by window in the order they first painted: the percentages
+// that TextOutA wrote.
+std::vector<std::vector<std::string>> MeterPaints(const sim::Machine& machine) {
+  std::vector<winapi::HWND> windows;
+  std::vector<std::vector<std::string>> paints;
+  for (const sim::DrawCall& call : machine.drawing.Log()) {
+    if (call.kind != sim::DrawKind::TextOut || call.text.empty() || call.text.back() != '%') continue;
+    auto found = std::find(windows.begin(), windows.end(), call.window);
+    if (found == windows.end()) {
+      windows.push_back(call.window);
+      paints.emplace_back();
+      found = windows.end() - 1;
+    }
+    paints[static_cast<std::size_t>(found - windows.begin())].push_back(call.text);
+  }
+  return paints;
+}
+
+TEST_F(TypicalRunTest, JoiningPaintsEveryBlockAndUnpackingEveryPercent) {
+  const auto volumeSize = fs::file_size(Host("D:\\Morvelane.001"));
+  Run("final-no.scn");
+  ExpectCleanEnd();
+  const auto paints = MeterPaints(machine);
+  ASSERT_EQ(paints.size(), 2u);
+  EXPECT_EQ(paints[0].size(), (volumeSize + 2047) / 2048);  // volume 1: after every block
+  const int joined = static_cast<int>(std::lround(100.0 * static_cast<double>(volumeSize) / 1100000));
+  EXPECT_EQ(paints[0].back(), std::to_string(joined) + "%");
+  std::vector<std::string> everyPercent;
+  for (int percent = 0; percent <= 100; ++percent) everyPercent.push_back(std::to_string(percent) + "%");
+  EXPECT_EQ(paints[1], everyPercent);
+}
+
+TEST_F(TypicalRunTest, AVolumeCountBelowOneStillCopiesVolumeOne) {
+  InstallProfileRecord profile = ProfileStartValues();
+  profile.VolumeCount = 0;
+  RunWithProfile("final-no.scn", profile);
+  ExpectCleanEnd();
+  ExpectProductInstalled(kDefaultDir);
+  EXPECT_EQ(InstallProfile.FirstVolumeName, "Morvelane.001");
+}
+
 class ThreeVolumesTest : public TypicalRunTest {
  protected:
   ThreeVolumesTest() : profile(LoadProfile((ProfileDir() / "three-volumes.ini").string())) {
@@ -123,6 +169,17 @@ TEST_F(ThreeVolumesTest, JoinsEveryVolumeWithoutAPromptWhenAllArePresent) {
   ExpectProductInstalled(kDefaultDir);
   EXPECT_EQ(transcript.find("Please Insert Disk"), std::string::npos) << transcript;
   EXPECT_EQ(InstallProfile.FirstVolumeName, "Morvelane.003");
+}
+
+TEST_F(ThreeVolumesTest, NoVolumeBeyondTheFourthIsAskedFor) {
+  // A fourth volume of bytes that decoding never reaches, behind the stream's end.
+  std::ofstream(Host("D:\\Morvelane.004"), std::ios::binary) << std::string(5000, '\0');
+  profile.VolumeCount = 6;
+  RunWithProfile("final-no.scn", profile);
+  ExpectCleanEnd();
+  ExpectProductInstalled(kDefaultDir);
+  EXPECT_EQ(InstallProfile.FirstVolumeName, "Morvelane.004");
+  EXPECT_EQ(transcript.find("Please Insert Disk"), std::string::npos) << transcript;
 }
 
 TEST_F(ThreeVolumesTest, AsksForAMissingVolumeUntilItIsInserted) {
