@@ -115,6 +115,7 @@ RegistryValuePath UninstallValue(const char* valueName) {
 }  // namespace
 
 std::optional<INT_PTR> RunPage(const char* templateName, DLGPROC dialogProc) {
+  PendingPageError() = nullptr;  // one that left through another way belongs to no page now
   const HINSTANCE module = GetModuleHandleA(nullptr);
   const HRSRC found = FindResourceA(module, templateName, RT_DIALOG);
   if (found == nullptr) return std::nullopt;
