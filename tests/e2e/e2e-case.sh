@@ -60,6 +60,9 @@ clean_prefix() {
     rm -rf "${drive_c:?}/$dir"
   done
   rm -f "$drive_c/windows/help/MORVELANE.HLP"
+  for dir in "$drive_c" "$drive_c/Program Files"; do  # destinations at a root
+    rm -f "$dir/Morvelane.Exe" "$dir/Uninstal.exe" "$dir/MORVLIB1.DLL" "$dir/Morvelane._QL"
+  done
   links=$(programs_folder || true)
   if [ -n "$links" ]; then rm -f "$links/Morvelane.LNK" "$links/Tools.LNK" "$links/.LNK"; fi
   wine_quiet reg delete "$uninstall_key" /f >/dev/null || true
