@@ -4,8 +4,9 @@
 #
 #   e2e-case.sh SESSION STATE ROBOT PACKED_DIR PRODUCT_DIR SCENARIO EXPECTED WORK CHECK...
 #
-# An argument without:NAME, before the checks, leaves NAME off the medium; a snapshot step
-# "insert-NAME" of the scenario puts it on (a disk inserted while the program asks for it).
+# Arguments before the checks prepare the run: without:NAME leaves NAME off the medium (a
+# snapshot step "insert-NAME" of the scenario puts it on: a disk inserted while the program
+# asks for it); regdir:DIR remembers DIR as "RegDir" (an empty DIR gives an empty value).
 # SESSION is tests/wine/wine-session.sh and STATE its state folder; PACKED_DIR holds setup.exe
 # and its volumes, PRODUCT_DIR the product's own files. Before the run the traces of earlier
 # cases are removed from the prefix (the destinations, the help file, the links, the registry
@@ -137,11 +138,19 @@ check() {
 }
 
 left_off=""
-while [ $# -gt 0 ] && [ "${1%%:*}" = without ]; do
-  left_off="$left_off ${1#without:}"
+remembered=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    without:*) left_off="$left_off ${1#without:}" ;;
+    regdir:*) remembered=$1 ;;
+    *) break ;;
+  esac
   shift
 done
 clean_prefix
+if [ -n "$remembered" ]; then
+  wine_quiet reg add 'HKCU\Software\Quillatern\Morvelane' /v RegDir /d "${remembered#regdir:}" /f >/dev/null
+fi
 play
 for c in "$@"; do check "$c"; done
 [ "$failures" -eq 0 ] || exit 1
