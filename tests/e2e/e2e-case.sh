@@ -6,7 +6,8 @@
 #
 # Arguments before the checks prepare the run: without:NAME leaves NAME off the medium (a
 # snapshot step "insert-NAME" of the scenario puts it on: a disk inserted while the program
-# asks for it); regdir:DIR remembers DIR as "RegDir" (an empty DIR gives an empty value).
+# asks for it); truncate:NAME cuts NAME on the medium to half its size; regdir:DIR remembers
+# DIR as "RegDir" (an empty DIR gives an empty value).
 # SESSION is tests/wine/wine-session.sh and STATE its state folder; PACKED_DIR holds setup.exe
 # and its volumes, PRODUCT_DIR the product's own files. Before the run the traces of earlier
 # cases are removed from the prefix (the destinations, the help file, the links, the registry
@@ -76,6 +77,9 @@ play() {
   mkdir -p "$work/medium"
   cp "$packed"/* "$work/medium/"
   for name in $left_off; do rm -f "$work/medium/$name"; done
+  for name in $cut_short; do
+    truncate -s "$(($(stat -c %s "$work/medium/$name") / 2))" "$work/medium/$name"
+  done
   ln -sfn "$work/medium" "$WINEPREFIX/dosdevices/d:"
   taskset -c "$cpu" wine "$robot" --snapshot-dir "$(windows_path "$work")" \
     "$(windows_path "$scenario")" 'D:\setup.exe' >"$work/robot.log" 2>&1 </dev/null &
@@ -138,10 +142,12 @@ check() {
 }
 
 left_off=""
+cut_short=""
 remembered=""
 while [ $# -gt 0 ]; do
   case "$1" in
     without:*) left_off="$left_off ${1#without:}" ;;
+    truncate:*) cut_short="$cut_short ${1#truncate:}" ;;
     regdir:*) remembered=$1 ;;
     *) break ;;
   esac
