@@ -2,7 +2,10 @@
 // from SourceDir into InstallDir\JoinedArchiveName in 2048-byte blocks with the meter, asking
 // for disks 2 to 4 when VolumeCount says so. All the work runs inside WM_STARTWORK; Cancel
 // and the close box only clear KeepGoing (after the exit question), and the page ends with
-// KeepGoing as its result. File errors end the program through the error report.
+// KeepGoing as its result: 1 when every volume was copied, 0 when the user stopped (the
+// partial archive stays for the driver's clean-up). A missing volume 1, a full destination
+// ("Disk full") and every other failed file operation raise EInOutError, which ends the
+// program through the error report; the partial archive then stays.
 #pragma once
 
 #include <string>

@@ -71,6 +71,15 @@ struct CloseFilesAtEnd {
   }
 };
 
+// Ready for a decoding: the input empty, the output buffer empty, nothing written yet.
+void ResetUnpackBuffers() {
+  InputPos = 1;
+  InputAvail = 0;
+  OutputFill = 1;
+  OutputWritten = 0;
+  ReadsPastEnd = 0;
+}
+
 // Reads the next block of the archive; false at its end. Raises on a failed read and on a
 // request beyond the decoder's look-ahead past the end.
 bool FillInput(const void* caller) {
@@ -196,14 +205,4 @@ INT_PTR WINAPI_CALLBACK UnpackDlgProc(HWND page, UINT message, WPARAM wParam, LP
   std::memcpy(SetupState.OutputBuffer.get() + (OutputFill - 1), buffer, count);
   OutputFill = static_cast<WORD>(OutputFill + count);
   actual = count;
-}
-
-std::int32_t UnpackedBytesWritten() { return OutputWritten; }
-
-void ResetUnpackBuffers() {
-  InputPos = 1;
-  InputAvail = 0;
-  OutputFill = 1;
-  OutputWritten = 0;
-  ReadsPastEnd = 0;
 }

@@ -1,15 +1,15 @@
 // The unpacking page (template "Progress"): decodes InstallDir\JoinedArchiveName with
 // LzhDecode into the container InstallDir\MainExeName through two buffered callbacks,
 // deletes the archive and splits the container into the product's files. All the work runs
-// inside WM_STARTWORK; the page ends with KeepGoing as its result.
+// inside WM_STARTWORK; the page ends with KeepGoing as its result: 1 when the product's files
+// are in place, 0 after a confirmed Cancel (the archive is deleted all the same, nothing is
+// split) or when the container can be neither created nor opened (no message).
 //
 // Nothing that would corrupt the product goes unreported: a failed or short block write of
 // the container, a failed read of the archive, an archive that cannot be opened and an
 // archive that ends before decoding is done all raise EInOutError, and the run ends through
 // the error report.
 #pragma once
-
-#include <cstdint>
 
 #include "platform/windowing.h"
 
@@ -28,10 +28,3 @@ void UnpackReadProc(winapi::BYTE* buffer, winapi::WORD count, winapi::WORD& actu
 // waiting (the final flush). Takes nothing once KeepGoing is clear. A short block write
 // raises EInOutError 101 ("Disk full"), a failed one the system's code.
 void UnpackWriteProc(winapi::BYTE* buffer, winapi::WORD count, winapi::WORD& actual);
-
-// The bytes of the container written out by block writes so far (the final flush is not
-// counted): the meter's "done".
-std::int32_t UnpackedBytesWritten();
-
-// Ready for a decoding: the input empty, the output buffer empty, nothing written yet.
-void ResetUnpackBuffers();
