@@ -13,46 +13,49 @@
 namespace lzh {
 namespace {
 
-constexpr std::size_t kBlockSize = 1 << 14;  // bytes parsed together
+constexpr std::size_t kBlockSize = 1 << 12;  // bytes parsed together at one set of prices
 constexpr std::size_t kSinkPiece = 1 << 16;  // stream bytes handed over at a time
 
 // Output bits, most significant first, gathered into bytes; the last byte is padded with
 // zero bits.
 class BitWriter {
  public:
-  explicit BitWriter(ByteSink sink) : sink_(std::move(sink)) { bytes_.reserve(kSinkPiece); }
+  explicit BitWriter(ByteSink sink) : sink_(std::move(sink)), bytes_(kSinkPiece) {}
 
-  // Sends the low `length` bits of `bits` (at most 32), the highest of them first.
+  // Sends the low `length` bits of `bits` (at most 32), the highest of them first. Bits above
+  // the ones still held are never read again, so they need no clearing.
   void Put(std::uint32_t bits, unsigned length) {
     held_ = (held_ << length) | bits;
     count_ += length;
     while (count_ >= 8) {
       count_ -= 8;
-      bytes_.push_back(static_cast<std::uint8_t>(held_ >> count_));
+      bytes_[fill_++] = static_cast<std::uint8_t>(held_ >> count_);
     }
-    held_ &= (std::uint64_t{1} << count_) - 1;
-    if (bytes_.size() >= kSinkPiece) Flush();
+    if (fill_ + kLongestPut > kSinkPiece) Flush();
   }
 
   void Finish() {
-    if (count_ > 0) bytes_.push_back(static_cast<std::uint8_t>(held_ << (8 - count_)));
+    if (count_ > 0) bytes_[fill_++] = static_cast<std::uint8_t>(held_ << (8 - count_));
     count_ = 0;
     held_ = 0;
     Flush();
   }
 
-  std::uint64_t Written() const { return written_ + bytes_.size(); }
+  std::uint64_t Written() const { return written_ + fill_; }
 
  private:
+  static constexpr std::size_t kLongestPut = 5;  // bytes one Put can complete
+
   void Flush() {
-    if (bytes_.empty()) return;
-    sink_(bytes_.data(), bytes_.size());
-    written_ += bytes_.size();
-    bytes_.clear();
+    if (fill_ == 0) return;
+    sink_(bytes_.data(), fill_);
+    written_ += fill_;
+    fill_ = 0;
   }
 
   ByteSink sink_;
   std::vector<std::uint8_t> bytes_;
+  std::size_t fill_ = 0;
   std::uint64_t held_ = 0;
   unsigned count_ = 0;
   std::uint64_t written_ = 0;
@@ -61,11 +64,12 @@ class BitWriter {
 struct LevelSettings {
   unsigned chain_limit;  // places tried per search
   unsigned skip_length;  // the bytes inside a match this long are not searched
+  unsigned all_lengths_up_to;  // longer matches are offered at their whole length only
 };
 
 LevelSettings SettingsOf(EncodeLevel level) {
-  if (level == EncodeLevel::kBest) return {64, 60};
-  return {8, 24};
+  if (level == EncodeLevel::kBest) return {64, kMaxMatch, kMaxMatch};
+  return {8, 8, 4};
 }
 
 std::uint32_t PositionCost(unsigned position) { return CodeOfPosition(position).length * 16u; }
@@ -180,15 +184,19 @@ void LzhEncoder::Impl::Parse(std::size_t begin, std::size_t size) {
   }
 }
 
-// Offers the ways to go on from k bytes into the block with the matches found there: every
-// length up to each match's, at that match's price (the matches come in increasing length,
-// each the nearest of its length, and nearer positions never cost more).
+// Offers the ways to go on from k bytes into the block with the matches found there, each
+// length at the price of the nearest match that reaches it (the matches come in increasing
+// length, each the nearest of its length, and nearer positions never cost more). Lengths
+// above all_lengths_up_to are offered only as some match's whole length: the parse rarely
+// gains by cutting a long match short, and skipping them saves most of the work.
 void LzhEncoder::Impl::Relax(std::size_t k, std::uint32_t here, const Match* matches,
                              unsigned found) {
   unsigned length = kMinMatch;
   for (unsigned m = 0; m < found; ++m) {
     const std::uint32_t base = here + PositionCost(matches[m].position);
-    for (; length <= matches[m].length; ++length) {
+    const unsigned longest = matches[m].length;
+    for (; length <= longest; ++length) {
+      if (length > settings_.all_lengths_up_to) length = longest;
       const std::uint32_t cost = base + symbol_cost_[MatchSymbol(length)];
       Step& to = steps_[k + length];
       if (cost < to.cost) to = {cost, static_cast<std::uint16_t>(length), matches[m].position};
@@ -235,11 +243,9 @@ void LzhEncoder::Impl::Emit(std::size_t begin) {
 }
 
 void LzhEncoder::Impl::PutSymbol(unsigned symbol) {
-  std::uint16_t path[kNodeCount];
-  unsigned depth = 0;
-  const SymbolCode code = CodeAndPath(model_, symbol, path, depth);
+  const SymbolCode code = CodeOf(model_, symbol);
   output_.Put(code.bits, code.length);
-  model_.HuffUpdateAlong(path, depth);
+  model_.HuffUpdate(symbol);
 }
 
 LzhEncoder::LzhEncoder(ByteSink sink, EncodeLevel level)
