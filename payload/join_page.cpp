@@ -25,13 +25,6 @@ struct JoinedArchive {
   std::int32_t total = 0;
 };
 
-void StartPage(HWND page) {
-  SetWindowTextA(page, "Please Stand By...");
-  MeterSetUp(page);
-  SetFocus(GetDlgItem(page, IDCANCEL));
-  PostMessageA(page, WM_STARTWORK, 0, 0);
-}
-
 // Copies one open volume block by block until its end or a stop. The meter paints after
 // every block of volume 1 and, for later volumes, when the percentage changes.
 void CopyVolume(File& volume, JoinedArchive& archive, bool firstVolume) {
@@ -92,7 +85,7 @@ void JoinVolumes(HWND page) {
 
 INT_PTR WINAPI_CALLBACK JoinDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
-    case WM_INITDIALOG: StartPage(page); break;
+    case WM_INITDIALOG: StartWorkingPage(page); break;
     case WM_COMMAND:
     case WM_SYSCOMMAND:
       if (LOWORD(wParam) == IDCANCEL) AskToStopWork();
@@ -106,6 +99,13 @@ INT_PTR WINAPI_CALLBACK JoinDlgProc(HWND page, UINT message, WPARAM wParam, LPAR
 std::string DiskPrompt(int volume) { return "Please Insert Disk number " + std::to_string(volume); }
 
 std::string VolumeExtension(int volume) { return ".00" + std::to_string(volume); }
+
+void StartWorkingPage(HWND page) {
+  SetWindowTextA(page, "Please Stand By...");
+  MeterSetUp(page);
+  SetFocus(GetDlgItem(page, IDCANCEL));
+  PostMessageA(page, WM_STARTWORK, 0, 0);
+}
 
 void AskToStopWork() {
   if (ConfirmExit()) SetupState.KeepGoing = 0;

@@ -24,5 +24,9 @@ std::string DiskPrompt(int volume);
 // ".002", ".003" or ".004" for volume k.
 std::string VolumeExtension(int volume);
 
+// The start of both working pages: the caption "Please Stand By...", the meter set up (which
+// centres the page and sets KeepGoing), the focus on Cancel and WM_STARTWORK posted.
+void StartWorkingPage(winapi::HWND page);
+
 // Asks the exit question and clears KeepGoing on Yes: the Cancel of both working pages.
 void AskToStopWork();

@@ -154,18 +154,11 @@ void Unpack(HWND page) {
   EndDialog(page, SetupState.KeepGoing);
 }
 
-void StartPage(HWND page) {
-  SetWindowTextA(page, "Please Stand By...");
-  MeterSetUp(page);
-  SetFocus(GetDlgItem(page, IDCANCEL));
-  PostMessageA(page, WM_STARTWORK, 0, 0);
-}
-
 }  // namespace
 
 INT_PTR WINAPI_CALLBACK UnpackDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
-    case WM_INITDIALOG: StartPage(page); break;
+    case WM_INITDIALOG: StartWorkingPage(page); break;
     case WM_COMMAND:
     case WM_SYSCOMMAND:
       if (LOWORD(wParam) == IDCANCEL) AskToStopWork();
