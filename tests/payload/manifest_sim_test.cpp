@@ -10,6 +10,7 @@
 #include "driver/errors.h"
 #include "driver/setup_state.h"
 #include "payload/trailer_format.h"
+#include "tests/payload/raw_trailer.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -51,27 +52,6 @@ class ReadManifestTest : public MachineTest {
 
   std::string setupPath;
 };
-
-// A trailer of raw records (28 bytes each) and a count and size behind them.
-std::vector<std::uint8_t> RawTrailer(const std::vector<trailer::RecordBytes>& records,
-                                     std::int32_t unpackedSize) {
-  std::vector<std::uint8_t> bytes;
-  for (const auto& record : records) bytes.insert(bytes.end(), record.begin(), record.end());
-  trailer::TailBytes tail =
-      trailer::EncodeTail({static_cast<std::uint8_t>(records.size()), unpackedSize});
-  bytes.insert(bytes.end(), tail.begin(), tail.end());
-  return bytes;
-}
-
-trailer::RecordBytes Raw(std::uint8_t length, const char* characters, std::int32_t offset,
-                         std::int32_t size) {
-  trailer::RecordBytes record{};
-  record[0] = length;
-  std::memcpy(&record[1], characters, std::min<std::size_t>(19, std::strlen(characters)));
-  trailer::EncodeInt32(offset, &record[20]);
-  trailer::EncodeInt32(size, &record[24]);
-  return record;
-}
 
 TEST_F(ReadManifestTest, CountTooLargeForTheFileIsNegativeSeek) {
   std::vector<std::uint8_t> bytes = RawTrailer({}, 0);

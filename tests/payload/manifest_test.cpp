@@ -14,6 +14,7 @@
 #include "driver/errors.h"
 #include "driver/setup_state.h"
 #include "payload/trailer_format.h"
+#include "tests/payload/raw_trailer.h"
 #include "platform/files.h"
 #include "tests/support/test_machine.h"
 
@@ -84,27 +85,6 @@ std::string Expected(std::int32_t size, const std::vector<ManifestEntry>& entrie
     text += "\n" + e.Name + " " + std::to_string(e.Offset) + " " + std::to_string(e.Size);
   }
   return text;
-}
-
-// Raw records of 28 bytes, then the count and the size.
-std::vector<std::uint8_t> RawTrailer(const std::vector<trailer::RecordBytes>& records,
-                                     std::int32_t unpackedSize) {
-  std::vector<std::uint8_t> bytes;
-  for (const auto& record : records) bytes.insert(bytes.end(), record.begin(), record.end());
-  trailer::TailBytes tail =
-      trailer::EncodeTail({static_cast<std::uint8_t>(records.size()), unpackedSize});
-  bytes.insert(bytes.end(), tail.begin(), tail.end());
-  return bytes;
-}
-
-trailer::RecordBytes Raw(std::uint8_t length, const char* characters, std::int32_t offset,
-                         std::int32_t size) {
-  trailer::RecordBytes record{};
-  record[0] = length;
-  std::memcpy(&record[1], characters, std::min<std::size_t>(19, std::strlen(characters)));
-  trailer::EncodeInt32(offset, &record[20]);
-  trailer::EncodeInt32(size, &record[24]);
-  return record;
 }
 
 TEST_F(ReadManifestCases, ReadsTheTrailerBehindTheImage) {
