@@ -164,6 +164,7 @@ void LzhEncoder::Impl::Parse(std::size_t begin, std::size_t size) {
             Step{std::numeric_limits<std::uint32_t>::max(), 0, 0});
   steps_[0].cost = 0;
   Match matches[kMaxMatch];
+  Match long_match{0, 0};  // the last long match found; it ends at searched_from
   std::size_t searched_from = 0;
   for (std::size_t k = 0; k < size; ++k) {
     const std::size_t at = begin + k;
@@ -171,15 +172,21 @@ void LzhEncoder::Impl::Parse(std::size_t begin, std::size_t size) {
     Step& next = steps_[k + 1];
     const std::uint32_t literal = here + symbol_cost_[data[at]];
     if (literal < next.cost) next = {literal, 1, 0};
-    if (at < searched_from) continue;
+    if (at < searched_from) {
+      // The bytes inside a long match rarely start a better one: they are not searched, but
+      // the rest of that match is offered from each of them, at the same position.
+      const Match rest{static_cast<std::uint16_t>(searched_from - at), long_match.position};
+      if (rest.length >= kMinMatch) Relax(k, here, &rest, 1);
+      continue;
+    }
     const unsigned max_length =
         static_cast<unsigned>(std::min<std::size_t>(kMaxMatch, available - k));
     finder_.InsertUpTo(at);
     const unsigned found = finder_.Find(at, max_length, matches);
     Relax(k, here, matches, found);
-    // The bytes inside a long match rarely start a better one: they are not searched.
     if (found > 0 && matches[found - 1].length >= settings_.skip_length) {
-      searched_from = at + matches[found - 1].length;
+      long_match = matches[found - 1];
+      searched_from = at + long_match.length;
     }
   }
 }
