@@ -24,24 +24,7 @@ void LzhModel::HuffUpdatePlain(unsigned symbol) {
   if (Freq[kRoot] == kCountLimit) HuffRebuild();
   unsigned n = Parent[kNodeCount + symbol];
   do {
-    const std::uint16_t k = ++Freq[n];
-    // The slots above n held k - 1 or more: when the next one still holds k - 1, n trades
-    // places with the last slot of that run so that the order holds again.
-    if (Freq[n + 1] < k) {
-      const unsigned l = LastOfRunPlain(Freq, n + 1, k);
-      Freq[n] = Freq[l];
-      Freq[l] = k;
-      const unsigned i = Child[n];
-      Parent[i] = static_cast<std::uint16_t>(l);
-      if (i < kNodeCount) Parent[i + 1] = static_cast<std::uint16_t>(l);
-      const unsigned j = Child[l];
-      Child[l] = static_cast<std::uint16_t>(i);
-      Parent[j] = static_cast<std::uint16_t>(n);
-      if (j < kNodeCount) Parent[j + 1] = static_cast<std::uint16_t>(n);
-      Child[n] = static_cast<std::uint16_t>(j);
-      n = l;
-    }
-    n = Parent[n];
+    n = Parent[CountNodeWith<LastOfRunPlain>(n)];
   } while (n != 0);
 }
 

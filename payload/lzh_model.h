@@ -60,7 +60,9 @@ struct LzhModel {
   void HuffRebuild();
 
   // Counts the node in slot n once and restores the order of the slots; answers the slot
-  // where that node now is.
+  // where that node now is. LastOfRunIn is the run search it uses.
+  template <unsigned (*LastOfRunIn)(const std::uint16_t*, unsigned, std::uint16_t)>
+  unsigned CountNodeWith(unsigned n);
   unsigned CountNode(unsigned n);
 
   bool IsLeaf(unsigned slot) const { return Child[slot] >= kNodeCount; }
@@ -101,12 +103,13 @@ inline unsigned LastOfRun(const std::uint16_t* freq, unsigned from, std::uint16_
 }
 
 // The update is inline: both coding loops run it once per symbol.
-inline unsigned LzhModel::CountNode(unsigned n) {
+template <unsigned (*LastOfRunIn)(const std::uint16_t*, unsigned, std::uint16_t)>
+inline unsigned LzhModel::CountNodeWith(unsigned n) {
   const std::uint16_t k = ++Freq[n];
   // The slots above n held k - 1 or more: when the next one still holds k - 1, n trades places
   // with the last slot of that run so that the order holds again.
   if (Freq[n + 1] >= k) return n;
-  const unsigned l = LastOfRun(Freq, n + 1, k);
+  const unsigned l = LastOfRunIn(Freq, n + 1, k);
   Freq[n] = Freq[l];
   Freq[l] = k;
   const unsigned i = Child[n];
@@ -119,6 +122,8 @@ inline unsigned LzhModel::CountNode(unsigned n) {
   Child[n] = static_cast<std::uint16_t>(j);
   return l;
 }
+
+inline unsigned LzhModel::CountNode(unsigned n) { return CountNodeWith<LastOfRun>(n); }
 
 inline void LzhModel::HuffUpdate(unsigned symbol) {
   if (Freq[kRoot] == kCountLimit) HuffRebuild();
