@@ -84,29 +84,27 @@ void JoinVolumes(HWND page) {
 }  // namespace
 
 INT_PTR WINAPI_CALLBACK JoinDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM) {
-  switch (message) {
-    case WM_INITDIALOG: StartWorkingPage(page); break;
-    case WM_COMMAND:
-    case WM_SYSCOMMAND:
-      if (LOWORD(wParam) == IDCANCEL) AskToStopWork();
-      break;
-    case WM_STARTWORK: JoinVolumes(page); return TRUE;
-    case WM_DESTROY: SetupState.KeepGoing = 0; break;
-  }
-  return FALSE;
+  return WorkingPageMessage(page, message, wParam, JoinVolumes);
 }
 
 std::string DiskPrompt(int volume) { return "Please Insert Disk number " + std::to_string(volume); }
 
 std::string VolumeExtension(int volume) { return ".00" + std::to_string(volume); }
 
-void StartWorkingPage(HWND page) {
-  SetWindowTextA(page, "Please Stand By...");
-  MeterSetUp(page);
-  SetFocus(GetDlgItem(page, IDCANCEL));
-  PostMessageA(page, WM_STARTWORK, 0, 0);
-}
-
-void AskToStopWork() {
-  if (ConfirmExit()) SetupState.KeepGoing = 0;
+INT_PTR WorkingPageMessage(HWND page, UINT message, WPARAM wParam, void (*work)(HWND page)) {
+  switch (message) {
+    case WM_INITDIALOG:
+      SetWindowTextA(page, "Please Stand By...");
+      MeterSetUp(page);
+      SetFocus(GetDlgItem(page, IDCANCEL));
+      PostMessageA(page, WM_STARTWORK, 0, 0);
+      break;
+    case WM_COMMAND:
+    case WM_SYSCOMMAND:
+      if (LOWORD(wParam) == IDCANCEL && ConfirmExit()) SetupState.KeepGoing = 0;
+      break;
+    case WM_STARTWORK: work(page); return TRUE;
+    case WM_DESTROY: SetupState.KeepGoing = 0; break;
+  }
+  return FALSE;
 }

@@ -24,9 +24,10 @@ std::string DiskPrompt(int volume);
 // ".002", ".003" or ".004" for volume k.
 std::string VolumeExtension(int volume);
 
-// The start of both working pages: the caption "Please Stand By...", the meter set up (which
-// centres the page and sets KeepGoing), the focus on Cancel and WM_STARTWORK posted.
-void StartWorkingPage(winapi::HWND page);
-
-// Asks the exit question and clears KeepGoing on Yes: the Cancel of both working pages.
-void AskToStopWork();
+// The messages both working pages handle alike, and the answer their procedure gives:
+// WM_INITDIALOG: the caption "Please Stand By...", the meter set up (which centres the page
+// and sets KeepGoing), the focus on Cancel and WM_STARTWORK posted; Cancel or the close box
+// (WM_COMMAND or WM_SYSCOMMAND with IDCANCEL): the exit question, clearing KeepGoing on Yes;
+// WM_STARTWORK: work(page), which ends the page, and TRUE; WM_DESTROY: KeepGoing cleared.
+winapi::INT_PTR WorkingPageMessage(winapi::HWND page, winapi::UINT message, winapi::WPARAM wParam,
+                                   void (*work)(winapi::HWND page));

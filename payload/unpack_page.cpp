@@ -157,16 +157,7 @@ void Unpack(HWND page) {
 }  // namespace
 
 INT_PTR WINAPI_CALLBACK UnpackDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM) {
-  switch (message) {
-    case WM_INITDIALOG: StartWorkingPage(page); break;
-    case WM_COMMAND:
-    case WM_SYSCOMMAND:
-      if (LOWORD(wParam) == IDCANCEL) AskToStopWork();
-      break;
-    case WM_STARTWORK: Unpack(page); return TRUE;
-    case WM_DESTROY: SetupState.KeepGoing = 0; break;
-  }
-  return FALSE;
+  return WorkingPageMessage(page, message, wParam, Unpack);
 }
 
 [[gnu::noinline]] void UnpackReadProc(BYTE* buffer, WORD, WORD& actual) {
