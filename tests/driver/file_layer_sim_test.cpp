@@ -8,6 +8,7 @@
 #include "driver/file_layer.h"
 #include "driver/paths.h"
 #include "driver/setup_state.h"
+#include "tests/driver/io_failure.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -37,16 +38,6 @@ class SimFiles : public test_support::MachineTest {
     SetupState.FileOpenMode = 2;
   }
 };
-
-template <typename Operation>
-std::string IoFailureOf(Operation operation) {
-  try {
-    operation();
-  } catch (const EInOutError& error) {
-    return std::to_string(error.Code()) + " " + error.Message();
-  }
-  return "no error";
-}
 
 struct InjectedCase {
   const char* operation;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "driver/setup_state.h"
+#include "tests/driver/io_failure.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -27,17 +28,6 @@ class FileLayer : public test_support::MachineTest {
     return path;
   }
 };
-
-// Runs an operation that must fail and gives its error's code and message.
-template <typename Operation>
-std::string IoFailureOf(Operation operation) {
-  try {
-    operation();
-  } catch (const EInOutError& error) {
-    return std::to_string(error.Code()) + " " + error.Message();
-  }
-  return "no error";
-}
 
 TEST(IoErrorMessage, NamesTheKnownCodesAndNumbersTheOthers) {
   const struct {
