@@ -82,9 +82,9 @@ void DecodeFast(BYTE* ring, LzhModel& model, std::int32_t size, ReadProc read_pr
   std::memset(ring, kFillByte, kWindowSize);
   FastBits input(read_proc);
   unsigned r = kInitialFill;
+  WORD taken = 0;  // what the sink says it took; the decoder does not look at it
   const auto put = [&](BYTE byte) {
     BYTE out = byte;
-    WORD taken = 0;
     write_proc(&out, 1, taken);
     ring[r] = byte;
     r = (r + 1) & kWindowMask;
@@ -102,7 +102,11 @@ void DecodeFast(BYTE* ring, LzhModel& model, std::int32_t size, ReadProc read_pr
     }
     const unsigned from = r - input.Position() - 1;
     const unsigned length = MatchLength(symbol);
-    for (unsigned k = 0; k < length; ++k) put(ring[(from + k) & kWindowMask]);
+    // Every match is at least three bytes long: those go without a loop test.
+    put(ring[from & kWindowMask]);
+    put(ring[(from + 1) & kWindowMask]);
+    put(ring[(from + 2) & kWindowMask]);
+    for (unsigned k = kMinMatch; k < length; ++k) put(ring[(from + k) & kWindowMask]);
     produced += length;
   }
 }

@@ -43,42 +43,66 @@ std::int32_t ParseSize(const std::string& word) {
   return size;
 }
 
-// The decoder's callbacks take no context: while a decoding runs, they serve this one.
+// The decoder's callbacks take no context: while a decoding runs, they serve this one. They
+// run once per byte, so each keeps to a pointer test and a copy.
 struct DecodeSession {
   DecodeSession(cli::InputFile& input_file, cli::OutputFile& output_file)
       : in(input_file), out(output_file) {}
   cli::InputFile& in;
   cli::OutputFile& out;
   std::vector<std::uint8_t> input = std::vector<std::uint8_t>(kBlock);
-  std::size_t input_at = 0;
-  std::size_t input_held = 0;
+  const std::uint8_t* input_next = nullptr;
+  const std::uint8_t* input_end = nullptr;
   std::vector<std::uint8_t> output = std::vector<std::uint8_t>(kBlock);
-  std::size_t output_held = 0;
+  std::uint8_t* output_next = output.data();
+  std::uint8_t* const output_end = output.data() + output.size();
 
+  // Answers false at the end of the input.
+  bool RefillInput() {
+    input_next = input.data();
+    input_end = input_next + in.Read(input.data(), input.size());
+    return input_next != input_end;
+  }
   void FlushOutput() {
-    out.Write(output.data(), output_held);
-    output_held = 0;
+    out.Write(output.data(), static_cast<std::size_t>(output_next - output.data()));
+    output_next = output.data();
   }
 };
 DecodeSession* serving = nullptr;
 
-void ReadFromInput(winapi::BYTE* buffer, winapi::WORD, winapi::WORD& actual) {
+// ReadFromInput when the block is used up.
+[[gnu::noinline]] void ReadAfterRefill(winapi::BYTE* buffer, winapi::WORD& actual) {
   DecodeSession& s = *serving;
-  if (s.input_at == s.input_held) {
-    s.input_held = s.in.Read(s.input.data(), s.input.size());
-    s.input_at = 0;
-  }
   actual = 0;
-  if (s.input_at == s.input_held) return;
-  *buffer = s.input[s.input_at++];
+  if (!s.RefillInput()) return;
+  *buffer = *s.input_next++;
   actual = 1;
 }
 
+void ReadFromInput(winapi::BYTE* buffer, winapi::WORD, winapi::WORD& actual) {
+  DecodeSession& s = *serving;
+  if (s.input_next == s.input_end) return ReadAfterRefill(buffer, actual);
+  *buffer = *s.input_next++;
+  actual = 1;
+}
+
+// Any count, flushing the block whenever it is full.
+[[gnu::noinline]] void WriteEachByte(winapi::BYTE* buffer, winapi::WORD count,
+                                     winapi::WORD& actual) {
+  DecodeSession& s = *serving;
+  for (winapi::WORD i = 0; i < count; ++i) {
+    if (s.output_next == s.output_end) s.FlushOutput();
+    *s.output_next++ = buffer[i];
+  }
+  actual = count;
+}
+
+// The decoder hands over one byte per call: that case is kept short.
 void WriteToOutput(winapi::BYTE* buffer, winapi::WORD count, winapi::WORD& actual) {
   DecodeSession& s = *serving;
-  if (s.output_held + count > s.output.size()) s.FlushOutput();
-  for (winapi::WORD i = 0; i < count; ++i) s.output[s.output_held++] = buffer[i];
-  actual = count;
+  if (count != 1 || s.output_next == s.output_end) return WriteEachByte(buffer, count, actual);
+  *s.output_next++ = *buffer;
+  actual = 1;
 }
 
 int RunDecode(cli::Arguments& args) {
