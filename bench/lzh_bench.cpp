@@ -3,6 +3,7 @@
 // size of each corpus file as counters.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "corpus.h"
+#include "lzh_greedy.h"
 #include "driver/setup_state.h"
 #include "payload/lzh_decoder.h"
 #include "payload/lzh_encoder.h"
@@ -23,12 +25,20 @@ Bytes ReadFile(const std::string& path) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-Bytes Encode(const Bytes& input, lzh::EncodeLevel level) {
+// Our encoder at either level, and the greedy yardstick (bench/lzh_greedy.h).
+enum class Coder { kDefault, kBest, kGreedy };
+
+void EncodeWith(Coder coder, const Bytes& input, const lzh::ByteSink& sink) {
+  if (coder == Coder::kGreedy) return lzh_bench::GreedyEncodeAll(input.data(), input.size(), sink);
+  lzh::LzhEncodeAll(input.data(), input.size(), sink,
+                    coder == Coder::kBest ? lzh::EncodeLevel::kBest : lzh::EncodeLevel::kDefault);
+}
+
+Bytes Encode(const Bytes& input, Coder coder) {
   Bytes stream;
-  lzh::LzhEncodeAll(
-      input.data(), input.size(),
-      [&stream](const std::uint8_t* data, std::size_t size) { stream.insert(stream.end(), data, data + size); },
-      level);
+  EncodeWith(coder, input, [&stream](const std::uint8_t* data, std::size_t size) {
+    stream.insert(stream.end(), data, data + size);
+  });
   return stream;
 }
 
@@ -44,12 +54,12 @@ const Bytes& Input(const std::string& name) {
   return inputs[name];
 }
 
-const Bytes& Stream(const std::string& name, lzh::EncodeLevel level) {
-  static std::map<std::pair<std::string, lzh::EncodeLevel>, Bytes> streams;
-  const auto key = std::make_pair(name, level);
+const Bytes& Stream(const std::string& name, Coder coder) {
+  static std::map<std::pair<std::string, Coder>, Bytes> streams;
+  const auto key = std::make_pair(name, coder);
   auto found = streams.find(key);
   if (found != streams.end()) return found->second;
-  return streams[key] = Encode(Input(name), level);
+  return streams[key] = Encode(Input(name), coder);
 }
 
 // The unpacking page's callbacks without the file and the message pump: blocks of 2048 bytes
@@ -97,9 +107,24 @@ struct PageCallbacks {
   }
 };
 
+// Whether the stream decodes back to the input (a match may run past its end: only the input's
+// size is compared).
+bool DecodesBack(const Bytes& input, const Bytes& stream) {
+  static Bytes decoded;
+  decoded.clear();
+  PageCallbacks::Start(stream);
+  SetupState.KeepGoing = 1;
+  LzhDecode(static_cast<std::int32_t>(input.size()), PageCallbacks::Read,
+            [](winapi::BYTE* buffer, winapi::WORD count, winapi::WORD& actual) {
+              decoded.insert(decoded.end(), buffer, buffer + count);
+              actual = count;
+            });
+  return decoded.size() >= input.size() && std::equal(input.begin(), input.end(), decoded.begin());
+}
+
 void BM_Decode(benchmark::State& state, const std::string& name, lzh::DecoderForm form) {
   const Bytes& input = Input(name);
-  const Bytes& stream = Stream(name, lzh::EncodeLevel::kDefault);
+  const Bytes& stream = Stream(name, Coder::kDefault);
   SetupState.KeepGoing = 1;
   for (auto _ : state) {
     PageCallbacks::Start(stream);
@@ -111,14 +136,12 @@ void BM_Decode(benchmark::State& state, const std::string& name, lzh::DecoderFor
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
 }
 
-void BM_Encode(benchmark::State& state, const std::string& name, lzh::EncodeLevel level) {
+void BM_Encode(benchmark::State& state, const std::string& name, Coder coder) {
   const Bytes& input = Input(name);
   std::uint64_t stream_size = 0;
   for (auto _ : state) {
     stream_size = 0;
-    lzh::LzhEncodeAll(input.data(), input.size(),
-                      [&stream_size](const std::uint8_t*, std::size_t size) { stream_size += size; },
-                      level);
+    EncodeWith(coder, input, [&stream_size](const std::uint8_t*, std::size_t size) { stream_size += size; });
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
   state.counters["stream_bytes"] = static_cast<double>(stream_size);
@@ -129,13 +152,19 @@ void BM_Encode(benchmark::State& state, const std::string& name, lzh::EncodeLeve
   }
 }
 
-// The stream sizes of every corpus file at both levels, and the four key files' total
-// against the greedy encoder's.
-void BM_CorpusSizes(benchmark::State& state, lzh::EncodeLevel level) {
+// The stream sizes of every corpus file, and the four key files' total against the greedy
+// sizes of the corpus's table. Each stream is decoded to check that it gives its input back
+// (which matters most for the yardstick, which no test covers).
+void BM_CorpusSizes(benchmark::State& state, Coder coder) {
   for (auto _ : state) {
     std::uint64_t key_total = 0, key_greedy = 0;
     for (const lzh_test::CorpusCase& c : lzh_test::CorpusCases()) {
-      const std::uint64_t size = Stream(c.name, level).size();
+      const Bytes& stream = Stream(c.name, coder);
+      if (!DecodesBack(Input(c.name), stream)) {
+        state.SkipWithError(("the stream of " + c.name + " does not decode back").c_str());
+        return;
+      }
+      const std::uint64_t size = stream.size();
       state.counters[c.name] = static_cast<double>(size);
       if (c.name == "text" || c.name == "pe-mix" || c.name == "rebuilds" || c.name == "big") {
         key_total += size;
@@ -155,16 +184,18 @@ void RegisterAll() {
                                  name, lzh::DecoderForm::kReadable)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((std::string("encode/") + name).c_str(), BM_Encode, name,
-                                 lzh::EncodeLevel::kDefault)
+                                 Coder::kDefault)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((std::string("encode_best/") + name).c_str(), BM_Encode, name,
-                                 lzh::EncodeLevel::kBest)
+                                 Coder::kBest)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("encode_greedy/") + name).c_str(), BM_Encode, name,
+                                 Coder::kGreedy)
         ->Unit(benchmark::kMillisecond);
   }
-  benchmark::RegisterBenchmark("sizes/default", BM_CorpusSizes, lzh::EncodeLevel::kDefault)
-      ->Iterations(1);
-  benchmark::RegisterBenchmark("sizes/best", BM_CorpusSizes, lzh::EncodeLevel::kBest)
-      ->Iterations(1);
+  benchmark::RegisterBenchmark("sizes/default", BM_CorpusSizes, Coder::kDefault)->Iterations(1);
+  benchmark::RegisterBenchmark("sizes/best", BM_CorpusSizes, Coder::kBest)->Iterations(1);
+  benchmark::RegisterBenchmark("sizes/greedy", BM_CorpusSizes, Coder::kGreedy)->Iterations(1);
 }
 
 }  // namespace

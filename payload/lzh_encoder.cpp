@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "payload/lzh_bit_writer.h"
 #include "payload/lzh_match_finder.h"
 #include "payload/lzh_model.h"
 #include "payload/lzh_position.h"
@@ -14,52 +15,6 @@ namespace lzh {
 namespace {
 
 constexpr std::size_t kBlockSize = 1 << 12;  // bytes parsed together at one set of prices
-constexpr std::size_t kSinkPiece = 1 << 16;  // stream bytes handed over at a time
-
-// Output bits, most significant first, gathered into bytes; the last byte is padded with
-// zero bits.
-class BitWriter {
- public:
-  explicit BitWriter(ByteSink sink) : sink_(std::move(sink)), bytes_(kSinkPiece) {}
-
-  // Sends the low `length` bits of `bits` (at most 32), the highest of them first. Bits above
-  // the ones still held are never read again, so they need no clearing.
-  void Put(std::uint32_t bits, unsigned length) {
-    held_ = (held_ << length) | bits;
-    count_ += length;
-    while (count_ >= 8) {
-      count_ -= 8;
-      bytes_[fill_++] = static_cast<std::uint8_t>(held_ >> count_);
-    }
-    if (fill_ + kLongestPut > kSinkPiece) Flush();
-  }
-
-  void Finish() {
-    if (count_ > 0) bytes_[fill_++] = static_cast<std::uint8_t>(held_ << (8 - count_));
-    count_ = 0;
-    held_ = 0;
-    Flush();
-  }
-
-  std::uint64_t Written() const { return written_ + fill_; }
-
- private:
-  static constexpr std::size_t kLongestPut = 5;  // bytes one Put can complete
-
-  void Flush() {
-    if (fill_ == 0) return;
-    sink_(bytes_.data(), fill_);
-    written_ += fill_;
-    fill_ = 0;
-  }
-
-  ByteSink sink_;
-  std::vector<std::uint8_t> bytes_;
-  std::size_t fill_ = 0;
-  std::uint64_t held_ = 0;
-  unsigned count_ = 0;
-  std::uint64_t written_ = 0;
-};
 
 struct LevelSettings {
   unsigned chain_limit;  // places tried per search
@@ -75,10 +30,25 @@ LevelSettings SettingsOf(EncodeLevel level) {
 std::uint32_t PositionCost(unsigned position) { return CodeOfPosition(position).length * 16u; }
 
 // What the parse chose to end at one point of the block: a literal (length 1) or a match.
-struct Step {
-  std::uint32_t cost;  // bits to reach this point, in sixteenths
-  std::uint16_t length;
-  std::uint16_t position;
+// Packed into one number with the cost (sixteenths of a bit) on top, so that keeping the
+// cheaper of two ways is a plain minimum, which compiles without a branch: the parse makes
+// that choice several times per byte, and its outcome is as good as random.
+class Step {
+ public:
+  static constexpr Step Unreached() { return Step(~std::uint32_t{0}, 0, 0); }
+  constexpr Step(std::uint32_t cost, unsigned length, unsigned position)
+      : packed_(std::uint64_t{cost} << 32 | length << 16 | position) {}
+
+  std::uint32_t Cost() const { return static_cast<std::uint32_t>(packed_ >> 32); }
+  unsigned Length() const { return static_cast<std::uint16_t>(packed_ >> 16); }
+  unsigned Position() const { return static_cast<std::uint16_t>(packed_); }
+  bool Reached() const { return Length() != 0; }
+
+  // Keeps the cheaper of this way and `other`.
+  void Offer(Step other) { packed_ = std::min(packed_, other.packed_); }
+
+ private:
+  std::uint64_t packed_;
 };
 
 }  // namespace
@@ -124,7 +94,7 @@ class LzhEncoder::Impl {
   LzhModel model_;
   std::uint64_t input_size_ = 0;
   std::uint32_t symbol_cost_[kSymbolCount];  // sixteenths of a bit
-  std::vector<Step> steps_ = std::vector<Step>(kBlockSize + kMaxMatch);
+  std::vector<Step> steps_ = std::vector<Step>(kBlockSize + kMaxMatch, Step::Unreached());
   std::vector<Step> chosen_;
 };
 
@@ -160,18 +130,15 @@ void LzhEncoder::Impl::PriceSymbols() {
 void LzhEncoder::Impl::Parse(std::size_t begin, std::size_t size) {
   const std::uint8_t* data = finder_.Data();
   const std::size_t available = finder_.End() - begin;
-  std::fill(steps_.begin(), steps_.begin() + size + kMaxMatch,
-            Step{std::numeric_limits<std::uint32_t>::max(), 0, 0});
-  steps_[0].cost = 0;
+  std::fill(steps_.begin(), steps_.begin() + size + kMaxMatch, Step::Unreached());
+  steps_[0] = Step(0, 0, 0);
   Match matches[kMaxMatch];
   Match long_match{0, 0};  // the last long match found; it ends at searched_from
   std::size_t searched_from = 0;
   for (std::size_t k = 0; k < size; ++k) {
     const std::size_t at = begin + k;
-    const std::uint32_t here = steps_[k].cost;
-    Step& next = steps_[k + 1];
-    const std::uint32_t literal = here + symbol_cost_[data[at]];
-    if (literal < next.cost) next = {literal, 1, 0};
+    const std::uint32_t here = steps_[k].Cost();
+    steps_[k + 1].Offer(Step(here + symbol_cost_[data[at]], 1, 0));
     if (at < searched_from) {
       // The bytes inside a long match rarely start a better one: they are not searched, but
       // the rest of that match is offered from each of them, at the same position.
@@ -181,8 +148,7 @@ void LzhEncoder::Impl::Parse(std::size_t begin, std::size_t size) {
     }
     const unsigned max_length =
         static_cast<unsigned>(std::min<std::size_t>(kMaxMatch, available - k));
-    finder_.InsertUpTo(at);
-    const unsigned found = finder_.Find(at, max_length, matches);
+    const unsigned found = finder_.FindAndInsert(at, max_length, matches);
     Relax(k, here, matches, found);
     if (found > 0 && matches[found - 1].length >= settings_.skip_length) {
       long_match = matches[found - 1];
@@ -204,9 +170,8 @@ void LzhEncoder::Impl::Relax(std::size_t k, std::uint32_t here, const Match* mat
     const unsigned longest = matches[m].length;
     for (; length <= longest; ++length) {
       if (length > settings_.all_lengths_up_to) length = longest;
-      const std::uint32_t cost = base + symbol_cost_[MatchSymbol(length)];
-      Step& to = steps_[k + length];
-      if (cost < to.cost) to = {cost, static_cast<std::uint16_t>(length), matches[m].position};
+      steps_[k + length].Offer(
+          Step(base + symbol_cost_[MatchSymbol(length)], length, matches[m].position));
     }
   }
 }
@@ -214,12 +179,12 @@ void LzhEncoder::Impl::Relax(std::size_t k, std::uint32_t here, const Match* mat
 // Where the block's parse ends: at its size or behind it, where a match that starts inside
 // reaches. Bytes covered behind the size are weighed at the block's average price.
 std::size_t LzhEncoder::Impl::ChooseEnd(std::size_t size) const {
-  const double per_byte = static_cast<double>(steps_[size].cost) / static_cast<double>(size);
+  const double per_byte = static_cast<double>(steps_[size].Cost()) / static_cast<double>(size);
   std::size_t best = size;
-  double best_cost = steps_[size].cost;
+  double best_cost = steps_[size].Cost();
   for (std::size_t t = size + 1; t < size + kMaxMatch; ++t) {
-    if (steps_[t].length == 0) continue;
-    const double cost = steps_[t].cost - per_byte * static_cast<double>(t - size);
+    if (!steps_[t].Reached()) continue;
+    const double cost = steps_[t].Cost() - per_byte * static_cast<double>(t - size);
     if (cost <= best_cost) {
       best = t;
       best_cost = cost;
@@ -231,21 +196,21 @@ std::size_t LzhEncoder::Impl::ChooseEnd(std::size_t size) const {
 // The steps of the cheapest way to `end`, in order.
 void LzhEncoder::Impl::TraceBack(std::size_t end) {
   chosen_.clear();
-  for (std::size_t k = end; k > 0; k -= steps_[k].length) chosen_.push_back(steps_[k]);
+  for (std::size_t k = end; k > 0; k -= steps_[k].Length()) chosen_.push_back(steps_[k]);
   std::reverse(chosen_.begin(), chosen_.end());
 }
 
 void LzhEncoder::Impl::Emit(std::size_t begin) {
   const std::uint8_t* data = finder_.Data() + begin;
   for (auto step = chosen_.begin(); step != chosen_.end(); ++step) {
-    if (step->length == 1) {
+    if (step->Length() == 1) {
       PutSymbol(*data);
     } else {
-      PutSymbol(MatchSymbol(step->length));
-      const PositionCode code = CodeOfPosition(step->position);
+      PutSymbol(MatchSymbol(step->Length()));
+      const PositionCode code = CodeOfPosition(step->Position());
       output_.Put(code.bits, code.length);
     }
-    data += step->length;
+    data += step->Length();
   }
 }
 

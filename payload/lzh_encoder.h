@@ -8,13 +8,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
-namespace lzh {
+#include "payload/lzh_bit_writer.h"
 
-// Receives the next piece of the stream; an exception it throws passes out of Write or Finish.
-using ByteSink = std::function<void(const std::uint8_t* data, std::size_t size)>;
+namespace lzh {
 
 enum class EncodeLevel {
   kDefault,  // the cheapest parse of each block, from a short search for matches

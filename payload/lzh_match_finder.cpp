@@ -7,7 +7,6 @@ namespace lzh {
 namespace {
 
 constexpr std::size_t kBufferSize = std::size_t{1} << 16;
-constexpr unsigned kHashBits = 15;
 
 // How many bytes from a and b agree, up to limit; eight at a time while they can.
 unsigned CommonLength(const std::uint8_t* a, const std::uint8_t* b, unsigned limit) {
@@ -66,28 +65,17 @@ void MatchFinder::Slide() {
   inserted_ -= shift;
 }
 
-unsigned MatchFinder::HashAt(std::size_t offset) const {
-  const std::uint8_t* p = buffer_.data() + offset;
-  const std::uint32_t three = p[0] | (p[1] << 8) | (p[2] << 16);
-  return (three * 2654435761u) >> (32 - kHashBits);
-}
-
 void MatchFinder::InsertUpTo(std::size_t offset) {
   const std::size_t hashable = end_ >= 2 ? end_ - 2 : 0;  // three bytes are needed
   const std::size_t limit = std::min(offset, hashable);
-  for (; inserted_ < limit; ++inserted_) {
-    Offset& head = head_[HashAt(inserted_)];
-    prev_[inserted_ & kWindowMask] = head;
-    head = static_cast<Offset>(inserted_);
-  }
+  while (inserted_ < limit) InsertNext(HashAt(inserted_));
 }
 
-unsigned MatchFinder::Find(std::size_t offset, unsigned max_length, Match* out) const {
-  if (max_length < kMinMatch || offset + kMinMatch > end_) return 0;
+unsigned MatchFinder::Search(std::size_t offset, Offset candidate, unsigned max_length,
+                             Match* out) const {
   const std::uint8_t* here = buffer_.data() + offset;
   unsigned best = kMinMatch - 1;
   unsigned found = 0;
-  Offset candidate = head_[HashAt(offset)];
   for (unsigned tries = chain_limit_; candidate != kNone && tries > 0; --tries) {
     const std::size_t distance = offset - static_cast<std::size_t>(candidate);
     if (distance > kWindowSize) break;

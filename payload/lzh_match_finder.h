@@ -40,15 +40,20 @@ class MatchFinder {
 
   // The matches at `offset` of at most max_length bytes, in increasing length, each the
   // nearest of its length that the search met. Answers how many went to `out`, which needs
-  // room for kMaxMatch entries. Positions before `offset` must have been inserted.
-  unsigned Find(std::size_t offset, unsigned max_length, Match* out) const;
+  // room for kMaxMatch entries. Makes every position up to `offset` findable, hashing the one at
+  // `offset` once for both.
+  unsigned FindAndInsert(std::size_t offset, unsigned max_length, Match* out);
 
  private:
   // Offsets fit 16 bits (the buffer holds 64 KiB); offset 0, the first initial space, is
   // never offered as a match, so 0 can mean "none".
   using Offset = std::uint16_t;
   static constexpr Offset kNone = 0;
+  static constexpr unsigned kHashBits = 15;
   unsigned HashAt(std::size_t offset) const;
+  // Inserts the position at inserted_, whose hash is `hash`; answers the place it now hides.
+  Offset InsertNext(unsigned hash);
+  unsigned Search(std::size_t offset, Offset candidate, unsigned max_length, Match* out) const;
   void Slide();
 
   std::vector<std::uint8_t> buffer_;
@@ -59,5 +64,28 @@ class MatchFinder {
   std::size_t inserted_ = 0;  // positions below this one are findable
   unsigned chain_limit_;
 };
+
+inline unsigned MatchFinder::HashAt(std::size_t offset) const {
+  const std::uint8_t* p = buffer_.data() + offset;
+  const std::uint32_t three = p[0] | (p[1] << 8) | (p[2] << 16);
+  return (three * 2654435761u) >> (32 - kHashBits);
+}
+
+inline MatchFinder::Offset MatchFinder::InsertNext(unsigned hash) {
+  Offset& head = head_[hash];
+  const Offset hidden = head;
+  prev_[inserted_ & kWindowMask] = hidden;
+  head = static_cast<Offset>(inserted_);
+  ++inserted_;
+  return hidden;
+}
+
+inline unsigned MatchFinder::FindAndInsert(std::size_t offset, unsigned max_length, Match* out) {
+  if (offset + kMinMatch > end_) return 0;  // too near the end to hash or to match
+  if (inserted_ < offset) InsertUpTo(offset);
+  const Offset candidate = InsertNext(HashAt(offset));
+  if (max_length < kMinMatch) return 0;
+  return Search(offset, candidate, max_length, out);
+}
 
 }  // namespace lzh

@@ -1,0 +1,45 @@
+#include "lzh_greedy.h"
+
+#include <algorithm>
+
+#include "payload/lzh_match_finder.h"
+#include "payload/lzh_model.h"
+#include "payload/lzh_position.h"
+
+namespace lzh_bench {
+
+void GreedyEncodeAll(const std::uint8_t* data, std::size_t size, const lzh::ByteSink& sink) {
+  lzh::MatchFinder finder(lzh::kWindowSize);  // every place in reach is tried
+  lzh::BitWriter output(sink);
+  lzh::LzhModel model;
+  model.HuffStart();
+  const auto put_symbol = [&](unsigned symbol) {
+    const lzh::SymbolCode code = lzh::CodeOf(model, symbol);
+    output.Put(code.bits, code.length);
+    model.HuffUpdate(symbol);
+  };
+  lzh::Match matches[lzh::kMaxMatch];
+  std::size_t taken = 0;
+  while (taken < size || finder.Pending() > 0) {
+    if (taken < size && finder.Pending() < lzh::kMaxMatch) {
+      taken += finder.Append(data + taken, size - taken);
+      continue;
+    }
+    const std::size_t at = finder.Cursor();
+    const unsigned reach = static_cast<unsigned>(std::min<std::size_t>(lzh::kMaxMatch, finder.Pending()));
+    const unsigned found = finder.FindAndInsert(at, reach, matches);
+    if (found == 0) {
+      put_symbol(finder.Data()[at]);
+      finder.AdvanceTo(at + 1);
+      continue;
+    }
+    const lzh::Match longest = matches[found - 1];
+    put_symbol(lzh::MatchSymbol(longest.length));
+    const lzh::PositionCode code = lzh::CodeOfPosition(longest.position);
+    output.Put(code.bits, code.length);
+    finder.AdvanceTo(at + longest.length);
+  }
+  output.Finish();
+}
+
+}  // namespace lzh_bench
