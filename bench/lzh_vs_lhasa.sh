@@ -7,8 +7,9 @@
 # archive for lhasa. Each round runs both, one after the other:
 #   ours:  setup-pack lzh decode SIZE stream out   (one byte per ReadProc/WriteProc call)
 #   lhasa: lha xqfw=DIR archive                    (extracts the member to a file)
-# Both outputs are compared with the input; the report gives the best and the median time of
-# each and the ratio of the best times.
+# Both outputs are compared with the input; the report gives the best, median and worst wall
+# and processor times of each, and lhasa's processor time over ours: best against best, and
+# round by round.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build/host}" && pwd)
@@ -49,23 +50,34 @@ body = (b'-lh1-' + struct.pack('<III', len(stream), len(original), 0x58210000) +
 open(sys.argv[3], 'wb').write(bytes([len(body), sum(body) & 0xFF]) + body + stream + b'\0')
 PY
 
-now() { date +%s.%N; }
-ours=()
-theirs=()
+# Each run's wall time and processor time (user + system): on a shared machine the processor
+# time varies less. Each round's ratio is taken too, as both ran one after the other.
+TIMEFORMAT='%R %U %S'
+timed() { { time "$@" >/dev/null; } 2>&1 | awk '{printf "%s %.3f", $1, $2 + $3}'; }
+ours_wall=(); ours_cpu=(); theirs_wall=(); theirs_cpu=(); ratios=()
 for ((i = 0; i < runs; i++)); do
   rm -rf "$work/x" && mkdir -p "$work/x"
-  t0=$(now); "$pack" lzh decode "$size" "$work/stream.lzh" "$work/ours.bin"; t1=$(now)
-  lha xqfw="$work/x" "$work/archive.lzh"; t2=$(now)
-  ours+=("$(echo "$t1 - $t0" | bc)")
-  theirs+=("$(echo "$t2 - $t1" | bc)")
+  read -r ow oc <<<"$(timed "$pack" lzh decode "$size" "$work/stream.lzh" "$work/ours.bin")"
+  read -r tw tc <<<"$(timed lha xqfw="$work/x" "$work/archive.lzh")"
+  ours_wall+=("$ow"); ours_cpu+=("$oc"); theirs_wall+=("$tw"); theirs_cpu+=("$tc")
+  ratios+=("$(echo "scale=3; $tc / $oc" | bc)")
 done
 cmp "$work/ours.bin" "$input"
 cmp "$work/x/member.bin" "$input"
 
-stats() { printf '%s\n' "$@" | sort -n | awk '{v[NR]=$1} END {printf "%.3f %.3f", v[1], v[int((NR+1)/2)]}'; }
-read -r ours_best ours_median <<<"$(stats "${ours[@]}")"
-read -r theirs_best theirs_median <<<"$(stats "${theirs[@]}")"
+stats() { printf '%s\n' "$@" | sort -n | awk '{v[NR]=$1} END {printf "%.3f %.3f %.3f", v[1], v[int((NR+1)/2)], v[NR]}'; }
+report() {
+  local label=$1; shift
+  read -r best median worst <<<"$(stats "$@")"
+  echo "$label best $best s, median $median s, worst $worst s"
+}
 echo "input: $name, $size bytes; stream $(stat -c %s "$work/stream.lzh") bytes; $runs rounds"
-echo "ours  (setup-pack lzh decode): best ${ours_best} s, median ${ours_median} s"
-echo "lhasa (lha x, -lh1-):          best ${theirs_best} s, median ${theirs_median} s"
-echo "outputs equal the input; lhasa / ours (best times): $(echo "scale=2; $theirs_best / $ours_best" | bc)x"
+report "ours  (setup-pack lzh decode) wall:" "${ours_wall[@]}"
+report "ours                          cpu: " "${ours_cpu[@]}"
+report "lhasa (lha x, -lh1-)          wall:" "${theirs_wall[@]}"
+report "lhasa                         cpu: " "${theirs_cpu[@]}"
+read -r ob _ _ <<<"$(stats "${ours_cpu[@]}")"
+read -r tb _ _ <<<"$(stats "${theirs_cpu[@]}")"
+read -r rlow rmedian rhigh <<<"$(stats "${ratios[@]}")"
+echo "outputs equal the input; lhasa / ours, processor time: best against best $(echo "scale=2; $tb / $ob" | bc)x;" \
+  "round by round: median ${rmedian}x, lowest ${rlow}x, highest ${rhigh}x"
