@@ -14,7 +14,8 @@ if(CMAKE_CROSSCOMPILING)
     message(FATAL_ERROR "cannot build profile-gen with ${SETUP_HOST_CXX}")
   endif()
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${profile_gen_sources}
-               ${PROJECT_SOURCE_DIR}/driver/profile_file.h ${PROJECT_SOURCE_DIR}/driver/setup_state.h)
+               ${PROJECT_SOURCE_DIR}/driver/profile_file.h ${PROJECT_SOURCE_DIR}/driver/line_text.h
+               ${PROJECT_SOURCE_DIR}/driver/setup_state.h)
   set(SETUP_PROFILE_GEN_DEPENDS ${SETUP_PROFILE_GEN})
 else()
   add_executable(profile-gen ${profile_gen_sources})

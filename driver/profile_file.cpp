@@ -6,6 +6,8 @@
 #include <sstream>
 #include <vector>
 
+#include "driver/line_text.h"
+
 namespace {
 
 using TextField = std::string InstallProfileRecord::*;
@@ -41,12 +43,6 @@ const std::map<std::string, ColourField> kColourFields = {
     {"BannerColor", &InstallProfileRecord::BannerColor},
 };
 
-std::string Trim(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
-}
-
 // One line's position, for error messages.
 struct Where {
   const std::string& file;
@@ -59,17 +55,7 @@ struct Where {
 std::string ParseText(const std::string& value, const Where& where) {
   if (value.size() < 2 || value.front() != '"' || value.back() != '"')
     where.Fail("a text must stand in double quotes: " + value);
-  std::string text;
-  const std::string inner = value.substr(1, value.size() - 2);
-  for (std::size_t i = 0; i < inner.size(); ++i) {
-    if (inner.compare(i, 4, "\\r\\n") == 0) {
-      text += "\r\n";
-      i += 3;
-    } else {
-      text += inner[i];
-    }
-  }
-  return text;
+  return UnescapeLineBreaks(value.substr(1, value.size() - 2));
 }
 
 bool ParseDecimal(const std::string& s, long long& out) {

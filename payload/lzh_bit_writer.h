@@ -17,8 +17,6 @@ using ByteSink = std::function<void(const std::uint8_t* data, std::size_t size)>
 // zero bits.
 class BitWriter {
  public:
-  static constexpr std::size_t kSinkPiece = 1 << 16;  // stream bytes handed over at a time
-
   explicit BitWriter(ByteSink sink) : sink_(std::move(sink)), bytes_(kSinkPiece) {}
 
   // Sends the low `length` bits of `bits` (at most 32), the highest of them first. Bits above
@@ -43,7 +41,8 @@ class BitWriter {
   std::uint64_t Written() const { return written_ + fill_; }
 
  private:
-  static constexpr std::size_t kLongestPut = 5;  // bytes one Put can complete
+  static constexpr std::size_t kSinkPiece = 1 << 16;  // stream bytes handed over at a time
+  static constexpr std::size_t kLongestPut = 5;      // bytes one Put can complete
 
   void Flush() {
     if (fill_ == 0) return;

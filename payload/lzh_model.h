@@ -154,23 +154,6 @@ struct SymbolCode {
 };
 SymbolCode CodeOf(const LzhModel& model, unsigned symbol);
 
-// CodeOf, and also the path from the root to the symbol's leaf as HuffUpdateAlong takes it
-// (path needs room for kNodeCount entries); answers the code, sets depth.
-inline SymbolCode CodeAndPath(const LzhModel& model, unsigned symbol, std::uint16_t* path,
-                              unsigned& depth) {
-  std::uint16_t upwards[kNodeCount];
-  SymbolCode code{0, 0};
-  for (unsigned n = model.LeafSlot(symbol); n != kRoot; n = model.Parent[n]) {
-    upwards[code.length] = static_cast<std::uint16_t>(n);
-    code.bits |= static_cast<std::uint32_t>(n - model.Child[model.Parent[n]]) << code.length;
-    ++code.length;
-  }
-  depth = code.length;
-  path[0] = kRoot;
-  for (unsigned d = 1; d <= depth; ++d) path[d] = upwards[depth - d];
-  return code;
-}
-
 // The code length of every symbol in the model's present tree, in bits.
 void CodeLengths(const LzhModel& model, std::uint8_t (&lengths)[kSymbolCount]);
 

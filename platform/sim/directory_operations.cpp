@@ -20,11 +20,6 @@ using winapi::HANDLE;
 
 namespace {
 
-constexpr DWORD kSettableAttributes = winapi::FILE_ATTRIBUTE_READONLY |
-                                      winapi::FILE_ATTRIBUTE_HIDDEN |
-                                      winapi::FILE_ATTRIBUTE_SYSTEM |
-                                      winapi::FILE_ATTRIBUTE_ARCHIVE;
-
 // True when `inner` is `outer` or lies below it (normalized Windows paths).
 bool IsWithin(const std::string& inner, const std::string& outer) {
   std::string a = UpperName(inner), b = UpperName(outer);

@@ -23,11 +23,6 @@ using winapi::HANDLE;
 
 namespace {
 
-constexpr DWORD kSettableAttributes = winapi::FILE_ATTRIBUTE_READONLY |
-                                      winapi::FILE_ATTRIBUTE_HIDDEN |
-                                      winapi::FILE_ATTRIBUTE_SYSTEM |
-                                      winapi::FILE_ATTRIBUTE_ARCHIVE;
-
 FILETIME FileTimeFromUnix(std::int64_t seconds, long nanoseconds) {
   constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
   std::uint64_t ticks = static_cast<std::uint64_t>((seconds + kSecondsFrom1601To1970) * 10000000 +

@@ -16,6 +16,11 @@
 
 namespace sim {
 
+// The attributes a caller can set; the others come from what an entry is.
+constexpr winapi::DWORD kSettableAttributes =
+    winapi::FILE_ATTRIBUTE_READONLY | winapi::FILE_ATTRIBUTE_HIDDEN |
+    winapi::FILE_ATTRIBUTE_SYSTEM | winapi::FILE_ATTRIBUTE_ARCHIVE;
+
 // What kind of host entry a path is; links, devices, pipes and sockets are never used.
 enum class EntryKind { Missing, File, Directory, Refused };
 

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "driver/line_text.h"
+
 namespace scenario {
 namespace {
 
@@ -12,27 +14,6 @@ struct Token {
   std::string value;
   bool quoted = false;
 };
-
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r");
-  return text.substr(first, last - first + 1);
-}
-
-// Turns each \r\n of a quoted text into a carriage return and a line feed.
-std::string Unescape(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text.compare(i, 4, "\\r\\n") == 0) {
-      out += "\r\n";
-      i += 3;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
 
 // Splits a line into words and quoted texts; throws a plain message on an open quote.
 std::vector<Token> Tokenize(const std::string& line) {
@@ -44,7 +25,7 @@ std::vector<Token> Tokenize(const std::string& line) {
     } else if (line[i] == '"') {
       const auto close = line.find('"', i + 1);
       if (close == std::string::npos) throw std::runtime_error("the text has no closing '\"'");
-      tokens.push_back({Unescape(line.substr(i + 1, close - i - 1)), true});
+      tokens.push_back({UnescapeLineBreaks(line.substr(i + 1, close - i - 1)), true});
       i = close + 1;
     } else {
       std::size_t end = i;
