@@ -27,28 +27,7 @@ input=$corpus/$name.bin
 size=$(stat -c %s "$input")
 "$pack" lzh encode "$input" "$work/stream.lzh"
 
-# The archive: a level-0 header (method -lh1-, sizes, the CRC-16 of the original), the stream,
-# and the 0 byte that ends the archive.
-python3 - "$input" "$work/stream.lzh" "$work/archive.lzh" <<'PY'
-import struct, sys
-def crc16(data):
-    table = []
-    for i in range(256):
-        c = i
-        for _ in range(8):
-            c = (c >> 1) ^ 0xA001 if c & 1 else c >> 1
-        table.append(c)
-    c = 0
-    for b in data:
-        c = (c >> 8) ^ table[(c ^ b) & 0xFF]
-    return c
-original = open(sys.argv[1], 'rb').read()
-stream = open(sys.argv[2], 'rb').read()
-name = b'member.bin'
-body = (b'-lh1-' + struct.pack('<III', len(stream), len(original), 0x58210000) +
-        bytes([0x20, 0, len(name)]) + name + struct.pack('<H', crc16(original)))
-open(sys.argv[3], 'wb').write(bytes([len(body), sum(body) & 0xFF]) + body + stream + b'\0')
-PY
+"$root/bench/lzh_wrap_lh1.py" "$input" "$work/stream.lzh" "$work/archive.lzh"
 
 # Each run's wall time and processor time (user + system): on a shared machine the processor
 # time varies less. Each round's ratio is taken too, as both ran one after the other.
