@@ -38,6 +38,12 @@ class Step {
   constexpr Step(std::uint32_t cost, unsigned length, unsigned position)
       : packed_(std::uint64_t{cost} << 32 | length << 16 | position) {}
 
+  // This step (of a symbol, with position 0) taken from a point reached at `cost`, the copy
+  // coming from `position`.
+  Step From(std::uint32_t cost, unsigned position = 0) const {
+    return Step(packed_ + (std::uint64_t{cost} << 32) + position);
+  }
+
   std::uint32_t Cost() const { return static_cast<std::uint32_t>(packed_ >> 32); }
   unsigned Length() const { return static_cast<std::uint16_t>(packed_ >> 16); }
   unsigned Position() const { return static_cast<std::uint16_t>(packed_); }
@@ -47,6 +53,7 @@ class Step {
   void Offer(Step other) { packed_ = std::min(packed_, other.packed_); }
 
  private:
+  explicit constexpr Step(std::uint64_t packed) : packed_(packed) {}
   std::uint64_t packed_;
 };
 
@@ -92,7 +99,9 @@ class LzhEncoder::Impl {
   BitWriter output_;
   LzhModel model_;
   std::uint64_t input_size_ = 0;
-  std::uint32_t symbol_cost_[kSymbolCount];  // sixteenths of a bit
+  // Each symbol as the step it makes from a point of cost 0: its price in sixteenths of a bit
+  // and its length. A match's position is added where the match is offered.
+  std::vector<Step> symbol_step_ = std::vector<Step>(kSymbolCount, Step::Unreached());
   std::vector<Step> steps_ = std::vector<Step>(kBlockSize + kMaxMatch, Step::Unreached());
   std::vector<Step> chosen_;
 };
@@ -119,7 +128,8 @@ void LzhEncoder::Impl::PriceSymbols() {
   const double total = model_.Freq[kRoot];
   for (unsigned s = 0; s < kSymbolCount; ++s) {
     const double information = std::log2(total / model_.Freq[model_.LeafSlot(s)]);
-    symbol_cost_[s] = static_cast<std::uint32_t>((information + lengths[s]) * 8 + 0.5);
+    const auto cost = static_cast<std::uint32_t>((information + lengths[s]) * 8 + 0.5);
+    symbol_step_[s] = Step(cost, s < kFirstMatchSymbol ? 1 : MatchLength(s), 0);
   }
 }
 
@@ -137,7 +147,7 @@ void LzhEncoder::Impl::Parse(std::size_t begin, std::size_t size) {
   for (std::size_t k = 0; k < size; ++k) {
     const std::size_t at = begin + k;
     const std::uint32_t here = steps_[k].Cost();
-    steps_[k + 1].Offer(Step(here + symbol_cost_[data[at]], 1, 0));
+    steps_[k + 1].Offer(symbol_step_[data[at]].From(here));
     if (at < searched_from) {
       // The bytes inside a long match rarely start a better one: they are not searched, but
       // the rest of that match is offered from each of them, at the same position.
@@ -165,12 +175,12 @@ void LzhEncoder::Impl::Relax(std::size_t k, std::uint32_t here, const Match* mat
                              unsigned found) {
   unsigned length = kMinMatch;
   for (unsigned m = 0; m < found; ++m) {
-    const std::uint32_t base = here + PositionCost(matches[m].position);
+    const unsigned position = matches[m].position;
+    const std::uint32_t base = here + PositionCost(position);
     const unsigned longest = matches[m].length;
     for (; length <= longest; ++length) {
       if (length > settings_.all_lengths_up_to) length = longest;
-      steps_[k + length].Offer(
-          Step(base + symbol_cost_[MatchSymbol(length)], length, matches[m].position));
+      steps_[k + length].Offer(symbol_step_[MatchSymbol(length)].From(base, position));
     }
   }
 }
