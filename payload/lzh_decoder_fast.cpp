@@ -13,6 +13,54 @@ namespace {
 using winapi::BYTE;
 using winapi::WORD;
 
+// The first steps of the tree walk for every value of the next kTopLevels bits, as the tree
+// stands: the walk's dependent loads are where decoding spends its time, and the top of the
+// tree seldom changes (a few times in a thousand symbols). Told by the update of every change
+// to Child, it is rebuilt before the next walk when a slot it went through has changed.
+class TreeTop {
+ public:
+  static constexpr unsigned kTopLevels = 6;
+
+  // The walk over the next kTopLevels bits: the slots taken (path[0] the root) and how many
+  // bits that took, fewer where a leaf came first.
+  struct Walk {
+    std::uint16_t path[kTopLevels + 1];
+    std::uint16_t depth;
+  };
+
+  const Walk& For(const LzhModel& model, std::uint32_t bits) {
+    if (stale_) Rebuild(model);
+    return walks_[bits >> (32 - kTopLevels)];
+  }
+
+  // Told by the update.
+  void Traded(unsigned a, unsigned b) { stale_ |= used_[a] | used_[b]; }
+  void Rebuilt() { stale_ = true; }
+
+ private:
+  void Rebuild(const LzhModel& model) {
+    std::memset(used_, 0, sizeof used_);
+    for (unsigned value = 0; value < (1u << kTopLevels); ++value) {
+      Walk& walk = walks_[value];
+      unsigned slot = kRoot;
+      unsigned depth = 0;
+      walk.path[0] = static_cast<std::uint16_t>(slot);
+      while (depth < kTopLevels && !model.IsLeaf(slot)) {
+        used_[slot] = true;
+        const unsigned bit = value >> (kTopLevels - 1 - depth) & 1;
+        slot = model.Child[slot] + bit;
+        walk.path[++depth] = static_cast<std::uint16_t>(slot);
+      }
+      walk.depth = static_cast<std::uint16_t>(depth);
+    }
+    stale_ = false;
+  }
+
+  Walk walks_[1u << kTopLevels];
+  bool used_[kNodeCount] = {};  // slots whose Child some walk read
+  bool stale_ = true;
+};
+
 // The input bits in a 32-bit register, left-aligned (the next bit is bit 31). Bytes are taken
 // by the same rule as in the readable form: one whenever 8 or fewer bits are held before a
 // read. A position code is taken whole, after fetching the bytes that its bit by bit reading
@@ -22,11 +70,20 @@ class FastBits {
   explicit FastBits(ReadProc read_proc) : read_proc_(read_proc) {}
 
   // The tree walk from the root down to a leaf. Writes the slots taken to path (path[0] the
-  // root) and answers the leaf's depth.
-  unsigned WalkToLeaf(const std::uint16_t* child, std::uint16_t* path) {
-    unsigned depth = 0;
-    path[0] = kRoot;
-    unsigned n = child[kRoot];
+  // root) and answers the leaf's depth. The first steps come from the top of the tree at
+  // once; bytes are fetched where a walk bit by bit would have fetched them, as the top
+  // takes fewer bits than a refill leaves (9 or more).
+  unsigned WalkToLeaf(const LzhModel& model, TreeTop& top, std::uint16_t* path) {
+    if (count_ <= 8) Refill();
+    const TreeTop::Walk& start = top.For(model, bits_);
+    std::memcpy(path, start.path, sizeof start.path);
+    unsigned depth = start.depth;
+    bits_ <<= depth;
+    count_ -= depth;
+    if (count_ < 8) Fetch();
+    unsigned n = model.Child[path[depth]];
+    if (n >= kNodeCount) return depth;
+    const std::uint16_t* child = model.Child;
     do {
       if (count_ <= 8) Refill();
       const unsigned slot = n + (bits_ >> 31);
@@ -90,11 +147,12 @@ void DecodeFast(BYTE* ring, LzhModel& model, std::int32_t size, ReadProc read_pr
     r = (r + 1) & kWindowMask;
   };
   std::uint16_t path[kNodeCount];  // deeper than any tree can grow
+  TreeTop top;
   std::int64_t produced = 0;
   while (produced < size && SetupState.KeepGoing) {
-    const unsigned depth = input.WalkToLeaf(model.Child, path);
+    const unsigned depth = input.WalkToLeaf(model, top, path);
     const unsigned symbol = model.Child[path[depth]] - kNodeCount;
-    model.HuffUpdateAlong(path, depth);
+    model.HuffUpdateAlong(path, depth, top);
     if (symbol < kFirstMatchSymbol) {
       put(static_cast<BYTE>(symbol));
       ++produced;

@@ -50,8 +50,18 @@ struct LzhModel {
   void HuffUpdate(unsigned symbol);
   // HuffUpdate for the symbol whose leaf a walk from the root has just reached: path[0] is
   // the root, path[d] the slot taken at depth d, path[depth] the leaf. The same result,
-  // without reading Parent while no node moves.
-  void HuffUpdateAlong(const std::uint16_t* path, unsigned depth);
+  // without reading Parent while no node moves. The watcher hears of each change to Child:
+  // watcher.Traded(a, b) when slots a and b trade their nodes, watcher.Rebuilt() when the
+  // whole tree is rebuilt.
+  template <class Watcher>
+  void HuffUpdateAlong(const std::uint16_t* path, unsigned depth, Watcher& watcher);
+  void HuffUpdateAlong(const std::uint16_t* path, unsigned depth) {
+    struct {
+      void Traded(unsigned, unsigned) {}
+      void Rebuilt() {}
+    } unwatched;
+    HuffUpdateAlong(path, depth, unwatched);
+  }
   // HuffUpdate step by step with the plain run search: what the others are tested against.
   void HuffUpdatePlain(unsigned symbol);
 
@@ -133,13 +143,24 @@ inline void LzhModel::HuffUpdate(unsigned symbol) {
   } while (n != 0);
 }
 
-inline void LzhModel::HuffUpdateAlong(const std::uint16_t* path, unsigned depth) {
-  if (Freq[kRoot] == kCountLimit) return HuffUpdate(Child[path[depth]] - kNodeCount);
+template <class Watcher>
+inline void LzhModel::HuffUpdateAlong(const std::uint16_t* path, unsigned depth,
+                                      Watcher& watcher) {
+  if (Freq[kRoot] == kCountLimit) {
+    HuffUpdate(Child[path[depth]] - kNodeCount);
+    watcher.Rebuilt();
+    return;
+  }
   // While no node moves, each node's parent is the one before it on the path.
   for (unsigned d = depth + 1; d-- > 0;) {
     const unsigned moved_to = CountNode(path[d]);
     if (moved_to != path[d]) {
-      for (unsigned n = Parent[moved_to]; n != 0;) n = Parent[CountNode(n)];
+      watcher.Traded(path[d], moved_to);
+      for (unsigned n = Parent[moved_to]; n != 0;) {
+        const unsigned at = CountNode(n);
+        if (at != n) watcher.Traded(n, at);
+        n = Parent[at];
+      }
       return;
     }
   }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <iterator>
 #include <random>
+#include <set>
 
 #include "payload/lzh_position.h"
 
@@ -140,6 +141,42 @@ TEST(LzhModel, ThreeFormsOfTheUpdateAgree) {
     ASSERT_TRUE(SameTables(plain, fast)) << "update " << i;
     ASSERT_TRUE(SameTables(plain, along)) << "update " << i;
   }
+}
+
+// What a watcher of the update heard: the slots it was told of, and whether of a rebuild.
+struct HeardChanges {
+  std::set<unsigned> traded;
+  bool rebuilt = false;
+  void Traded(unsigned a, unsigned b) {
+    traded.insert(a);
+    traded.insert(b);
+  }
+  void Rebuilt() { rebuilt = true; }
+};
+
+TEST(LzhModel, UpdateAlongTellsItsWatcherOfEveryChangeToChild) {
+  LzhModel model;
+  model.HuffStart();
+  std::mt19937 random(5);
+  unsigned rebuilds = 0;
+  for (int i = 0; i < 60000; ++i) {  // past the first rebuild
+    const unsigned symbol = random() % 3 == 0 ? random() % kSymbolCount : random() % 12;
+    std::uint16_t path[kNodeCount];
+    const unsigned depth = PathTo(model, symbol, path);
+    const LzhModel before = model;
+    HeardChanges heard;
+    model.HuffUpdateAlong(path, depth, heard);
+    const bool rebuilt = before.Freq[kRoot] == lzh::kCountLimit;
+    ASSERT_EQ(heard.rebuilt, rebuilt) << "update " << i;
+    rebuilds += rebuilt;
+    if (rebuilt) continue;
+    for (unsigned slot = 0; slot < kNodeCount; ++slot) {
+      if (model.Child[slot] != before.Child[slot]) {
+        ASSERT_EQ(heard.traded.count(slot), 1u) << "slot " << slot << ", update " << i;
+      }
+    }
+  }
+  EXPECT_GT(rebuilds, 0u);
 }
 
 TEST(LzhModel, PlainAndWideRunSearchAgree) {
