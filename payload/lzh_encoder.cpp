@@ -31,12 +31,15 @@ std::uint32_t PositionCost(unsigned position) { return CodeOfPosition(position).
 // What the parse chose to end at one point of the block: a literal (length 1) or a match.
 // Packed into one number with the cost (sixteenths of a bit) on top, so that keeping the
 // cheaper of two ways is a plain minimum, which compiles without a branch: the parse makes
-// that choice several times per byte, and its outcome is as good as random.
+// that choice several times per byte, and its outcome is as good as random. The length is
+// held as its distance from kMaxMatch, so that of two ways at the same cost the one whose last
+// step is longer is kept: fewer symbols for the same bits, which leaves slightly smaller
+// streams.
 class Step {
  public:
   static constexpr Step Unreached() { return Step(~std::uint32_t{0}, 0, 0); }
   constexpr Step(std::uint32_t cost, unsigned length, unsigned position)
-      : packed_(std::uint64_t{cost} << 32 | length << 16 | position) {}
+      : packed_(std::uint64_t{cost} << 32 | (kMaxMatch - length) << 16 | position) {}
 
   // This step (of a symbol, with position 0) taken from a point reached at `cost`, the copy
   // coming from `position`.
@@ -45,7 +48,7 @@ class Step {
   }
 
   std::uint32_t Cost() const { return static_cast<std::uint32_t>(packed_ >> 32); }
-  unsigned Length() const { return static_cast<std::uint16_t>(packed_ >> 16); }
+  unsigned Length() const { return kMaxMatch - static_cast<std::uint16_t>(packed_ >> 16); }
   unsigned Position() const { return static_cast<std::uint16_t>(packed_); }
   bool Reached() const { return Length() != 0; }
 
