@@ -70,10 +70,14 @@ class FastBits {
   explicit FastBits(ReadProc read_proc) : read_proc_(read_proc) {}
 
   // The tree walk from the root down to a leaf. Writes the slots taken to path (path[0] the
-  // root) and answers the leaf's depth. The first steps come from the top of the tree at
-  // once; bytes are fetched where a walk bit by bit would have fetched them, as the top
-  // takes fewer bits than a refill leaves (9 or more).
-  unsigned WalkToLeaf(const LzhModel& model, TreeTop& top, std::uint16_t* path) {
+  // root) and answers the leaf's symbol and depth. The first steps come from the top of the
+  // tree at once; bytes are fetched where a walk bit by bit would have fetched them, as the
+  // top takes fewer bits than a refill leaves (9 or more).
+  struct Leaf {
+    unsigned symbol;
+    unsigned depth;
+  };
+  Leaf WalkToLeaf(const LzhModel& model, TreeTop& top, std::uint16_t* path) {
     if (count_ <= 8) Refill();
     const TreeTop::Walk& start = top.For(model, bits_);
     std::memcpy(path, start.path, sizeof start.path);
@@ -81,18 +85,17 @@ class FastBits {
     bits_ <<= depth;
     count_ -= depth;
     if (count_ < 8) Fetch();
-    unsigned n = model.Child[path[depth]];
-    if (n >= kNodeCount) return depth;
     const std::uint16_t* child = model.Child;
-    do {
+    unsigned n = child[start.path[depth]];  // from the table, not from the copy just made
+    while (n < kNodeCount) {
       if (count_ <= 8) Refill();
       const unsigned slot = n + (bits_ >> 31);
       bits_ <<= 1;
       --count_;
       path[++depth] = static_cast<std::uint16_t>(slot);
       n = child[slot];
-    } while (n < kNodeCount);
-    return depth;
+    }
+    return {n - kNodeCount, depth};
   }
 
   // Eight bits choose the upper 6 bits and the prefix length L; the code is L + 6 bits long.
@@ -150,8 +153,7 @@ void DecodeFast(BYTE* ring, LzhModel& model, std::int32_t size, ReadProc read_pr
   TreeTop top;
   std::int64_t produced = 0;
   while (produced < size && SetupState.KeepGoing) {
-    const unsigned depth = input.WalkToLeaf(model, top, path);
-    const unsigned symbol = model.Child[path[depth]] - kNodeCount;
+    const auto [symbol, depth] = input.WalkToLeaf(model, top, path);
     model.HuffUpdateAlong(path, depth, top);
     if (symbol < kFirstMatchSymbol) {
       put(static_cast<BYTE>(symbol));
