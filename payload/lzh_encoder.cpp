@@ -22,7 +22,7 @@ struct LevelSettings {
 };
 
 LevelSettings SettingsOf(EncodeLevel level) {
-  if (level == EncodeLevel::kBest) return {64, kMaxMatch, kMaxMatch};
+  if (level == EncodeLevel::kBest) return {256, kMaxMatch, kMaxMatch};
   return {8, 8, 4};
 }
 
