@@ -153,9 +153,13 @@ void LzhEncoder::Impl::Parse(std::size_t begin, std::size_t size) {
     steps_[k + 1].Offer(symbol_step_[data[at]].From(here));
     if (at < searched_from) {
       // The bytes inside a long match rarely start a better one: they are not searched, but
-      // the rest of that match is offered from each of them, at the same position.
-      const Match rest{static_cast<std::uint16_t>(searched_from - at), long_match.position};
-      if (rest.length >= kMinMatch) Relax(k, here, &rest, 1);
+      // the rest of that match is offered whole from each of them, at the same position.
+      const unsigned rest = static_cast<unsigned>(searched_from - at);
+      if (rest >= kMinMatch) {
+        const unsigned position = long_match.position;
+        steps_[k + rest].Offer(
+            symbol_step_[MatchSymbol(rest)].From(here + PositionCost(position), position));
+      }
       continue;
     }
     const unsigned max_length =

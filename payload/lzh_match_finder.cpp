@@ -74,15 +74,16 @@ void MatchFinder::InsertUpTo(std::size_t offset) {
 unsigned MatchFinder::Search(std::size_t offset, Offset candidate, unsigned max_length,
                              Match* out) const {
   const std::uint8_t* here = buffer_.data() + offset;
+  // The farthest place a match may come from; kNone lies below it.
+  const std::size_t farthest = offset > kWindowSize ? offset - kWindowSize : kNone + 1;
   unsigned best = kMinMatch - 1;
   unsigned found = 0;
-  for (unsigned tries = chain_limit_; candidate != kNone && tries > 0; --tries) {
-    const std::size_t distance = offset - static_cast<std::size_t>(candidate);
-    if (distance > kWindowSize) break;
+  for (unsigned tries = chain_limit_; candidate >= farthest && tries > 0; --tries) {
     const std::uint8_t* there = buffer_.data() + candidate;
     if (there[best] == here[best]) {
       const unsigned length = CommonLength(there, here, max_length);
       if (length > best) {
+        const std::size_t distance = offset - static_cast<std::size_t>(candidate);
         out[found++] = {static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(distance - 1)};
         best = length;
         if (length == max_length) break;
