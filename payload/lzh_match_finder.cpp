@@ -8,25 +8,6 @@ namespace {
 
 constexpr std::size_t kBufferSize = std::size_t{1} << 16;
 
-// How many bytes from a and b agree, up to limit; eight at a time while they can.
-unsigned CommonLength(const std::uint8_t* a, const std::uint8_t* b, unsigned limit) {
-  unsigned n = 0;
-  while (n + 8 <= limit) {
-    std::uint64_t x, y;
-    std::memcpy(&x, a + n, 8);
-    std::memcpy(&y, b + n, 8);
-    if (x != y) {
-      if constexpr (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) {
-        return n + static_cast<unsigned>(__builtin_ctzll(x ^ y)) / 8;
-      }
-      break;
-    }
-    n += 8;
-  }
-  while (n < limit && a[n] == b[n]) ++n;
-  return n;
-}
-
 }  // namespace
 
 MatchFinder::MatchFinder(unsigned chain_limit)
@@ -69,32 +50,6 @@ void MatchFinder::InsertUpTo(std::size_t offset) {
   const std::size_t hashable = end_ >= 2 ? end_ - 2 : 0;  // three bytes are needed
   const std::size_t limit = std::min(offset, hashable);
   while (inserted_ < limit) InsertNext(HashAt(inserted_));
-}
-
-unsigned MatchFinder::Search(std::size_t offset, Offset candidate, unsigned max_length,
-                             Match* out) const {
-  const std::uint8_t* here = buffer_.data() + offset;
-  // The farthest place a match may come from; kNone lies below it.
-  const std::size_t farthest = offset > kWindowSize ? offset - kWindowSize : kNone + 1;
-  unsigned best = kMinMatch - 1;
-  unsigned found = 0;
-  for (unsigned tries = chain_limit_; candidate >= farthest && tries > 0; --tries) {
-    const std::uint8_t* there = buffer_.data() + candidate;
-    if (there[best] == here[best]) {
-      const unsigned length = CommonLength(there, here, max_length);
-      if (length > best) {
-        const std::size_t distance = offset - static_cast<std::size_t>(candidate);
-        out[found++] = {static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(distance - 1)};
-        best = length;
-        if (length == max_length) break;
-      }
-    }
-    // An entry overwritten by a later position would lead forwards: the chain ends there.
-    const Offset next = prev_[candidate & kWindowMask];
-    if (next >= candidate) break;
-    candidate = next;
-  }
-  return found;
 }
 
 }  // namespace lzh

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "payload/lzh_model.h"
@@ -54,6 +55,8 @@ class MatchFinder {
   // Inserts the position at inserted_, whose hash is `hash`; answers the place it now hides.
   Offset InsertNext(unsigned hash);
   unsigned Search(std::size_t offset, Offset candidate, unsigned max_length, Match* out) const;
+  // How many bytes from a and b agree, up to limit; eight at a time while they can.
+  static unsigned CommonLength(const std::uint8_t* a, const std::uint8_t* b, unsigned limit);
   void Slide();
 
   std::vector<std::uint8_t> buffer_;
@@ -64,6 +67,27 @@ class MatchFinder {
   std::size_t inserted_ = 0;  // positions below this one are findable
   unsigned chain_limit_;
 };
+
+// The search is inline: the parse runs it at most points of the input.
+
+inline unsigned MatchFinder::CommonLength(const std::uint8_t* a, const std::uint8_t* b,
+                                          unsigned limit) {
+  unsigned n = 0;
+  while (n + 8 <= limit) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a + n, 8);
+    std::memcpy(&y, b + n, 8);
+    if (x != y) {
+      if constexpr (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) {
+        return n + static_cast<unsigned>(__builtin_ctzll(x ^ y)) / 8;
+      }
+      break;
+    }
+    n += 8;
+  }
+  while (n < limit && a[n] == b[n]) ++n;
+  return n;
+}
 
 inline unsigned MatchFinder::HashAt(std::size_t offset) const {
   const std::uint8_t* p = buffer_.data() + offset;
@@ -78,6 +102,33 @@ inline MatchFinder::Offset MatchFinder::InsertNext(unsigned hash) {
   head = static_cast<Offset>(inserted_);
   ++inserted_;
   return hidden;
+}
+
+inline unsigned MatchFinder::Search(std::size_t offset, Offset candidate, unsigned max_length,
+                                   Match* out) const {
+  const std::uint8_t* here = buffer_.data() + offset;
+  // The farthest place a match may come from; kNone lies below it.
+  const std::size_t farthest = offset > kWindowSize ? offset - kWindowSize : kNone + 1;
+  unsigned best = kMinMatch - 1;
+  unsigned found = 0;
+  for (unsigned tries = chain_limit_; candidate >= farthest && tries > 0; --tries) {
+    const std::uint8_t* there = buffer_.data() + candidate;
+    if (there[best] == here[best]) {
+      const unsigned length = CommonLength(there, here, max_length);
+      if (length > best) {
+        const std::size_t distance = offset - static_cast<std::size_t>(candidate);
+        out[found++] = {static_cast<std::uint16_t>(length),
+                        static_cast<std::uint16_t>(distance - 1)};
+        best = length;
+        if (length == max_length) break;
+      }
+    }
+    // An entry overwritten by a later position would lead forwards: the chain ends there.
+    const Offset next = prev_[candidate & kWindowMask];
+    if (next >= candidate) break;
+    candidate = next;
+  }
+  return found;
 }
 
 inline unsigned MatchFinder::FindAndInsert(std::size_t offset, unsigned max_length, Match* out) {
