@@ -23,7 +23,7 @@ struct LevelSettings {
 
 LevelSettings SettingsOf(EncodeLevel level) {
   if (level == EncodeLevel::kBest) return {256, kMaxMatch, kMaxMatch};
-  return {8, 8, 4};
+  return {10, 6, 4};
 }
 
 std::uint32_t PositionCost(unsigned position) { return CodeOfPosition(position).length * 16u; }
