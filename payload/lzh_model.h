@@ -74,6 +74,10 @@ struct LzhModel {
   template <unsigned (*LastOfRunIn)(const std::uint16_t*, unsigned, std::uint16_t)>
   unsigned CountNodeWith(unsigned n);
   unsigned CountNode(unsigned n);
+  // The second half of CountNode, for a node in slot n just counted to k that no longer fits
+  // below slot n + 1: it trades places with the last slot of the run above. Answers that slot.
+  template <unsigned (*LastOfRunIn)(const std::uint16_t*, unsigned, std::uint16_t)>
+  unsigned MoveUpWith(unsigned n, std::uint16_t k);
 
   bool IsLeaf(unsigned slot) const { return Child[slot] >= kNodeCount; }
   unsigned LeafSlot(unsigned symbol) const { return Parent[kNodeCount + symbol]; }
@@ -119,6 +123,11 @@ inline unsigned LzhModel::CountNodeWith(unsigned n) {
   // The slots above n held k - 1 or more: when the next one still holds k - 1, n trades places
   // with the last slot of that run so that the order holds again.
   if (Freq[n + 1] >= k) return n;
+  return MoveUpWith<LastOfRunIn>(n, k);
+}
+
+template <unsigned (*LastOfRunIn)(const std::uint16_t*, unsigned, std::uint16_t)>
+inline unsigned LzhModel::MoveUpWith(unsigned n, std::uint16_t k) {
   const unsigned l = LastOfRunIn(Freq, n + 1, k);
   Freq[n] = Freq[l];
   Freq[l] = k;
@@ -152,17 +161,19 @@ inline void LzhModel::HuffUpdateAlong(const std::uint16_t* path, unsigned depth,
     return;
   }
   // While no node moves, each node's parent is the one before it on the path.
-  for (unsigned d = depth + 1; d-- > 0;) {
-    const unsigned moved_to = CountNode(path[d]);
-    if (moved_to != path[d]) {
-      watcher.Traded(path[d], moved_to);
-      for (unsigned n = Parent[moved_to]; n != 0;) {
-        const unsigned at = CountNode(n);
-        if (at != n) watcher.Traded(n, at);
-        n = Parent[at];
-      }
-      return;
-    }
+  unsigned d = depth;
+  for (;;) {
+    const unsigned n = path[d];
+    const std::uint16_t k = ++Freq[n];
+    if (Freq[n + 1] < k) break;
+    if (d-- == 0) return;
+  }
+  const unsigned moved_to = MoveUpWith<LastOfRun>(path[d], Freq[path[d]]);
+  watcher.Traded(path[d], moved_to);
+  for (unsigned n = Parent[moved_to]; n != 0;) {
+    const unsigned at = CountNode(n);
+    if (at != n) watcher.Traded(n, at);
+    n = Parent[at];
   }
 }
 
