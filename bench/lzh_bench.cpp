@@ -141,7 +141,8 @@ void BM_Encode(benchmark::State& state, const std::string& name, Coder coder) {
   std::uint64_t stream_size = 0;
   for (auto _ : state) {
     stream_size = 0;
-    EncodeWith(coder, input, [&stream_size](const std::uint8_t*, std::size_t size) { stream_size += size; });
+    EncodeWith(coder, input,
+               [&stream_size](const std::uint8_t*, std::size_t size) { stream_size += size; });
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
   state.counters["stream_bytes"] = static_cast<double>(stream_size);

@@ -26,7 +26,8 @@ void GreedyEncodeAll(const std::uint8_t* data, std::size_t size, const lzh::Byte
       continue;
     }
     const std::size_t at = finder.Cursor();
-    const unsigned reach = static_cast<unsigned>(std::min<std::size_t>(lzh::kMaxMatch, finder.Pending()));
+    const unsigned reach =
+        static_cast<unsigned>(std::min<std::size_t>(lzh::kMaxMatch, finder.Pending()));
     const unsigned found = finder.FindAndInsert(at, reach, matches);
     if (found == 0) {
       put_symbol(finder.Data()[at]);

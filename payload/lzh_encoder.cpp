@@ -145,8 +145,9 @@ void LzhEncoder::Impl::Parse(std::size_t begin, std::size_t size) {
   std::fill(steps_.begin(), steps_.begin() + size + kMaxMatch, Step::Unreached());
   steps_[0] = Step(0, 0, 0);
   Match matches[kMaxMatch];
-  Match long_match{0, 0};  // the last long match found; it ends at searched_from
+  // The last long match found ends at searched_from; its copy comes from long_position.
   std::size_t searched_from = 0;
+  unsigned long_position = 0;
   for (std::size_t k = 0; k < size; ++k) {
     const std::size_t at = begin + k;
     const std::uint32_t here = steps_[k].Cost();
@@ -156,9 +157,8 @@ void LzhEncoder::Impl::Parse(std::size_t begin, std::size_t size) {
       // the rest of that match is offered whole from each of them, at the same position.
       const unsigned rest = static_cast<unsigned>(searched_from - at);
       if (rest >= kMinMatch) {
-        const unsigned position = long_match.position;
-        steps_[k + rest].Offer(
-            symbol_step_[MatchSymbol(rest)].From(here + PositionCost(position), position));
+        steps_[k + rest].Offer(symbol_step_[MatchSymbol(rest)].From(
+            here + PositionCost(long_position), long_position));
       }
       continue;
     }
@@ -167,8 +167,8 @@ void LzhEncoder::Impl::Parse(std::size_t begin, std::size_t size) {
     const unsigned found = finder_.FindAndInsert(at, max_length, matches);
     Relax(k, here, matches, found);
     if (found > 0 && matches[found - 1].length >= settings_.skip_length) {
-      long_match = matches[found - 1];
-      searched_from = at + long_match.length;
+      searched_from = at + matches[found - 1].length;
+      long_position = matches[found - 1].position;
     }
   }
 }

@@ -41,8 +41,8 @@ class MatchFinder {
 
   // The matches at `offset` of at most max_length bytes, in increasing length, each the
   // nearest of its length that the search met. Answers how many went to `out`, which needs
-  // room for kMaxMatch entries. Makes every position up to `offset` findable, hashing the one at
-  // `offset` once for both.
+  // room for kMaxMatch entries. Makes every position up to `offset` findable, hashing the one
+  // at `offset` once for both.
   unsigned FindAndInsert(std::size_t offset, unsigned max_length, Match* out);
 
  private:

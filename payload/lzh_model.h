@@ -55,13 +55,6 @@ struct LzhModel {
   // whole tree is rebuilt.
   template <class Watcher>
   void HuffUpdateAlong(const std::uint16_t* path, unsigned depth, Watcher& watcher);
-  void HuffUpdateAlong(const std::uint16_t* path, unsigned depth) {
-    struct {
-      void Traded(unsigned, unsigned) {}
-      void Rebuilt() {}
-    } unwatched;
-    HuffUpdateAlong(path, depth, unwatched);
-  }
   // HuffUpdate step by step with the plain run search: what the others are tested against.
   void HuffUpdatePlain(unsigned symbol);
 
@@ -160,7 +153,8 @@ inline void LzhModel::HuffUpdateAlong(const std::uint16_t* path, unsigned depth,
     watcher.Rebuilt();
     return;
   }
-  // While no node moves, each node's parent is the one before it on the path.
+  // While no node moves, each node's parent is the one before it on the path. This loop is
+  // CountNode's first half, kept apart so that the common case stays this short.
   unsigned d = depth;
   for (;;) {
     const unsigned n = path[d];

@@ -124,6 +124,17 @@ bool SameTables(const LzhModel& a, const LzhModel& b) {
          std::equal(std::begin(a.Parent), std::end(a.Parent), std::begin(b.Parent));
 }
 
+// What a watcher of the update heard: the slots it was told of, and whether of a rebuild.
+struct HeardChanges {
+  std::set<unsigned> traded;
+  bool rebuilt = false;
+  void Traded(unsigned a, unsigned b) {
+    traded.insert(a);
+    traded.insert(b);
+  }
+  void Rebuilt() { rebuilt = true; }
+};
+
 TEST(LzhModel, ThreeFormsOfTheUpdateAgree) {
   LzhModel plain, fast, along;
   plain.HuffStart();
@@ -137,22 +148,12 @@ TEST(LzhModel, ThreeFormsOfTheUpdateAgree) {
     const unsigned depth = PathTo(along, symbol, path);
     plain.HuffUpdatePlain(symbol);
     fast.HuffUpdate(symbol);
-    along.HuffUpdateAlong(path, depth);
+    HeardChanges heard;
+    along.HuffUpdateAlong(path, depth, heard);
     ASSERT_TRUE(SameTables(plain, fast)) << "update " << i;
     ASSERT_TRUE(SameTables(plain, along)) << "update " << i;
   }
 }
-
-// What a watcher of the update heard: the slots it was told of, and whether of a rebuild.
-struct HeardChanges {
-  std::set<unsigned> traded;
-  bool rebuilt = false;
-  void Traded(unsigned a, unsigned b) {
-    traded.insert(a);
-    traded.insert(b);
-  }
-  void Rebuilt() { rebuilt = true; }
-};
 
 TEST(LzhModel, UpdateAlongTellsItsWatcherOfEveryChangeToChild) {
   LzhModel model;
