@@ -27,6 +27,7 @@ class TreeTop {
     std::uint16_t path[kTopLevels + 1];
     std::uint16_t depth;
   };
+  static_assert(sizeof(Walk) == 16, "a walk is copied in one 16-byte move");
 
   const Walk& For(const LzhModel& model, std::uint32_t bits) {
     if (stale_) Rebuild(model);
@@ -80,7 +81,9 @@ class FastBits {
   Leaf WalkToLeaf(const LzhModel& model, TreeTop& top, std::uint16_t* path) {
     if (count_ <= 8) Refill();
     const TreeTop::Walk& start = top.For(model, bits_);
-    std::memcpy(path, start.path, sizeof start.path);
+    // The whole entry in one move: its depth lands in path[kTopLevels + 1], which a deeper
+    // walk overwrites and a shorter one never reads.
+    std::memcpy(path, &start, sizeof start);
     unsigned depth = start.depth;
     bits_ <<= depth;
     count_ -= depth;

@@ -112,10 +112,12 @@ inline unsigned LastOfRun(const std::uint16_t* freq, unsigned from, std::uint16_
 // The update is inline: both coding loops run it once per symbol.
 template <unsigned (*LastOfRunIn)(const std::uint16_t*, unsigned, std::uint16_t)>
 inline unsigned LzhModel::CountNodeWith(unsigned n) {
-  const std::uint16_t k = ++Freq[n];
+  std::uint16_t* const count = Freq + n;
+  const auto k = static_cast<std::uint16_t>(*count + 1);
+  *count = k;
   // The slots above n held k - 1 or more: when the next one still holds k - 1, n trades places
   // with the last slot of that run so that the order holds again.
-  if (Freq[n + 1] >= k) return n;
+  if (count[1] >= k) return n;
   return MoveUpWith<LastOfRunIn>(n, k);
 }
 
@@ -155,15 +157,18 @@ inline void LzhModel::HuffUpdateAlong(const std::uint16_t* path, unsigned depth,
   }
   // While no node moves, each node's parent is the one before it on the path. This loop is
   // CountNode's first half, kept apart so that the common case stays this short.
-  unsigned d = depth;
-  for (;;) {
-    const unsigned n = path[d];
-    const std::uint16_t k = ++Freq[n];
-    if (Freq[n + 1] < k) break;
-    if (d-- == 0) return;
+  const std::uint16_t* at = path + depth;
+  std::uint16_t* count;
+  for (;; --at) {
+    count = Freq + *at;
+    const std::uint16_t k = static_cast<std::uint16_t>(*count + 1);
+    *count = k;
+    if (count[1] < k) break;
+    if (at == path) return;
   }
-  const unsigned moved_to = MoveUpWith<LastOfRun>(path[d], Freq[path[d]]);
-  watcher.Traded(path[d], moved_to);
+  const unsigned n = *at;
+  const unsigned moved_to = MoveUpWith<LastOfRun>(n, *count);
+  watcher.Traded(n, moved_to);
   for (unsigned n = Parent[moved_to]; n != 0;) {
     const unsigned at = CountNode(n);
     if (at != n) watcher.Traded(n, at);
