@@ -156,19 +156,20 @@ inline void LzhModel::HuffUpdateAlong(const std::uint16_t* path, unsigned depth,
     return;
   }
   // While no node moves, each node's parent is the one before it on the path. This loop is
-  // CountNode's first half, kept apart so that the common case stays this short.
-  const std::uint16_t* at = path + depth;
+  // CountNode's first half, kept apart so that the common case stays this short; counting
+  // through a pointer to the slot's count leaves one address to compute per slot.
+  const std::uint16_t* step = path + depth;
   std::uint16_t* count;
-  for (;; --at) {
-    count = Freq + *at;
-    const std::uint16_t k = static_cast<std::uint16_t>(*count + 1);
+  for (;; --step) {
+    count = Freq + *step;
+    const auto k = static_cast<std::uint16_t>(*count + 1);
     *count = k;
     if (count[1] < k) break;
-    if (at == path) return;
+    if (step == path) return;
   }
-  const unsigned n = *at;
-  const unsigned moved_to = MoveUpWith<LastOfRun>(n, *count);
-  watcher.Traded(n, moved_to);
+  const unsigned first_moved = *step;
+  const unsigned moved_to = MoveUpWith<LastOfRun>(first_moved, *count);
+  watcher.Traded(first_moved, moved_to);
   for (unsigned n = Parent[moved_to]; n != 0;) {
     const unsigned at = CountNode(n);
     if (at != n) watcher.Traded(n, at);
