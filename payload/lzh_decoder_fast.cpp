@@ -63,23 +63,27 @@ class TreeTop {
 };
 
 // The input bits in a 32-bit register, left-aligned (the next bit is bit 31). Bytes are taken
-// by the same rule as in the readable form: one whenever 8 or fewer bits are held before a
-// read. A position code is taken whole, after fetching the bytes that its bit by bit reading
-// would have fetched on the way.
+// as the readable form takes them, one whenever 8 or fewer bits are held before a read, or
+// later but within the same symbol: between two WriteProc calls the same bytes are read. A
+// position code is taken whole, after fetching the bytes that its bit by bit reading would
+// have fetched on the way.
 class FastBits {
  public:
   explicit FastBits(ReadProc read_proc) : read_proc_(read_proc) {}
 
   // The tree walk from the root down to a leaf. Writes the slots taken to path (path[0] the
   // root) and answers the leaf's symbol and depth. The first steps come from the top of the
-  // tree at once; bytes are fetched where a walk bit by bit would have fetched them, as the
-  // top takes fewer bits than a refill leaves (9 or more).
+  // tree at once. The walk uses the bits it holds and fetches a byte only when none is left;
+  // the other bytes that a walk bit by bit would have fetched on the way are fetched at its
+  // end. No WriteProc call comes in between, so the calls stay the same, in the same order,
+  // and whether to fetch is decided once per symbol instead of at every bit.
   struct Leaf {
     unsigned symbol;
     unsigned depth;
   };
   Leaf WalkToLeaf(const LzhModel& model, TreeTop& top, std::uint16_t* path) {
     if (count_ <= 8) Refill();
+    const unsigned held = count_;  // 9 to 16
     const TreeTop::Walk& start = top.For(model, bits_);
     // The whole entry in one move: its depth lands in path[kTopLevels + 1], which a deeper
     // walk overwrites and a shorter one never reads.
@@ -87,17 +91,25 @@ class FastBits {
     unsigned depth = start.depth;
     bits_ <<= depth;
     count_ -= depth;
-    if (count_ < 8) Fetch();
     const std::uint16_t* child = model.Child;
+    unsigned fetched = 0;
     unsigned n = child[start.path[depth]];  // from the table, not from the copy just made
     while (n < kNodeCount) {
-      if (count_ <= 8) Refill();
+      if (count_ == 0) {
+        Fetch();
+        ++fetched;
+      }
       const unsigned slot = n + (bits_ >> 31);
       bits_ <<= 1;
       --count_;
       path[++depth] = static_cast<std::uint16_t>(slot);
       n = child[slot];
     }
+    // Bit by bit, the first fetch comes before bit held - 8 (counting from 0), and then one
+    // every 8 bits.
+    const unsigned first_fetch = held - 8;
+    const unsigned due = depth > first_fetch ? (depth - first_fetch + 7) / 8 : 0;
+    for (; fetched < due; ++fetched) Fetch();
     return {n - kNodeCount, depth};
   }
 
