@@ -82,8 +82,10 @@ class FastBits {
     unsigned depth;
   };
   Leaf WalkToLeaf(const LzhModel& model, TreeTop& top, std::uint16_t* path) {
-    if (count_ <= 8) Refill();
-    const unsigned held = count_;  // 9 to 16
+    // Between symbols 8 to 16 bits are held, enough for the top; only the first symbol
+    // finds none.
+    if (count_ < 8) Refill();
+    const unsigned held = count_;
     const TreeTop::Walk& start = top.For(model, bits_);
     // The whole entry in one move: its depth lands in path[kTopLevels + 1], which a deeper
     // walk overwrites and a shorter one never reads.
@@ -114,25 +116,24 @@ class FastBits {
   }
 
   // Eight bits choose the upper 6 bits and the prefix length L; the code is L + 6 bits long.
-  // Reading bit by bit, the first of the L - 2 bits after the byte always fetches a byte, and
-  // one more comes before bit c + 1 when only c bits were left after the byte.
+  // After a walk 8 to 16 bits are held, so the first 8 are there. Bit by bit, a byte is
+  // fetched before bit held - 8 of the code and another before bit held, if the code is that
+  // long (9 to 14 bits); both come before the code is taken.
   unsigned Position() {
-    if (count_ <= 8) Refill();
+    const unsigned held = count_;
     const unsigned b = bits_ >> 24;
-    const unsigned extra = kPositionTables.PosBits[b] - 2u;
-    const unsigned left_after_byte = count_ - 8;
+    const unsigned length = kPositionTables.PosBits[b] + 6u;
     Fetch();
-    if (extra > left_after_byte) Fetch();
-    const unsigned code = bits_ >> (24 - extra);
-    bits_ <<= 8 + extra;
-    count_ -= 8 + extra;
+    if (length > held) Fetch();
+    const unsigned code = bits_ >> (32 - length);
+    bits_ <<= length;
+    count_ -= length;
     return (static_cast<unsigned>(kPositionTables.PosUpper[b]) << 6) | (code & 0x3F);
   }
 
  private:
   void Refill() {
-    Fetch();
-    if (count_ <= 8) Fetch();
+    while (count_ <= 8) Fetch();
   }
 
   void Fetch() {
