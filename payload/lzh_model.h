@@ -126,13 +126,15 @@ inline unsigned LzhModel::MoveUpWith(unsigned n, std::uint16_t k) {
   const unsigned l = LastOfRunIn(Freq, n + 1, k);
   Freq[n] = Freq[l];
   Freq[l] = k;
+  // A leaf's entry stands alone; an internal node's second child follows its first. Writing
+  // the leaf's entry twice spares a branch that goes either way.
   const unsigned i = Child[n];
   Parent[i] = static_cast<std::uint16_t>(l);
-  if (i < kNodeCount) Parent[i + 1] = static_cast<std::uint16_t>(l);
+  Parent[i + (i < kNodeCount)] = static_cast<std::uint16_t>(l);
   const unsigned j = Child[l];
   Child[l] = static_cast<std::uint16_t>(i);
   Parent[j] = static_cast<std::uint16_t>(n);
-  if (j < kNodeCount) Parent[j + 1] = static_cast<std::uint16_t>(n);
+  Parent[j + (j < kNodeCount)] = static_cast<std::uint16_t>(n);
   Child[n] = static_cast<std::uint16_t>(j);
   return l;
 }
