@@ -62,30 +62,26 @@ class TreeTop {
   bool stale_ = true;
 };
 
-// The input bits in a 32-bit register, left-aligned (the next bit is bit 31). Bytes are taken
-// as the readable form takes them, one whenever 8 or fewer bits are held before a read, or
-// later but within the same symbol: between two WriteProc calls the same bytes are read. A
-// position code is taken whole, after fetching the bytes that its bit by bit reading would
-// have fetched on the way.
+// The input bits in a 32-bit register, left-aligned (the next bit is bit 31). The readable
+// form fetches a byte whenever 8 or fewer bits are held before it takes a bit, so after each
+// bit it holds 8 to 15. This reader takes a whole code from the bits it holds and then
+// fetches until it holds 8 or more: as bytes come 8 bits at a time, that is the same count of
+// bits, so the same bytes, fetched a little later but before the next WriteProc call. The
+// calls stay the same, in the same order, and whether to fetch is decided once per code
+// instead of at every bit.
 class FastBits {
  public:
   explicit FastBits(ReadProc read_proc) : read_proc_(read_proc) {}
 
   // The tree walk from the root down to a leaf. Writes the slots taken to path (path[0] the
   // root) and answers the leaf's symbol and depth. The first steps come from the top of the
-  // tree at once. The walk uses the bits it holds and fetches a byte only when none is left;
-  // the other bytes that a walk bit by bit would have fetched on the way are fetched at its
-  // end. No WriteProc call comes in between, so the calls stay the same, in the same order,
-  // and whether to fetch is decided once per symbol instead of at every bit.
+  // tree at once; below it the walk fetches a byte only when no bit is left.
   struct Leaf {
     unsigned symbol;
     unsigned depth;
   };
   Leaf WalkToLeaf(const LzhModel& model, TreeTop& top, std::uint16_t* path) {
-    // Between symbols 8 to 16 bits are held, enough for the top; only the first symbol
-    // finds none.
-    if (count_ < 8) Refill();
-    const unsigned held = count_;
+    if (count_ == 0) Fetch();  // the first symbol; later ones find 8 bits or more
     const TreeTop::Walk& start = top.For(model, bits_);
     // The whole entry in one move: its depth lands in path[kTopLevels + 1], which a deeper
     // walk overwrites and a shorter one never reads.
@@ -94,37 +90,25 @@ class FastBits {
     bits_ <<= depth;
     count_ -= depth;
     const std::uint16_t* child = model.Child;
-    unsigned fetched = 0;
     unsigned n = child[start.path[depth]];  // from the table, not from the copy just made
     while (n < kNodeCount) {
-      if (count_ == 0) {
-        Fetch();
-        ++fetched;
-      }
+      if (count_ == 0) Fetch();
       const unsigned slot = n + (bits_ >> 31);
       bits_ <<= 1;
       --count_;
       path[++depth] = static_cast<std::uint16_t>(slot);
       n = child[slot];
     }
-    // Bit by bit, the first fetch comes before bit held - 8 (counting from 0), and then one
-    // every 8 bits.
-    const unsigned first_fetch = held - 8;
-    const unsigned due = depth > first_fetch ? (depth - first_fetch + 7) / 8 : 0;
-    for (; fetched < due; ++fetched) Fetch();
+    CatchUp();
     return {n - kNodeCount, depth};
   }
 
   // Eight bits choose the upper 6 bits and the prefix length L; the code is L + 6 bits long.
-  // After a walk 8 to 16 bits are held, so the first 8 are there. Bit by bit, a byte is
-  // fetched before bit held - 8 of the code and another before bit held, if the code is that
-  // long (9 to 14 bits); both come before the code is taken.
+  // The 8 are held after a walk; the rest is fetched before the code is taken.
   unsigned Position() {
-    const unsigned held = count_;
     const unsigned b = bits_ >> 24;
     const unsigned length = kPositionTables.PosBits[b] + 6u;
-    Fetch();
-    if (length > held) Fetch();
+    while (count_ < length + 8) Fetch();
     const unsigned code = bits_ >> (32 - length);
     bits_ <<= length;
     count_ -= length;
@@ -132,8 +116,9 @@ class FastBits {
   }
 
  private:
-  void Refill() {
-    while (count_ <= 8) Fetch();
+  // Fetches what the readable form would have fetched by now.
+  void CatchUp() {
+    while (count_ < 8) Fetch();
   }
 
   void Fetch() {
