@@ -1,6 +1,7 @@
 // The decoding loop in its fast form. It reads and writes exactly what the readable form in
-// lzh_decoder.cpp does, with every ReadProc and WriteProc call at the same point; the tests
-// compare the two call by call. What differs is only how the bits are held and taken.
+// lzh_decoder.cpp does, with the same ReadProc and WriteProc calls in the same order; the
+// tests compare the two call by call. What differs is how the bits are held and taken and how
+// the tree is walked.
 #include "payload/lzh_decoder_forms.h"
 
 #include <cstring>
@@ -14,7 +15,7 @@ using winapi::BYTE;
 using winapi::WORD;
 
 // The first steps of the tree walk for every value of the next kTopLevels bits, as the tree
-// stands: the walk's dependent loads are where decoding spends its time, and the top of the
+// stands: one load instead of six dependent loads and six turns of a loop, and the top of the
 // tree seldom changes (a few times in a thousand symbols). Told by the update of every change
 // to Child, it is rebuilt before the next walk when a slot it went through has changed.
 class TreeTop {
