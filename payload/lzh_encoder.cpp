@@ -1,86 +1,134 @@
 #include "payload/lzh_encoder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "payload/lzh_bit_writer.h"
 #include "payload/lzh_match_finder.h"
 #include "payload/lzh_model.h"
+#include "payload/lzh_parse.h"
+#include "payload/lzh_parse_log.h"
 #include "payload/lzh_position.h"
+#include "payload/lzh_prices.h"
 
 namespace lzh {
 namespace {
 
-constexpr std::size_t kBlockSize = 1 << 12;  // bytes parsed together at one set of prices
-
 struct LevelSettings {
-  unsigned chain_limit;  // places tried per search
-  unsigned skip_length;  // the bytes inside a match this long are not searched
+  unsigned chain_limit;        // places tried per search
+  unsigned skip_length;        // the bytes inside a match this long are not searched
   unsigned all_lengths_up_to;  // longer matches are offered at their whole length only
+  std::size_t block_size;      // bytes parsed together at one set of prices
+  bool parse_twice;            // parse again behind a first parse, at its forecast prices
 };
 
 LevelSettings SettingsOf(EncodeLevel level) {
-  if (level == EncodeLevel::kBest) return {256, kMaxMatch, kMaxMatch};
-  return {10, 6, 4};
+  if (level == EncodeLevel::kBest) return {512, kMaxMatch, kMaxMatch, 8192, true};
+  return {10, 6, 4, 4096, false};
 }
 
-std::uint32_t PositionCost(unsigned position) { return CodeOfPosition(position).length * 16u; }
+// How far the first parse runs ahead of the second at --best, in chunks of the log, and how
+// much each chunk ahead counts in the forecast: the tree forgets old counts as it goes (it
+// halves them at every rebuild), so nearer ones weigh more.
+constexpr std::size_t kForecastChunks = 64;
+constexpr std::size_t kLookahead = kForecastChunks * ParseLog::kChunkSize;
+constexpr double kForecastFading = 20;  // chunks over which a chunk's weight falls by e
 
-// What the parse chose to end at one point of the block: a literal (length 1) or a match.
-// Packed into one number with the cost (sixteenths of a bit) on top, so that keeping the
-// cheaper of two ways is a plain minimum, which compiles without a branch: the parse makes
-// that choice several times per byte, and its outcome is as good as random. The length is
-// held as its distance from kMaxMatch, so that of two ways at the same cost the one whose last
-// step is longer is kept: fewer symbols for the same bits, which leaves slightly smaller
-// streams.
-class Step {
+std::array<double, kForecastChunks> ForecastWeights() {
+  std::array<double, kForecastChunks> weights;
+  for (std::size_t j = 0; j < kForecastChunks; ++j) {
+    weights[j] = std::exp(-static_cast<double>(j) / kForecastFading);
+  }
+  return weights;
+}
+
+// The offers at the points of one block, from a search of the window. The bytes inside a long
+// match rarely start a better one: they are not searched, but the rest of that match is
+// offered whole from each of them, at the same position.
+class BlockSearch {
  public:
-  static constexpr Step Unreached() { return Step(~std::uint32_t{0}, 0, 0); }
-  constexpr Step(std::uint32_t cost, unsigned length, unsigned position)
-      : packed_(std::uint64_t{cost} << 32 | (kMaxMatch - length) << 16 | position) {}
+  BlockSearch(MatchFinder& finder, const LevelSettings& settings)
+      : finder_(finder), settings_(settings), begin_(finder.Cursor()),
+        available_(finder.End() - begin_) {}
 
-  // This step (of a symbol, with position 0) taken from a point reached at `cost`, the copy
-  // coming from `position`.
-  Step From(std::uint32_t cost, unsigned position = 0) const {
-    return Step(packed_ + (std::uint64_t{cost} << 32) + position);
+  // Asked for k = 0, 1, ... in order.
+  PointOffers At(std::size_t k) {
+    const std::size_t at = begin_ + k;
+    const std::uint8_t byte = finder_.Data()[at];
+    if (at < searched_from_) {
+      rest_.length = static_cast<std::uint16_t>(searched_from_ - at);
+      return {byte, 0, &rest_, rest_.length >= kMinMatch ? 1u : 0u};
+    }
+    const auto max_length =
+        static_cast<unsigned>(std::min<std::size_t>(kMaxMatch, available_ - k));
+    const unsigned found = finder_.FindAndInsert(at, max_length, matches_);
+    if (found > 0 && matches_[found - 1].length >= settings_.skip_length) {
+      searched_from_ = at + matches_[found - 1].length;
+      rest_.position = matches_[found - 1].position;
+    }
+    return {byte, settings_.all_lengths_up_to, matches_, found};
   }
 
-  std::uint32_t Cost() const { return static_cast<std::uint32_t>(packed_ >> 32); }
-  unsigned Length() const { return kMaxMatch - static_cast<std::uint16_t>(packed_ >> 16); }
-  unsigned Position() const { return static_cast<std::uint16_t>(packed_); }
-  bool Reached() const { return Length() != 0; }
-
-  // Keeps the cheaper of this way and `other`.
-  void Offer(Step other) { packed_ = std::min(packed_, other.packed_); }
-
  private:
-  explicit constexpr Step(std::uint64_t packed) : packed_(packed) {}
-  std::uint64_t packed_;
+  MatchFinder& finder_;
+  const LevelSettings& settings_;
+  const std::size_t begin_;
+  const std::size_t available_;
+  std::size_t searched_from_ = 0;  // the end of the last long match
+  Match rest_{0, 0};               // the rest of that match, from the present point
+  Match matches_[kMaxMatch];
 };
+
+// What --best keeps beside the window: the first parse's counts, which give its prices, and
+// its log for the second parse.
+struct Forecast {
+  SymbolCounts counts;
+  ParseLog log;
+  std::array<double, kForecastChunks> weights = ForecastWeights();
+};
+static_assert(kLookahead + 2 * 8192 + kMaxMatch < ParseLog::kCapacity,
+              "the log holds the stretch ahead, the block being recoded and the next one");
+
+std::size_t LengthOf(const std::vector<Step>& steps) {
+  std::size_t length = 0;
+  for (const Step& step : steps) length += step.Length();
+  return length;
+}
 
 }  // namespace
 
+// Blocks are parsed from a search of the window as the input arrives. At the default level
+// each is coded at once. At --best each is logged instead, and coded by a second parse once
+// the first has run kLookahead bytes beyond it (or the input has ended).
 class LzhEncoder::Impl {
  public:
   Impl(ByteSink sink, EncodeLevel level)
-      : settings_(SettingsOf(level)), finder_(settings_.chain_limit), output_(std::move(sink)) {
+      : settings_(SettingsOf(level)), finder_(settings_.chain_limit),
+        parse_(settings_.block_size), output_(std::move(sink)) {
     model_.HuffStart();
+    if (settings_.parse_twice) forecast_ = std::make_unique<Forecast>();
   }
 
   void Write(const std::uint8_t* data, std::size_t size) {
+    const std::size_t block = settings_.block_size;
     while (size > 0) {
       const std::size_t taken = finder_.Append(data, size);
       data += taken;
       size -= taken;
       input_size_ += taken;
-      while (finder_.Pending() >= kBlockSize + kMaxMatch) CodeBlock(kBlockSize);
+      while (finder_.Pending() >= block + kMaxMatch) SearchBlock(block);
     }
   }
 
   void Finish() {
-    while (finder_.Pending() > 0) CodeBlock(std::min(finder_.Pending(), kBlockSize));
+    while (finder_.Pending() > 0) {
+      SearchBlock(std::min(finder_.Pending(), settings_.block_size));
+    }
+    while (forecast_ && coded_ < forecast_->log.End()) RecodeBlock();
     output_.Finish();
   }
 
@@ -88,152 +136,91 @@ class LzhEncoder::Impl {
   std::uint64_t OutputSize() const { return output_.Written(); }
 
  private:
-  void CodeBlock(std::size_t size);
-  void PriceSymbols();
-  void Parse(std::size_t begin, std::size_t size);
-  void Relax(std::size_t k, std::uint32_t here, const Match* matches, unsigned found);
-  std::size_t ChooseEnd(std::size_t size) const;
-  void TraceBack(std::size_t end);
-  void Emit(std::size_t begin);
-  void PutSymbol(unsigned symbol);
+  void SearchBlock(std::size_t size);
+  void LogBlock(std::size_t size);
+  void RecodeBlock();
+  void Emit(const std::vector<Step>& steps);
 
   LevelSettings settings_;
   MatchFinder finder_;
+  BlockParse parse_;
   BitWriter output_;
   LzhModel model_;
+  std::unique_ptr<Forecast> forecast_;  // at --best only
   std::uint64_t input_size_ = 0;
-  // Each symbol as the step it makes from a point of cost 0: its price in sixteenths of a bit
-  // and its length. A match's position is added where the match is offered.
-  std::vector<Step> symbol_step_ = std::vector<Step>(kSymbolCount, Step::Unreached());
-  std::vector<Step> steps_ = std::vector<Step>(kBlockSize + kMaxMatch, Step::Unreached());
-  std::vector<Step> chosen_;
+  std::uint64_t coded_ = 0;  // input bytes coded into the stream
 };
 
-// Codes about `size` bytes from the cursor: the last match may run past them.
-void LzhEncoder::Impl::CodeBlock(std::size_t size) {
-  const std::size_t begin = finder_.Cursor();
-  PriceSymbols();
-  Parse(begin, size);
-  const std::size_t end = ChooseEnd(size);
-  TraceBack(end);
-  finder_.InsertUpTo(begin + end);
-  Emit(begin);
-  finder_.AdvanceTo(begin + end);
-}
-
-
-// Prices of the symbols in sixteenths of a bit: the mean of their code lengths in the present
-// tree and of the information their counts give (-log2 of count / total). The first is what
-// the next symbol costs, the second follows better where the tree is heading.
-void LzhEncoder::Impl::PriceSymbols() {
-  std::uint8_t lengths[kSymbolCount];
-  CodeLengths(model_, lengths);
-  const double total = model_.Freq[kRoot];
-  for (unsigned s = 0; s < kSymbolCount; ++s) {
-    const double information = std::log2(total / model_.Freq[model_.LeafSlot(s)]);
-    const auto cost = static_cast<std::uint32_t>((information + lengths[s]) * 8 + 0.5);
-    symbol_step_[s] = Step(cost, s < kFirstMatchSymbol ? 1 : MatchLength(s), 0);
+// Parses about `size` bytes from the window's cursor: the last match may run past them.
+void LzhEncoder::Impl::SearchBlock(std::size_t size) {
+  if (forecast_) {
+    LogBlock(size);
+    return;
   }
+  BlockSearch search(finder_, settings_);
+  parse_.SetPrices(TreePrices(model_));
+  const std::vector<Step>& steps = parse_.Run(size, [&](std::size_t k) { return search.At(k); });
+  const std::size_t end = finder_.Cursor() + LengthOf(steps);
+  finder_.InsertUpTo(end);
+  finder_.AdvanceTo(end);
+  Emit(steps);
 }
 
-// The cheapest way through the block as literals and matches, at the prices of its start.
-// steps_[k] is the best way found to reach k bytes into the block; matches that start in the
-// block may end up to 59 bytes behind it.
-void LzhEncoder::Impl::Parse(std::size_t begin, std::size_t size) {
-  const std::uint8_t* data = finder_.Data();
-  const std::size_t available = finder_.End() - begin;
-  std::fill(steps_.begin(), steps_.begin() + size + kMaxMatch, Step::Unreached());
-  steps_[0] = Step(0, 0, 0);
-  Match matches[kMaxMatch];
-  // The last long match found ends at searched_from; its copy comes from long_position.
-  std::size_t searched_from = 0;
-  unsigned long_position = 0;
-  for (std::size_t k = 0; k < size; ++k) {
-    const std::size_t at = begin + k;
-    const std::uint32_t here = steps_[k].Cost();
-    steps_[k + 1].Offer(symbol_step_[data[at]].From(here));
-    if (at < searched_from) {
-      // The bytes inside a long match rarely start a better one: they are not searched, but
-      // the rest of that match is offered whole from each of them, at the same position.
-      const unsigned rest = static_cast<unsigned>(searched_from - at);
-      if (rest >= kMinMatch) {
-        steps_[k + rest].Offer(symbol_step_[MatchSymbol(rest)].From(
-            here + PositionCost(long_position), long_position));
-      }
-      continue;
-    }
-    const unsigned max_length =
-        static_cast<unsigned>(std::min<std::size_t>(kMaxMatch, available - k));
-    const unsigned found = finder_.FindAndInsert(at, max_length, matches);
-    Relax(k, here, matches, found);
-    if (found > 0 && matches[found - 1].length >= settings_.skip_length) {
-      searched_from = at + matches[found - 1].length;
-      long_position = matches[found - 1].position;
-    }
+// The first parse at --best: logs the offers of every point it passes and the symbols it
+// chooses, and counts them as the tree would, which gives its prices. The points that its
+// last match covers behind the block are searched too, so that the log has every point.
+void LzhEncoder::Impl::LogBlock(std::size_t size) {
+  ParseLog& log = forecast_->log;
+  const std::uint64_t first_point = log.End();
+  BlockSearch search(finder_, settings_);
+  const auto logged = [&](std::size_t k) {
+    const PointOffers offers = search.At(k);
+    log.Record(offers);
+    return offers;
+  };
+  parse_.SetPrices(forecast_->counts.Prices());
+  const std::vector<Step>& steps = parse_.Run(size, logged);
+  std::uint64_t at = first_point;
+  for (const Step& step : steps) {
+    log.CountChosen(at, step.Symbol());
+    forecast_->counts.Count(step.Symbol());
+    at += step.Length();
   }
+  for (std::size_t k = size; first_point + k < at; ++k) logged(k);
+  const std::size_t end = finder_.Cursor() + static_cast<std::size_t>(at - first_point);
+  finder_.InsertUpTo(end);
+  finder_.AdvanceTo(end);
+  while (log.End() - coded_ >= kLookahead + settings_.block_size) RecodeBlock();
 }
 
-// Offers the ways to go on from k bytes into the block with the matches found there, each
-// length at the price of the nearest match that reaches it (the matches come in increasing
-// length, each the nearest of its length, and nearer positions never cost more). Lengths
-// above all_lengths_up_to are offered only as some match's whole length: the parse rarely
-// gains by cutting a long match short, and skipping them saves most of the work.
-void LzhEncoder::Impl::Relax(std::size_t k, std::uint32_t here, const Match* matches,
-                             unsigned found) {
-  unsigned length = kMinMatch;
-  for (unsigned m = 0; m < found; ++m) {
-    const unsigned position = matches[m].position;
-    const std::uint32_t base = here + PositionCost(position);
-    const unsigned longest = matches[m].length;
-    for (; length <= longest; ++length) {
-      if (length > settings_.all_lengths_up_to) length = longest;
-      steps_[k + length].Offer(symbol_step_[MatchSymbol(length)].From(base, position));
+// The second parse at --best: the next block again, from the logged offers, at prices that
+// the first parse's choices in the stretch ahead give; then coded.
+void LzhEncoder::Impl::RecodeBlock() {
+  ParseLog& log = forecast_->log;
+  const std::size_t size =
+      static_cast<std::size_t>(std::min<std::uint64_t>(settings_.block_size, log.End() - coded_));
+  std::array<double, kSymbolCount> ahead;
+  log.CountsAhead(coded_, forecast_->weights, ahead);
+  parse_.SetPrices(ForecastPrices(model_, ahead));
+  const std::uint64_t begin = coded_;
+  const std::vector<Step>& steps =
+      parse_.Run(size, [&](std::size_t k) { return log.At(begin + k); });
+  Emit(steps);
+  coded_ = begin + LengthOf(steps);
+  log.DropBefore(coded_);
+}
+
+void LzhEncoder::Impl::Emit(const std::vector<Step>& steps) {
+  for (const Step& step : steps) {
+    const unsigned symbol = step.Symbol();
+    const SymbolCode code = CodeOf(model_, symbol);
+    output_.Put(code.bits, code.length);
+    model_.HuffUpdate(symbol);
+    if (step.Length() > 1) {
+      const PositionCode position = CodeOfPosition(step.Position());
+      output_.Put(position.bits, position.length);
     }
   }
-}
-
-// Where the block's parse ends: at its size or behind it, where a match that starts inside
-// reaches. Bytes covered behind the size are weighed at the block's average price.
-std::size_t LzhEncoder::Impl::ChooseEnd(std::size_t size) const {
-  const double per_byte = static_cast<double>(steps_[size].Cost()) / static_cast<double>(size);
-  std::size_t best = size;
-  double best_cost = steps_[size].Cost();
-  for (std::size_t t = size + 1; t < size + kMaxMatch; ++t) {
-    if (!steps_[t].Reached()) continue;
-    const double cost = steps_[t].Cost() - per_byte * static_cast<double>(t - size);
-    if (cost <= best_cost) {
-      best = t;
-      best_cost = cost;
-    }
-  }
-  return best;
-}
-
-// The steps of the cheapest way to `end`, in order.
-void LzhEncoder::Impl::TraceBack(std::size_t end) {
-  chosen_.clear();
-  for (std::size_t k = end; k > 0; k -= steps_[k].Length()) chosen_.push_back(steps_[k]);
-  std::reverse(chosen_.begin(), chosen_.end());
-}
-
-void LzhEncoder::Impl::Emit(std::size_t begin) {
-  const std::uint8_t* data = finder_.Data() + begin;
-  for (auto step = chosen_.begin(); step != chosen_.end(); ++step) {
-    if (step->Length() == 1) {
-      PutSymbol(*data);
-    } else {
-      PutSymbol(MatchSymbol(step->Length()));
-      const PositionCode code = CodeOfPosition(step->Position());
-      output_.Put(code.bits, code.length);
-    }
-    data += step->Length();
-  }
-}
-
-void LzhEncoder::Impl::PutSymbol(unsigned symbol) {
-  const SymbolCode code = CodeOf(model_, symbol);
-  output_.Put(code.bits, code.length);
-  model_.HuffUpdate(symbol);
 }
 
 LzhEncoder::LzhEncoder(ByteSink sink, EncodeLevel level)
