@@ -13,7 +13,9 @@ constexpr std::size_t kBufferSize = std::size_t{1} << 16;
 MatchFinder::MatchFinder(unsigned chain_limit)
     : buffer_(kBufferSize),
       head_(std::size_t{1} << kHashBits, kNone),
+      head3_(std::size_t{1} << kHash3Bits, kNone),
       prev_(kWindowSize, kNone),
+      prev3_(kWindowSize, kNone),
       cursor_(kInitialFill),
       end_(kInitialFill),
       chain_limit_(chain_limit) {
@@ -40,16 +42,18 @@ void MatchFinder::Slide() {
     at = at < shift ? kNone : static_cast<Offset>(at - shift);
   };
   std::for_each(head_.begin(), head_.end(), moved);
+  std::for_each(head3_.begin(), head3_.end(), moved);
   std::for_each(prev_.begin(), prev_.end(), moved);
+  std::for_each(prev3_.begin(), prev3_.end(), moved);
   cursor_ -= shift;
   end_ -= shift;
   inserted_ -= shift;
 }
 
 void MatchFinder::InsertUpTo(std::size_t offset) {
-  const std::size_t hashable = end_ >= 2 ? end_ - 2 : 0;  // three bytes are needed
+  const std::size_t hashable = end_ >= 3 ? end_ - 3 : 0;  // four bytes are needed
   const std::size_t limit = std::min(offset, hashable);
-  while (inserted_ < limit) InsertNext(HashAt(inserted_));
+  while (inserted_ < limit) InsertNext(FourAt(inserted_));
 }
 
 }  // namespace lzh
