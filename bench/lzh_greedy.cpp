@@ -9,7 +9,7 @@
 namespace lzh_bench {
 
 void GreedyEncodeAll(const std::uint8_t* data, std::size_t size, const lzh::ByteSink& sink) {
-  lzh::MatchFinder finder(lzh::kWindowSize);  // every place in reach is tried
+  lzh::MatchFinder finder(lzh::kWindowSize);  // the whole window is searched
   lzh::BitWriter output(sink);
   lzh::LzhModel model;
   model.HuffStart();

@@ -16,7 +16,8 @@ namespace lzh {
 
 enum class EncodeLevel {
   kDefault,  // the cheapest parse of each block, from a short search for matches
-  kBest,     // the same from a wide search: smaller streams, about half as fast
+  kBest,     // two parses from a wide search, the second priced by what the first chose in
+             // the 256 KiB ahead: smaller streams, about half as fast
 };
 
 class LzhEncoder {

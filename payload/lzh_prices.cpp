@@ -7,8 +7,8 @@
 namespace lzh {
 namespace {
 
-// Weights of the three parts of a forecast price. The code lengths count less than in
-// TreePrices: the counts ahead already say much of what they say.
+// Shares of a forecast price: the code length and the information of the counts ahead. The
+// information counts more than in TreePrices, as it is taken from where the tree is going.
 constexpr double kLengthWeight = 0.4;
 constexpr double kInformationWeight = 0.6;
 // How far the tree of the code lengths leans towards the counts ahead (each side's counts
@@ -21,9 +21,10 @@ std::uint32_t Sixteenths(double bits) { return static_cast<std::uint32_t>(bits *
 
 double Information(double count, double total) { return std::log2(total / count); }
 
-// The depth of every leaf in a Huffman tree built from the weights. The leaves are sorted
-// once; as the nodes made from them come in order of weight too, the two lightest of all are
-// always at the fronts of the two lists.
+}  // namespace
+
+// The leaves are sorted once. The nodes made from them come in order of weight too, so the
+// two lightest of all are always at the fronts of the two lists.
 std::array<unsigned, kSymbolCount> HuffmanLengths(const std::array<double, kSymbolCount>& w) {
   constexpr unsigned kNodes = 2 * kSymbolCount - 1;
   std::array<double, kNodes> weight{};
@@ -53,8 +54,6 @@ std::array<unsigned, kSymbolCount> HuffmanLengths(const std::array<double, kSymb
   std::copy_n(depth.begin(), kSymbolCount, lengths.begin());
   return lengths;
 }
-
-}  // namespace
 
 SymbolPrices TreePrices(const LzhModel& model) {
   std::uint8_t lengths[kSymbolCount];

@@ -29,12 +29,17 @@ class SymbolCounts {
  public:
   SymbolCounts();
   void Count(unsigned symbol);
-  // As TreePrices gives them, with the code lengths of a Huffman code of the counts: the
-  // tree is one, but for the order it keeps between equal counts.
+  std::uint32_t CountOf(unsigned symbol) const { return counts_[symbol]; }
+  // As TreePrices gives them, but with the code lengths of a Huffman code of the counts,
+  // which the tree's follow closely.
   SymbolPrices Prices() const;
 
  private:
   std::array<std::uint32_t, kSymbolCount> counts_;
   std::uint32_t total_ = kSymbolCount;
 };
+
+// The depth of every leaf in a Huffman tree built from the weights (all above 0).
+std::array<unsigned, kSymbolCount> HuffmanLengths(const std::array<double, kSymbolCount>& weights);
+
 }  // namespace lzh
