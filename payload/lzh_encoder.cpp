@@ -26,8 +26,10 @@ struct LevelSettings {
   bool parse_twice;            // parse again behind a first parse, at its forecast prices
 };
 
+constexpr std::size_t kBestBlockSize = 8192;
+
 LevelSettings SettingsOf(EncodeLevel level) {
-  if (level == EncodeLevel::kBest) return {512, kMaxMatch, kMaxMatch, 8192, true};
+  if (level == EncodeLevel::kBest) return {512, kMaxMatch, kMaxMatch, kBestBlockSize, true};
   return {10, 6, 4, 4096, false};
 }
 
@@ -90,7 +92,7 @@ struct Forecast {
   ParseLog log;
   std::array<double, kForecastChunks> weights = ForecastWeights();
 };
-static_assert(kLookahead + 2 * 8192 + kMaxMatch < ParseLog::kCapacity,
+static_assert(kLookahead + 2 * kBestBlockSize + kMaxMatch < ParseLog::kCapacity,
               "the log holds the stretch ahead, the block being recoded and the next one");
 
 std::size_t LengthOf(const std::vector<Step>& steps) {
