@@ -170,7 +170,8 @@ inline unsigned MatchFinder::FindAndInsert(std::size_t offset, unsigned max_leng
   if (offset + 4 > end_) {
     // Three bytes are left: only a match of three, and no later search needs this place.
     if (max_length < kMinMatch) return 0;
-    std::uint32_t three = buffer_[offset] | buffer_[offset + 1] << 8 | buffer_[offset + 2] << 16;
+    const std::uint32_t three =
+        buffer_[offset] | buffer_[offset + 1] << 8 | buffer_[offset + 2] << 16;
     return Search(offset, head3_[Hash3(three)], kNone, max_length, out);
   }
   const std::uint32_t four = FourAt(offset);

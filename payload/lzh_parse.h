@@ -74,7 +74,8 @@ class BlockParse {
   // The cheapest way through the `size` bytes ahead (at most max_block), at the prices set:
   // the steps in order. offers_at(k) tells what can be done k bytes into the block; it is
   // asked for k = 0 .. size - 1 in order. The last match may run up to 59 bytes behind the
-  // block; the steps' lengths add up to where the parse ended.
+  // block; the steps' lengths add up to where the parse ended. The steps stay until the next
+  // Run.
   template <class OffersAt>
   const std::vector<Step>& Run(std::size_t size, OffersAt&& offers_at);
 
