@@ -68,7 +68,7 @@ EOF
   return $status
 }
 
-if command -v wine >/dev/null && command -v Xvfb >/dev/null && [ -f build/win32/app/setup.exe ]; then
+if [ -f build/win32/app/setup.exe ] && sh tests/wine/wine-session.sh usable; then
   install_under_wine
 else
   install_in_simulator

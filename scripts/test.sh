@@ -2,7 +2,8 @@
 # Sets up what is missing, builds the three presets and runs every test:
 #   host       unit and scenario tests against the simulated Windows
 #   host-asan  the same under AddressSanitizer and UndefinedBehaviorSanitizer
-#   win32      the Windows build; its tests run under Wine on a private Xvfb display
+#   win32      the Windows build; its tests run under Wine on a private Xvfb display, on a
+#              host that can run Wine (one that runs no 32-bit programs builds it only)
 # Ends with one line "tests: N passed, N failed".
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -12,11 +13,17 @@ jobs=$(nproc)
 passed=0
 failed=0
 status=0
+not_run=""
 for preset in host host-asan win32; do
   echo "== $preset"
   if ! { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs"; }; then
     echo "build of $preset failed"
     status=1
+    continue
+  fi
+  if [ "$preset" = win32 ] && ! sh tests/wine/wine-session.sh usable; then
+    echo "win32 is built, but its tests are not run: this host cannot run them"
+    not_run="win32 (this host cannot run Wine)"
     continue
   fi
   log=build/$preset/ctest.log
@@ -32,5 +39,6 @@ for preset in host host-asan win32; do
     status=1
   fi
 done
+[ -z "$not_run" ] || echo "tests not run: $not_run"
 echo "tests: $passed passed, $failed failed"
 exit $status

@@ -6,13 +6,15 @@
 #   wine-session.sh run STATE_DIR EXE [ARGS]  run a Windows console program in the session;
 #                                             its output is printed and its exit code returned
 #   wine-session.sh stop STATE_DIR            end the wineserver and the Xvfb; files stay
+#   wine-session.sh usable                    exit 0 when this host can run the session, or
+#                                             say why not and exit 1
 #
 # Several `run` may go at once (ctest -j): each is an ordinary client of the one wineserver.
 # Wine and its server run pinned to one processor, which makes their round trips far cheaper.
 set -eu
 
 usage() {
-  echo "usage: $0 start STATE_DIR | run STATE_DIR EXE [ARGS...] | stop STATE_DIR" >&2
+  echo "usage: $0 start STATE_DIR | run STATE_DIR EXE [ARGS...] | stop STATE_DIR | usable" >&2
   exit 2
 }
 
@@ -20,6 +22,20 @@ fail() {
   echo "wine-session: $*" >&2
   exit 1
 }
+
+# Wine and Xvfb must be installed, and the host must run Wine's 32-bit server: some virtual
+# machines run no 32-bit programs at all ("Exec format error").
+usable() {
+  command -v wine >/dev/null && command -v wineserver >/dev/null ||
+    fail "Wine is not installed"
+  command -v Xvfb >/dev/null || fail "Xvfb is not installed"
+  out=$(wineserver --version 2>&1) || fail "this host cannot run Wine's 32-bit server: $out"
+}
+
+if [ "${1:-}" = usable ]; then
+  usable
+  exit 0
+fi
 
 [ $# -ge 2 ] || usage
 command=$1
