@@ -122,7 +122,9 @@ class LzhEncoder::Impl {
       data += taken;
       size -= taken;
       input_size_ += taken;
-      while (finder_.Pending() >= block + kMaxMatch) SearchBlock(block);
+      // A block is parsed once the bytes that its last match and the points inside that
+      // match can reach are there, so that no match is cut short by where a Write ended.
+      while (finder_.Pending() >= block + 2 * kMaxMatch) SearchBlock(block);
     }
   }
 

@@ -83,29 +83,34 @@ TEST(LzhCodec, EdgeInputsComeBack) {
   }
 }
 
+// However the input is cut, the stream is the same: pieces of random sizes, and single bytes,
+// which keep the buffered input at its least whenever a block is parsed.
 TEST(LzhCodec, PiecesMakeTheSameStreamAsOneWrite) {
   std::mt19937 random(5);
   const Bytes input = RandomInput(random, 300000);  // several slides of the window buffer
   for (EncodeLevel level : {EncodeLevel::kDefault, EncodeLevel::kBest}) {
     const Bytes whole = Encode(input, level);
-    Bytes pieces;
-    std::size_t handed_over = 0;
-    lzh::LzhEncoder encoder(
-        [&](const std::uint8_t* data, std::size_t size) {
-          EXPECT_LE(size, std::size_t{1} << 16);
-          pieces.insert(pieces.end(), data, data + size);
-          handed_over += size;
-        },
-        level);
-    for (std::size_t at = 0; at < input.size();) {
-      const std::size_t n = std::min<std::size_t>(input.size() - at, random() % 9000);
-      encoder.Write(input.data() + at, n);
-      at += n;
+    for (const bool single_bytes : {false, true}) {
+      Bytes pieces;
+      std::size_t handed_over = 0;
+      lzh::LzhEncoder encoder(
+          [&](const std::uint8_t* data, std::size_t size) {
+            EXPECT_LE(size, std::size_t{1} << 16);
+            pieces.insert(pieces.end(), data, data + size);
+            handed_over += size;
+          },
+          level);
+      for (std::size_t at = 0; at < input.size();) {
+        const std::size_t n = std::min<std::size_t>(input.size() - at,
+                                                     single_bytes ? 1 : random() % 9000);
+        encoder.Write(input.data() + at, n);
+        at += n;
+      }
+      encoder.Finish();
+      EXPECT_TRUE(pieces == whole) << (single_bytes ? "single bytes" : "random pieces");
+      EXPECT_EQ(encoder.InputSize(), input.size());
+      EXPECT_EQ(encoder.OutputSize(), handed_over);
     }
-    encoder.Finish();
-    EXPECT_TRUE(pieces == whole);
-    EXPECT_EQ(encoder.InputSize(), input.size());
-    EXPECT_EQ(encoder.OutputSize(), handed_over);
   }
 }
 
