@@ -21,6 +21,17 @@ std::uint32_t Sixteenths(double bits) { return static_cast<std::uint32_t>(bits *
 
 double Information(double count, double total) { return std::log2(total / count); }
 
+// The mean of each symbol's code length and of the information its count gives.
+template <class Lengths>
+SymbolPrices MeanPrices(const std::array<double, kSymbolCount>& counts, double total,
+                        const Lengths& lengths) {
+  SymbolPrices prices;
+  for (unsigned s = 0; s < kSymbolCount; ++s) {
+    prices[s] = Sixteenths((Information(counts[s], total) + lengths[s]) / 2);
+  }
+  return prices;
+}
+
 }  // namespace
 
 // The leaves are sorted once. The nodes made from them come in order of weight too, so the
@@ -58,13 +69,9 @@ std::array<unsigned, kSymbolCount> HuffmanLengths(const std::array<double, kSymb
 SymbolPrices TreePrices(const LzhModel& model) {
   std::uint8_t lengths[kSymbolCount];
   CodeLengths(model, lengths);
-  const double total = model.Freq[kRoot];
-  SymbolPrices prices;
-  for (unsigned s = 0; s < kSymbolCount; ++s) {
-    const double information = Information(model.Freq[model.LeafSlot(s)], total);
-    prices[s] = Sixteenths((information + lengths[s]) / 2);
-  }
-  return prices;
+  std::array<double, kSymbolCount> counts;
+  for (unsigned s = 0; s < kSymbolCount; ++s) counts[s] = model.Freq[model.LeafSlot(s)];
+  return MeanPrices(counts, model.Freq[kRoot], lengths);
 }
 
 SymbolPrices ForecastPrices(const LzhModel& model, const std::array<double, kSymbolCount>& ahead) {
@@ -104,12 +111,7 @@ void SymbolCounts::Count(unsigned symbol) {
 SymbolPrices SymbolCounts::Prices() const {
   std::array<double, kSymbolCount> counts;
   std::copy(counts_.begin(), counts_.end(), counts.begin());
-  const std::array<unsigned, kSymbolCount> lengths = HuffmanLengths(counts);
-  SymbolPrices prices;
-  for (unsigned s = 0; s < kSymbolCount; ++s) {
-    prices[s] = Sixteenths((Information(counts[s], total_) + lengths[s]) / 2);
-  }
-  return prices;
+  return MeanPrices(counts, total_, HuffmanLengths(counts));
 }
 
 }  // namespace lzh
