@@ -12,9 +12,9 @@
 
 #include "corpus.h"
 #include "lzh_greedy.h"
-#include "driver/setup_state.h"
-#include "payload/lzh_decoder.h"
-#include "payload/lzh_encoder.h"
+#include "core/setup_state.h"
+#include "lzh/decoder.h"
+#include "lzh/encoder.h"
 
 namespace {
 

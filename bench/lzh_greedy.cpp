@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "payload/lzh_match_finder.h"
-#include "payload/lzh_model.h"
-#include "payload/lzh_position.h"
+#include "lzh/match_finder.h"
+#include "lzh/model.h"
+#include "lzh/position.h"
 
 namespace lzh_bench {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "payload/lzh_bit_writer.h"
+#include "lzh/bit_writer.h"
 
 namespace lzh_bench {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "driver/backdrop.h"
-#include "driver/setup_state.h"
+#include "core/setup_state.h"
 #include "pages/progress_meter.h"
 #include "platform/gdi.h"
 #include "platform/sim/machine.h"

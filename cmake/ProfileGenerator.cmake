@@ -2,7 +2,7 @@
 # on the build machine, so the Windows build compiles it with the host's compiler when it is
 # configured; the Linux build makes it a target of its own.
 set(profile_gen_sources ${PROJECT_SOURCE_DIR}/tools/profile/profile_gen.cpp
-                        ${PROJECT_SOURCE_DIR}/driver/profile_file.cpp)
+                        ${PROJECT_SOURCE_DIR}/core/profile_file.cpp)
 if(CMAKE_CROSSCOMPILING)
   find_program(SETUP_HOST_CXX NAMES g++ c++ REQUIRED)
   set(SETUP_PROFILE_GEN ${CMAKE_BINARY_DIR}/host-tools/profile-gen)
@@ -14,8 +14,8 @@ if(CMAKE_CROSSCOMPILING)
     message(FATAL_ERROR "cannot build profile-gen with ${SETUP_HOST_CXX}")
   endif()
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${profile_gen_sources}
-               ${PROJECT_SOURCE_DIR}/driver/profile_file.h ${PROJECT_SOURCE_DIR}/driver/line_text.h
-               ${PROJECT_SOURCE_DIR}/driver/setup_state.h)
+               ${PROJECT_SOURCE_DIR}/core/profile_file.h ${PROJECT_SOURCE_DIR}/core/line_text.h
+               ${PROJECT_SOURCE_DIR}/core/setup_state.h)
   set(SETUP_PROFILE_GEN_DEPENDS ${SETUP_PROFILE_GEN})
 else()
   add_executable(profile-gen ${profile_gen_sources})
@@ -27,8 +27,10 @@ endif()
 # Tests run the generator as the build does.
 set_property(GLOBAL PROPERTY SETUP_PROFILE_GEN ${SETUP_PROFILE_GEN})
 
-# setup_profile_values(OUT_VAR PROFILE): the generated source for one profile file.
-function(setup_profile_values out profile)
+# setup_profile_values(TARGET PROFILE): an object library with ProfileStartValues() for one
+# profile file. The libraries of the setup program leave that function to the program: each
+# program links exactly one such target (tests and tools the build's, setup_build_profile).
+function(setup_profile_values target profile)
   get_filename_component(stem ${profile} NAME_WE)
   set(generated ${CMAKE_CURRENT_BINARY_DIR}/profile_${stem}.cpp)
   add_custom_command(OUTPUT ${generated}
@@ -36,5 +38,6 @@ function(setup_profile_values out profile)
                      DEPENDS ${profile} ${SETUP_PROFILE_GEN_DEPENDS}
                      COMMENT "Reading the installation profile ${profile}"
                      VERBATIM)
-  set(${out} ${generated} PARENT_SCOPE)
+  add_library(${target} OBJECT ${generated})
+  target_link_libraries(${target} PUBLIC setup_core)
 endfunction()

@@ -32,7 +32,7 @@ function(setup_add_test name)
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} ${SETUP_GTEST_LIBS})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} setup_build_profile ${SETUP_GTEST_LIBS})
   if(SETUP_TARGET_WINDOWS)
     target_link_options(${name} PRIVATE -mconsole)
     add_test(NAME ${name}

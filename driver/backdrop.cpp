@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver/paths.h"
-#include "driver/setup_state.h"
+#include "core/paths.h"
+#include "core/setup_state.h"
 #include "platform/gdi.h"
 #include "platform/windowing.h"
 

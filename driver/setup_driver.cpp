@@ -4,13 +4,13 @@
 #include <utility>
 
 #include "driver/backdrop.h"
-#include "driver/paths.h"
-#include "driver/registry_strings.h"
-#include "driver/setup_state.h"
+#include "core/paths.h"
+#include "core/registry_strings.h"
+#include "core/setup_state.h"
 #include "pages/destination_page.h"
 #include "pages/group_page.h"
-#include "payload/join_page.h"
-#include "payload/unpack_page.h"
+#include "pages/join_page.h"
+#include "pages/unpack_page.h"
 #include "platform/files.h"
 #include "platform/gdi.h"
 #include "platform/resources.h"

@@ -3,7 +3,7 @@
 // the uninstaller and offers to start the product, a stopped one removes what it left in the
 // destination and says that the installation was terminated.
 //
-// Errors raised inside a page or by the registration (SetupError, driver/errors.h) are not
+// Errors raised inside a page or by the registration (SetupError, core/errors.h) are not
 // caught here: they end the program through the entry point's error report.
 #pragma once
 

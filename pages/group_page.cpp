@@ -1,8 +1,8 @@
 #include "pages/group_page.h"
 
-#include "driver/paths.h"
-#include "driver/registry_strings.h"
-#include "driver/setup_state.h"
+#include "core/paths.h"
+#include "core/registry_strings.h"
+#include "core/setup_state.h"
 #include "pages/destination_page.h"
 #include "platform/registry.h"
 #include "platform/shell.h"

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "driver/setup_state.h"
+#include "core/setup_state.h"
 #include "platform/gdi.h"
 #include "platform/windowing.h"
 

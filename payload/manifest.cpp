@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/errors.h"
-#include "driver/file_layer.h"
-#include "driver/setup_state.h"
+#include "core/errors.h"
+#include "core/file_layer.h"
+#include "core/setup_state.h"
 #include "payload/trailer_format.h"
 
 using namespace winapi;

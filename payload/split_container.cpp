@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/errors.h"
-#include "driver/file_layer.h"
-#include "driver/paths.h"
-#include "driver/setup_state.h"
+#include "core/errors.h"
+#include "core/file_layer.h"
+#include "core/paths.h"
+#include "core/setup_state.h"
 
 using namespace winapi;
 

@@ -1,6 +1,6 @@
 // The decoder against streams written by hand (the test's own bit writer, codes from the
 // shared model's tree and position codes from their table), not by the encoder.
-#include "payload/lzh_decoder.h"
+#include "lzh/decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "driver/errors.h"
+#include "core/errors.h"
 #include "lzh_test_support.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <random>
 #include <vector>
 
-#include "payload/lzh_match_finder.h"
-#include "payload/lzh_model.h"
-#include "payload/lzh_parse_log.h"
-#include "payload/lzh_prices.h"
+#include "lzh/match_finder.h"
+#include "lzh/model.h"
+#include "lzh/parse_log.h"
+#include "lzh/prices.h"
 
 namespace {
 

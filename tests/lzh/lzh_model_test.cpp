@@ -1,6 +1,6 @@
 // The adaptive model on its own: the initial tree, the order the update keeps, the rebuild,
 // the two forms of the run search, the codes and code lengths the encoder reads off it.
-#include "payload/lzh_model.h"
+#include "lzh/model.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <random>
 #include <set>
 
-#include "payload/lzh_position.h"
+#include "lzh/position.h"
 
 namespace {
 

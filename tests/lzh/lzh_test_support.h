@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/setup_state.h"
-#include "payload/lzh_decoder.h"
-#include "payload/lzh_encoder.h"
-#include "payload/lzh_model.h"
+#include "core/setup_state.h"
+#include "lzh/decoder.h"
+#include "lzh/encoder.h"
+#include "lzh/model.h"
 
 namespace lzh_test {
 

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/errors.h"
-#include "driver/setup_state.h"
+#include "core/errors.h"
+#include "core/setup_state.h"
 #include "payload/trailer_format.h"
 #include "tests/payload/raw_trailer.h"
 #include "platform/files.h"

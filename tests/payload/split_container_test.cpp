@@ -7,9 +7,9 @@
 #include <cstring>
 #include <map>
 
-#include "driver/errors.h"
-#include "driver/paths.h"
-#include "driver/setup_state.h"
+#include "core/errors.h"
+#include "core/paths.h"
+#include "core/setup_state.h"
 #include "platform/files.h"
 #include "tests/support/test_machine.h"
 

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "payload/lzh_encoder.h"
+#include "lzh/encoder.h"
 #include "tools/pack/packed_setup.h"
 #include "tools/pack/progress_bar.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/errors.h"
-#include "driver/setup_state.h"
-#include "payload/lzh_decoder.h"
-#include "payload/lzh_encoder.h"
+#include "core/errors.h"
+#include "core/setup_state.h"
+#include "lzh/decoder.h"
+#include "lzh/encoder.h"
 #include "tools/pack/commands.h"
 #include "tools/pack/stream_files.h"
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <set>
 
-#include "driver/profile_file.h"
+#include "core/profile_file.h"
 #include "payload/trailer_format.h"
 #include "tools/pack/container_encoding.h"
 #include "tools/pack/packed_setup.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/setup_state.h"
+#include "core/setup_state.h"
 
 struct PackOptions {
   std::string SetupPath;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/setup_state.h"
+#include "core/setup_state.h"
 #include "payload/trailer_format.h"
 #include "tools/pack/cli.h"
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "driver/setup_state.h"
-#include "payload/lzh_decoder.h"
+#include "core/setup_state.h"
+#include "lzh/decoder.h"
 #include "tools/pack/packed_setup.h"
 #include "tools/pack/progress_bar.h"
 

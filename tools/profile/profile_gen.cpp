@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "driver/profile_file.h"
+#include "core/profile_file.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     const InstallProfileRecord profile = LoadProfile(argv[1]);
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
     out << "// Made by profile-gen from " << argv[1] << "; edit the profile, not this file.\n"
-        << "#include \"driver/setup_state.h\"\n\n"
+        << "#include \"core/setup_state.h\"\n\n"
         << "InstallProfileRecord ProfileStartValues() {\n"
         << "  InstallProfileRecord p;\n"
         << ProfileAsCode(profile) << "  return p;\n}\n";

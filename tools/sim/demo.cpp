@@ -3,7 +3,7 @@
 #include <string>
 
 #include "driver/backdrop.h"
-#include "driver/setup_state.h"
+#include "core/setup_state.h"
 #include "platform/gdi.h"
 #include "platform/resources.h"
 #include "platform/windowing.h"

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "driver/line_text.h"
+#include "core/line_text.h"
 
 namespace scenario {
 namespace {

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <utility>
 
-#include "driver/error_report.h"
-#include "driver/profile_file.h"
+#include "core/error_report.h"
+#include "core/profile_file.h"
 #include "driver/setup_driver.h"
 #include "pages/progress_meter.h"
 #include "tools/sim/sim_options.h"

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/setup_state.h"
+#include "core/setup_state.h"
 #include "platform/sim/machine.h"
 #include "tools/sim/scenario.h"
 #include "tools/sim/scenario_player.h"

@@ -1,5 +1,5 @@
 // Playing a scenario in a fresh simulated machine: the scenario player as its operator, a
-// program run inside it, and the outcome as an exit code. sim-demo (tests/scenario) runs the
+// program run inside it, and the outcome as an exit code. sim-demo (tests/tools/sim) runs the
 // demo this way; setup-sim's runner shares the exit codes.
 #pragma once
 

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "driver/setup_state.h"
-#include "payload/lzh_decoder.h"
-#include "payload/lzh_encoder.h"
+#include "core/setup_state.h"
+#include "lzh/decoder.h"
+#include "lzh/encoder.h"
 
 namespace {
 

@@ -11,12 +11,12 @@ mkdir -p "$out/corpus"
 flags="-std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -I$root -I$out"
 # The records need the profile's start values; an empty set suffices for the codec.
 cat > "$out/profile_values.cpp" <<'CPP'
-#include "driver/setup_state.h"
+#include "core/setup_state.h"
 InstallProfileRecord ProfileStartValues() { return {}; }
 CPP
 clang++ $flags -o "$out/lzh_fuzz" "$root/tests/lzh/fuzz/lzh_fuzz.cpp" \
-  "$root/payload/lzh_model.cpp" "$root/payload/lzh_decoder.cpp" \
-  "$root/payload/lzh_decoder_fast.cpp" "$root/payload/lzh_match_finder.cpp" \
-  "$root/payload/lzh_encoder.cpp" "$root/driver/setup_state.cpp" "$out/profile_values.cpp"
+  "$root/lzh/model.cpp" "$root/lzh/decoder.cpp" \
+  "$root/lzh/decoder_fast.cpp" "$root/lzh/match_finder.cpp" \
+  "$root/lzh/encoder.cpp" "$root/core/setup_state.cpp" "$out/profile_values.cpp"
 cd "$out"
 ./lzh_fuzz -max_total_time="$seconds" -max_len=70000 -artifact_prefix="$out/" "$@" corpus

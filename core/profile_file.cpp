@@ -1,0 +1,187 @@
+#include "core/profile_file.h"
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "core/line_text.h"
+
+namespace {
+
+using TextField = std::string InstallProfileRecord::*;
+using NumberField = std::int32_t InstallProfileRecord::*;
+using ColourField = winapi::COLORREF InstallProfileRecord::*;
+
+const std::map<std::string, TextField> kTextFields = {
+    {"BannerTitle", &InstallProfileRecord::BannerTitle},
+    {"NoticeLine", &InstallProfileRecord::NoticeLine},
+    {"ProductName", &InstallProfileRecord::ProductName},
+    {"MainExeName", &InstallProfileRecord::MainExeName},
+    {"GroupName", &InstallProfileRecord::GroupName},
+    {"DefaultInstallDir", &InstallProfileRecord::DefaultInstallDir},
+    {"FirstVolumeName", &InstallProfileRecord::FirstVolumeName},
+    {"JoinedArchiveName", &InstallProfileRecord::JoinedArchiveName},
+    {"RememberedDirKey", &InstallProfileRecord::RememberedDirKey},
+    {"RememberedDirSubkey", &InstallProfileRecord::RememberedDirSubkey},
+    {"ProgramFilesFolder", &InstallProfileRecord::ProgramFilesFolder},
+    {"ExitConfirmText", &InstallProfileRecord::ExitConfirmText},
+    {"AbortedText", &InstallProfileRecord::AbortedText},
+    {"WrongDiskText", &InstallProfileRecord::WrongDiskText},
+    {"FinishedTextPrefix", &InstallProfileRecord::FinishedTextPrefix},
+};
+
+const std::map<std::string, NumberField> kNumberFields = {
+    {"VolumeCount", &InstallProfileRecord::VolumeCount},
+    {"ExpectedJoinedSize", &InstallProfileRecord::ExpectedJoinedSize},
+};
+
+const std::map<std::string, ColourField> kColourFields = {
+    {"GradientStartColor", &InstallProfileRecord::GradientStartColor},
+    {"GradientEndColor", &InstallProfileRecord::GradientEndColor},
+    {"BannerColor", &InstallProfileRecord::BannerColor},
+};
+
+// One line's position, for error messages.
+struct Where {
+  const std::string& file;
+  int line;
+  [[noreturn]] void Fail(const std::string& what) const {
+    throw ProfileError(file + ":" + std::to_string(line) + ": " + what);
+  }
+};
+
+std::string ParseText(const std::string& value, const Where& where) {
+  if (value.size() < 2 || value.front() != '"' || value.back() != '"')
+    where.Fail("a text must stand in double quotes: " + value);
+  return UnescapeLineBreaks(value.substr(1, value.size() - 2));
+}
+
+bool ParseDecimal(const std::string& s, long long& out) {
+  if (s.empty() || s.size() > 11) return false;
+  std::size_t i = (s[0] == '-') ? 1 : 0;
+  if (i == s.size()) return false;
+  long long v = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    v = v * 10 + (s[i] - '0');
+  }
+  out = (s[0] == '-') ? -v : v;
+  return true;
+}
+
+std::int32_t ParseNumber(const std::string& key, const std::string& value, const Where& where) {
+  long long v = 0;
+  if (!ParseDecimal(value, v) || v < INT32_MIN || v > INT32_MAX)
+    where.Fail(key + " must be a decimal 32-bit integer, not " + value);
+  // The setup program fetches at most four volumes: more would never be joined.
+  if (key == "VolumeCount" && (v < 1 || v > 4))
+    where.Fail("VolumeCount must be 1 to 4, not " + value);
+  if (key == "ExpectedJoinedSize" && v <= 0)
+    where.Fail("ExpectedJoinedSize must be a positive number of bytes, not " + value);
+  return static_cast<std::int32_t>(v);
+}
+
+// The parts of s between the commas, empty ones included.
+std::vector<std::string> SplitAtCommas(const std::string& s) {
+  std::vector<std::string> parts(1);
+  for (char c : s) {
+    if (c == ',')
+      parts.emplace_back();
+    else
+      parts.back() += c;
+  }
+  return parts;
+}
+
+winapi::COLORREF ParseColour(const std::string& key, const std::string& value,
+                             const Where& where) {
+  const std::vector<std::string> parts = SplitAtCommas(value);
+  winapi::COLORREF colour = 0;
+  for (std::size_t channel = 0; channel < parts.size(); ++channel) {
+    long long v = 0;
+    if (parts.size() != 3 || !ParseDecimal(Trim(parts[channel]), v) || v < 0 || v > 255)
+      where.Fail(key + " must be three numbers 0 to 255 (red, green, blue), not " + value);
+    colour |= static_cast<winapi::COLORREF>(v) << (8 * channel);
+  }
+  return colour;
+}
+
+// Writes a text as a C++ string literal, every byte outside plain ASCII as an octal escape.
+std::string Literal(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\%03o", c);
+      out += esc;
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+InstallProfileRecord ParseProfile(const std::string& text, const std::string& fileName) {
+  InstallProfileRecord profile;
+  std::map<std::string, int> seen;
+  std::istringstream lines(text);
+  std::string raw;
+  int lineNumber = 0;
+  while (std::getline(lines, raw)) {
+    const Where where{fileName, ++lineNumber};
+    const std::string line = Trim(raw);
+    if (line.empty() || line[0] == '#') continue;
+    const auto equals = line.find('=');
+    if (equals == std::string::npos) where.Fail("expected \"Key = value\": " + line);
+    const std::string key = Trim(line.substr(0, equals));
+    const std::string value = Trim(line.substr(equals + 1));
+    if (key.empty()) where.Fail("expected \"Key = value\": " + line);
+    if (auto t = kTextFields.find(key); t != kTextFields.end()) {
+      profile.*(t->second) = ParseText(value, where);
+    } else if (auto n = kNumberFields.find(key); n != kNumberFields.end()) {
+      profile.*(n->second) = ParseNumber(key, value, where);
+    } else if (auto c = kColourFields.find(key); c != kColourFields.end()) {
+      profile.*(c->second) = ParseColour(key, value, where);
+    } else {
+      where.Fail("unknown key " + key);
+    }
+    if (seen.count(key))
+      where.Fail(key + " is given twice (first on line " + std::to_string(seen[key]) + ")");
+    seen[key] = lineNumber;
+  }
+  const Where end{fileName, lineNumber > 0 ? lineNumber : 1};
+  auto requireAll = [&](const auto& fields) {
+    for (const auto& field : fields)
+      if (!seen.count(field.first)) end.Fail("missing key " + field.first);
+  };
+  requireAll(kColourFields);
+  requireAll(kNumberFields);
+  requireAll(kTextFields);
+  return profile;
+}
+
+InstallProfileRecord LoadProfile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ProfileError(path + ": cannot read the profile file");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseProfile(text.str(), path);
+}
+
+std::string ProfileAsCode(const InstallProfileRecord& profile) {
+  std::ostringstream code;
+  for (const auto& [name, field] : kColourFields)
+    code << "  p." << name << " = 0x" << std::hex << (profile.*field) << std::dec << "u;\n";
+  for (const auto& [name, field] : kNumberFields)
+    code << "  p." << name << " = " << (profile.*field) << ";\n";
+  for (const auto& [name, field] : kTextFields)
+    code << "  p." << name << " = " << Literal(profile.*field) << ";\n";
+  return code.str();
+}

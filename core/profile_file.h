@@ -1,0 +1,30 @@
+// Reading an installation profile file (profile/morvelane.ini is this build's).
+//
+// Format: one "Key = value" a line; blank lines and lines starting with '#' are ignored.
+// Texts stand in double quotes, taken as they stand except that the four characters \r\n
+// mean a carriage return and a line feed. Colours are "red, green, blue", each 0 to 255.
+// Numbers are decimal 32-bit integers; VolumeCount is 1 to 4 and ExpectedJoinedSize is
+// positive. Every key must be given exactly once.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "core/setup_state.h"
+
+// A profile that cannot be used: what() reads "<file>:<line>: <what is wrong>".
+class ProfileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Parses the text of a profile file; fileName is only used in error messages.
+// Throws ProfileError on a missing, unknown or repeated key or a malformed value.
+InstallProfileRecord ParseProfile(const std::string& text, const std::string& fileName);
+
+// Reads and parses a profile file. Throws ProfileError, also when the file cannot be read.
+InstallProfileRecord LoadProfile(const std::string& path);
+
+// The profile as C++ statements that assign every field of `p`: the body of the build's
+// ProfileStartValues().
+std::string ProfileAsCode(const InstallProfileRecord& profile);

@@ -1,0 +1,4 @@
+#include "core/setup_state.h"
+
+InstallProfileRecord InstallProfile = ProfileStartValues();
+SetupStateRecord SetupState;

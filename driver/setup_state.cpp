@@ -1,4 +1,0 @@
-#include "driver/setup_state.h"
-
-InstallProfileRecord InstallProfile = ProfileStartValues();
-SetupStateRecord SetupState;

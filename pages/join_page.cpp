@@ -1,0 +1,110 @@
+#include "pages/join_page.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "core/file_layer.h"
+#include "core/paths.h"
+#include "core/setup_state.h"
+#include "pages/destination_page.h"
+#include "pages/progress_meter.h"
+#include "payload/manifest.h"
+
+using namespace winapi;
+
+namespace {
+
+constexpr std::uint32_t kBlockSize = 2048;
+constexpr int kLastVolume = 4;
+
+// Where the copy stands: the open archive, the block buffer and the running total of bytes
+// copied over all volumes.
+struct JoinedArchive {
+  File file;
+  std::vector<BYTE> block = std::vector<BYTE>(kBlockSize);
+  std::int32_t total = 0;
+};
+
+// Copies one open volume block by block until its end or a stop. The meter paints after
+// every block of volume 1 and, for later volumes, when the percentage changes.
+void CopyVolume(File& volume, JoinedArchive& archive, bool firstVolume) {
+  while (!volume.AtEnd() && SetupState.KeepGoing != 0) {
+    const std::uint32_t count = volume.ReadBlock(archive.block.data(), kBlockSize);
+    archive.file.WriteExact(archive.block.data(), count);
+    archive.total += static_cast<std::int32_t>(count);
+    if (firstVolume) LastPercent() = -1;
+    MeterUpdate(archive.total, InstallProfile.ExpectedJoinedSize, true);
+    PumpMessages();
+  }
+}
+
+// Prompts for the disk until the volume is present, or the user gives up while it is
+// still missing (KeepGoing := 0). No prompt when it is present already.
+void WaitForVolume(HWND page, const std::string& path, const std::string& prompt) {
+  while (!FileIsPresent(path) && SetupState.KeepGoing != 0) {
+    const int answer =
+        MessageBoxA(page, prompt.c_str(), InstallProfile.ProductName.c_str(), MB_OKCANCEL);
+    if (answer == IDOK) {
+      if (!FileIsPresent(path)) MessageBoxA(page, InstallProfile.WrongDiskText.c_str(), "", MB_OK);
+    } else if (!FileIsPresent(path)) {
+      SetupState.KeepGoing = 0;
+    }
+  }
+}
+
+void FetchVolume(HWND page, int volumeNumber, JoinedArchive& archive) {
+  InstallProfile.FirstVolumeName =
+      ReplaceExtension(InstallProfile.FirstVolumeName, VolumeExtension(volumeNumber));
+  const std::string path = JoinPath(SetupState.SourceDir, InstallProfile.FirstVolumeName);
+  WaitForVolume(page, path, DiskPrompt(volumeNumber));
+  if (SetupState.KeepGoing == 0) return;
+  SetupState.FileOpenMode = 0;
+  File volume = File::Open(path);
+  CopyVolume(volume, archive, false);
+  volume.Close();
+}
+
+void JoinVolumes(HWND page) {
+  const FileOpenModeScope readOnly(0);
+  ReadManifest();
+  File firstVolume = File::Open(JoinPath(SetupState.SourceDir, InstallProfile.FirstVolumeName));
+  JoinedArchive archive{File::Create(JoinPath(SetupState.InstallDir,
+                                              InstallProfile.JoinedArchiveName))};
+  CopyVolume(firstVolume, archive, true);
+  firstVolume.Close();
+  for (int volumeNumber = 2; volumeNumber <= kLastVolume; ++volumeNumber) {
+    if (InstallProfile.VolumeCount >= volumeNumber && SetupState.KeepGoing != 0)
+      FetchVolume(page, volumeNumber, archive);
+  }
+  archive.file.Close();
+  MeterTearDown(page);
+  EndDialog(page, SetupState.KeepGoing);
+}
+
+}  // namespace
+
+INT_PTR WINAPI_CALLBACK JoinDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM) {
+  return WorkingPageMessage(page, message, wParam, JoinVolumes);
+}
+
+std::string DiskPrompt(int volume) { return "Please Insert Disk number " + std::to_string(volume); }
+
+std::string VolumeExtension(int volume) { return ".00" + std::to_string(volume); }
+
+INT_PTR WorkingPageMessage(HWND page, UINT message, WPARAM wParam, void (*work)(HWND page)) {
+  switch (message) {
+    case WM_INITDIALOG:
+      SetWindowTextA(page, "Please Stand By...");
+      MeterSetUp(page);
+      SetFocus(GetDlgItem(page, IDCANCEL));
+      PostMessageA(page, WM_STARTWORK, 0, 0);
+      break;
+    case WM_COMMAND:
+    case WM_SYSCOMMAND:
+      if (LOWORD(wParam) == IDCANCEL && ConfirmExit()) SetupState.KeepGoing = 0;
+      break;
+    case WM_STARTWORK: work(page); return TRUE;
+    case WM_DESTROY: SetupState.KeepGoing = 0; break;
+  }
+  return FALSE;
+}

@@ -1,0 +1,192 @@
+#include "pages/unpack_page.h"
+
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "core/errors.h"
+#include "core/file_layer.h"
+#include "core/paths.h"
+#include "core/setup_state.h"
+#include "pages/progress_meter.h"
+#include "pages/join_page.h"
+#include "lzh/decoder.h"
+#include "payload/split_container.h"
+#include "platform/files.h"
+
+using namespace winapi;
+
+namespace {
+
+constexpr DWORD kBlockSize = 2048;
+constexpr int kReadBeyondEnd = 100;
+constexpr int kDiskFull = 101;
+// The decoder's bit reader holds up to 16 bits, so near the end of a sound stream it asks for
+// at most two bytes that the archive does not have.
+constexpr int kLookAheadPastEnd = 2;
+
+// A file handle that is closed when it goes out of scope or is closed early.
+class ScopedHandle {
+ public:
+  ScopedHandle() = default;
+  ScopedHandle(const ScopedHandle&) = delete;
+  ScopedHandle& operator=(const ScopedHandle&) = delete;
+  ~ScopedHandle() { Close(); }
+  void Reset(HANDLE handle) {
+    Close();
+    handle_ = handle;
+  }
+  bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE Get() const { return handle_; }
+  void Close() {
+    const HANDLE handle = std::exchange(handle_, INVALID_HANDLE_VALUE);
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+
+ private:
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+// The state of the page and its two callbacks.
+ScopedHandle ArchiveHandle;
+ScopedHandle ContainerHandle;
+WORD InputPos = 1;           // next unread byte of InputBuffer, from 1
+std::int32_t InputAvail = 0;  // valid bytes of InputBuffer
+WORD OutputFill = 1;         // next free byte of OutputBuffer, from 1
+std::int32_t OutputWritten = 0;
+int ReadsPastEnd = 0;
+
+[[noreturn]] void RaiseIoError(int code, const void* caller) {
+  throw EInOutError(code, IoErrorMessage(code), caller);
+}
+
+// Closes both files however the work ends.
+struct CloseFilesAtEnd {
+  CloseFilesAtEnd() = default;
+  CloseFilesAtEnd(const CloseFilesAtEnd&) = delete;
+  CloseFilesAtEnd& operator=(const CloseFilesAtEnd&) = delete;
+  ~CloseFilesAtEnd() {
+    ArchiveHandle.Close();
+    ContainerHandle.Close();
+  }
+};
+
+// Ready for a decoding: the input empty, the output buffer empty, nothing written yet.
+void ResetUnpackBuffers() {
+  InputPos = 1;
+  InputAvail = 0;
+  OutputFill = 1;
+  OutputWritten = 0;
+  ReadsPastEnd = 0;
+}
+
+// Reads the next block of the archive; false at its end. Raises on a failed read and on a
+// request beyond the decoder's look-ahead past the end.
+bool FillInput(const void* caller) {
+  DWORD read = 0;
+  if (!ReadFile(ArchiveHandle.Get(), SetupState.InputBuffer.get(), kBlockSize, &read, nullptr))
+    RaiseIoError(static_cast<int>(GetLastError()), caller);
+  InputAvail = static_cast<std::int32_t>(read);
+  if (read == 0) {
+    if (++ReadsPastEnd > kLookAheadPastEnd) RaiseIoError(kReadBeyondEnd, caller);
+    return false;
+  }
+  InputPos = 1;
+  return true;
+}
+
+// Writes the waiting bytes of OutputBuffer to the container; every one must be taken.
+DWORD WriteWaiting(const void* caller) {
+  const DWORD waiting = OutputFill - 1u;
+  DWORD written = 0;
+  if (!WriteFile(ContainerHandle.Get(), SetupState.OutputBuffer.get(), waiting, &written, nullptr))
+    RaiseIoError(static_cast<int>(GetLastError()), caller);
+  if (written != waiting) RaiseIoError(kDiskFull, caller);
+  return written;
+}
+
+HANDLE CreateContainer(const std::string& path) {
+  const HANDLE created = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (created != INVALID_HANDLE_VALUE) return created;
+  return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+[[gnu::noinline]] HANDLE OpenArchive(const std::string& path) {
+  const void* caller = SETUP_CALLER_ADDRESS();
+  const HANDLE archive =
+      CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                  nullptr);
+  if (archive == INVALID_HANDLE_VALUE) RaiseIoError(static_cast<int>(GetLastError()), caller);
+  return archive;
+}
+
+// Decodes the archive into the open container, flushes, deletes the archive and splits.
+void DecodeAndSplit() {
+  ResetUnpackBuffers();
+  const std::string archivePath = JoinPath(SetupState.InstallDir, InstallProfile.JoinedArchiveName);
+  ArchiveHandle.Reset(OpenArchive(archivePath));
+  LzhDecode(SetupState.UnpackedSize, SetupState.UnpackReadProc, SetupState.UnpackWriteProc);
+  if (SetupState.KeepGoing != 0) {
+    WORD placeholder = 0;
+    SetupState.UnpackWriteProc(nullptr, 0, placeholder);
+  }
+  ArchiveHandle.Close();
+  DeleteFileA(archivePath.c_str());
+  ContainerHandle.Close();
+  if (SetupState.KeepGoing != 0) SplitContainer();
+}
+
+void Unpack(HWND page) {
+  const FileOpenModeScope restoreMode(SetupState.FileOpenMode);
+  {
+    const CloseFilesAtEnd closeFiles;
+    ContainerHandle.Reset(
+        CreateContainer(JoinPath(SetupState.InstallDir, InstallProfile.MainExeName)));
+    if (ContainerHandle.IsOpen()) {
+      DecodeAndSplit();
+    } else {
+      SetupState.KeepGoing = 0;
+    }
+  }
+  MeterTearDown(page);
+  EndDialog(page, SetupState.KeepGoing);
+}
+
+}  // namespace
+
+INT_PTR WINAPI_CALLBACK UnpackDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM) {
+  return WorkingPageMessage(page, message, wParam, Unpack);
+}
+
+[[gnu::noinline]] void UnpackReadProc(BYTE* buffer, WORD, WORD& actual) {
+  const void* caller = SETUP_CALLER_ADDRESS();
+  actual = 0;
+  if (SetupState.KeepGoing == 0) return;
+  if (InputPos > InputAvail && !FillInput(caller)) return;
+  *buffer = SetupState.InputBuffer[InputPos - 1];
+  ++InputPos;
+  actual = 1;
+  PumpMessages();
+}
+
+[[gnu::noinline]] void UnpackWriteProc(BYTE* buffer, WORD count, WORD& actual) {
+  const void* caller = SETUP_CALLER_ADDRESS();
+  if (SetupState.KeepGoing == 0) {
+    actual = 0;
+    return;
+  }
+  if (count == 0) {
+    WriteWaiting(caller);
+    return;
+  }
+  if (OutputFill > kBlockSize || OutputFill + count > kBlockSize + 1) {
+    OutputWritten += static_cast<std::int32_t>(WriteWaiting(caller));
+    OutputFill = 1;
+    MeterUpdate(OutputWritten, SetupState.UnpackedSize, false);
+  }
+  std::memcpy(SetupState.OutputBuffer.get() + (OutputFill - 1), buffer, count);
+  OutputFill = static_cast<WORD>(OutputFill + count);
+  actual = count;
+}

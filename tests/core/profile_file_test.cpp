@@ -1,0 +1,190 @@
+// Reading installation profile files: a good profile, and a corpus of bad ones, each with the
+// exact message that stops the build.
+#include "core/profile_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// A complete profile, one key a line: line N of the text is kGoodLines[N - 1].
+const char* const kGoodLines[] = {
+    "# a test product",
+    "GradientStartColor = 1, 2, 3",
+    "GradientEndColor = 0,0,0",
+    "BannerColor = 255, 128, 0",
+    "BannerTitle = \"Tern Installation\"",
+    "NoticeLine = \"(c) Somebody\"",
+    "ProductName = \"Tern\"",
+    "MainExeName = \"Tern.Exe\"",
+    "GroupName = \"Tern Tools\"",
+    "DefaultInstallDir = \"C:\\Program Files\\Tern\"",
+    "",
+    "VolumeCount = 3",
+    "FirstVolumeName = \"Tern.001\"",
+    "JoinedArchiveName = \"Tern._QL\"",
+    "ExpectedJoinedSize = 2000000",
+    "RememberedDirKey = \"Software\\Maker\"",
+    "RememberedDirSubkey = \"Tern\"",
+    "ProgramFilesFolder = \"Tern\"",
+    "ExitConfirmText = \"Quit?\"",
+    "AbortedText = \"Stopped.\"",
+    "WrongDiskText = \"Wrong disk.\\r\\nTry again\"",
+    "FinishedTextPrefix = \"Done.\\r\\n\\r\\nRun \"",
+};
+constexpr int kLineCount = sizeof kGoodLines / sizeof kGoodLines[0];
+
+// The good profile with line `number` replaced by `replacement` (nullptr: left out).
+std::string ProfileWith(int number, const char* replacement) {
+  std::string text;
+  for (int line = 1; line <= kLineCount; ++line) {
+    const char* content = (line == number) ? replacement : kGoodLines[line - 1];
+    if (content != nullptr) text += std::string(content) + "\n";
+  }
+  return text;
+}
+
+std::string GoodProfile() { return ProfileWith(0, nullptr); }
+
+TEST(ParseProfile, ReadsEveryValue) {
+  const InstallProfileRecord p = ParseProfile(GoodProfile(), "good.ini");
+  EXPECT_EQ(p.GradientStartColor, 0x030201u);
+  EXPECT_EQ(p.GradientEndColor, 0u);
+  EXPECT_EQ(p.BannerColor, 0x0080FFu);
+  EXPECT_EQ(p.BannerTitle, "Tern Installation");
+  EXPECT_EQ(p.NoticeLine, "(c) Somebody");
+  EXPECT_EQ(p.ProductName, "Tern");
+  EXPECT_EQ(p.MainExeName, "Tern.Exe");
+  EXPECT_EQ(p.GroupName, "Tern Tools");
+  EXPECT_EQ(p.DefaultInstallDir, "C:\\Program Files\\Tern");
+  EXPECT_EQ(p.VolumeCount, 3);
+  EXPECT_EQ(p.FirstVolumeName, "Tern.001");
+  EXPECT_EQ(p.JoinedArchiveName, "Tern._QL");
+  EXPECT_EQ(p.ExpectedJoinedSize, 2000000);
+  EXPECT_EQ(p.RememberedDirKey, "Software\\Maker");
+  EXPECT_EQ(p.RememberedDirSubkey, "Tern");
+  EXPECT_EQ(p.ProgramFilesFolder, "Tern");
+  EXPECT_EQ(p.ExitConfirmText, "Quit?");
+  EXPECT_EQ(p.AbortedText, "Stopped.");
+  EXPECT_EQ(p.WrongDiskText, "Wrong disk.\r\nTry again");
+  EXPECT_EQ(p.FinishedTextPrefix, "Done.\r\n\r\nRun ");
+}
+
+TEST(ParseProfile, AcceptsCarriageReturnLineEndsAndKeepsTextsAsTheyStand) {
+  std::string crlf;
+  for (char c : ProfileWith(6, "NoticeLine = \"  a \\r b\\n \\\\r\\n \"")) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  const InstallProfileRecord p = ParseProfile(crlf, "crlf.ini");
+  // Only the four characters \r\n together are an escape; spaces inside the quotes stay.
+  EXPECT_EQ(p.NoticeLine, "  a \\r b\\n \\\r\n ");
+  EXPECT_EQ(p.ProductName, "Tern");
+}
+
+TEST(ParseProfile, TakesBytesOutsideAsciiUnchanged) {
+  const InstallProfileRecord p = ParseProfile(ProfileWith(7, "ProductName = \"Caf\xE9\""), "a.ini");
+  EXPECT_EQ(p.ProductName, "Caf\xE9");
+}
+
+struct BadProfile {
+  int line;                 // the line of the good profile to replace
+  const char* replacement;  // nullptr: the line is left out
+  const char* message;
+};
+
+class BadProfiles : public testing::TestWithParam<BadProfile> {};
+
+TEST_P(BadProfiles, FailWithFileLineAndReason) {
+  const BadProfile& bad = GetParam();
+  try {
+    ParseProfile(ProfileWith(bad.line, bad.replacement), "bad.ini");
+    FAIL() << "accepted: " << (bad.replacement ? bad.replacement : "(line left out)");
+  } catch (const ProfileError& error) {
+    EXPECT_STREQ(error.what(), bad.message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corpus, BadProfiles,
+    testing::Values(
+        // Keys missing, unknown, repeated or absent.
+        BadProfile{12, nullptr, "bad.ini:21: missing key VolumeCount"},
+        BadProfile{4, nullptr, "bad.ini:21: missing key BannerColor"},
+        BadProfile{22, nullptr, "bad.ini:21: missing key FinishedTextPrefix"},
+        BadProfile{11, "Volumes = 3", "bad.ini:11: unknown key Volumes"},
+        BadProfile{11, "productname = \"x\"", "bad.ini:11: unknown key productname"},
+        BadProfile{11, "ProductName = \"Other\"",
+                   "bad.ini:11: ProductName is given twice (first on line 7)"},
+        BadProfile{11, "just words", "bad.ini:11: expected \"Key = value\": just words"},
+        BadProfile{11, "= \"x\"", "bad.ini:11: expected \"Key = value\": = \"x\""},
+        // Texts.
+        BadProfile{7, "ProductName = Tern", "bad.ini:7: a text must stand in double quotes: Tern"},
+        BadProfile{7, "ProductName = \"Tern", "bad.ini:7: a text must stand in double quotes: \"Tern"},
+        BadProfile{7, "ProductName = \"", "bad.ini:7: a text must stand in double quotes: \""},
+        BadProfile{7, "ProductName =", "bad.ini:7: a text must stand in double quotes: "},
+        BadProfile{7, "ProductName = \"Tern\" # the name",
+                   "bad.ini:7: a text must stand in double quotes: \"Tern\" # the name"},
+        // Numbers.
+        BadProfile{12, "VolumeCount = three",
+                   "bad.ini:12: VolumeCount must be a decimal 32-bit integer, not three"},
+        BadProfile{12, "VolumeCount = 0", "bad.ini:12: VolumeCount must be 1 to 4, not 0"},
+        BadProfile{12, "VolumeCount = 5", "bad.ini:12: VolumeCount must be 1 to 4, not 5"},
+        BadProfile{12, "VolumeCount = -", "bad.ini:12: VolumeCount must be a decimal 32-bit integer, not -"},
+        BadProfile{12, "VolumeCount = +2", "bad.ini:12: VolumeCount must be a decimal 32-bit integer, not +2"},
+        BadProfile{15, "ExpectedJoinedSize = 2147483648",
+                   "bad.ini:15: ExpectedJoinedSize must be a decimal 32-bit integer, not 2147483648"},
+        BadProfile{15, "ExpectedJoinedSize = 1e6",
+                   "bad.ini:15: ExpectedJoinedSize must be a decimal 32-bit integer, not 1e6"},
+        BadProfile{15, "ExpectedJoinedSize = 0",
+                   "bad.ini:15: ExpectedJoinedSize must be a positive number of bytes, not 0"},
+        BadProfile{15, "ExpectedJoinedSize = \"1100000\"",
+                   "bad.ini:15: ExpectedJoinedSize must be a decimal 32-bit integer, not \"1100000\""},
+        // Colours.
+        BadProfile{2, "GradientStartColor = 0, 0",
+                   "bad.ini:2: GradientStartColor must be three numbers 0 to 255 (red, green, blue), not 0, 0"},
+        BadProfile{2, "GradientStartColor = 0, 0, 255, 0",
+                   "bad.ini:2: GradientStartColor must be three numbers 0 to 255 (red, green, blue), not 0, 0, 255, 0"},
+        BadProfile{2, "GradientStartColor = 0, 0, 255,",
+                   "bad.ini:2: GradientStartColor must be three numbers 0 to 255 (red, green, blue), not 0, 0, 255,"},
+        BadProfile{2, "GradientStartColor = 0, 256, 0",
+                   "bad.ini:2: GradientStartColor must be three numbers 0 to 255 (red, green, blue), not 0, 256, 0"},
+        BadProfile{2, "GradientStartColor = 0, -1, 0",
+                   "bad.ini:2: GradientStartColor must be three numbers 0 to 255 (red, green, blue), not 0, -1, 0"},
+        BadProfile{2, "GradientStartColor = blue",
+                   "bad.ini:2: GradientStartColor must be three numbers 0 to 255 (red, green, blue), not blue"}));
+
+TEST(ParseProfile, EmptyFileNamesTheFirstMissingKey) {
+  try {
+    ParseProfile("", "empty.ini");
+    FAIL() << "an empty profile was accepted";
+  } catch (const ProfileError& error) {
+    EXPECT_STREQ(error.what(), "empty.ini:1: missing key BannerColor");
+  }
+}
+
+TEST(LoadProfile, UnreadableFileIsNamed) {
+  try {
+    LoadProfile("/nonexistent/folder/none.ini");
+    FAIL() << "a missing file was read";
+  } catch (const ProfileError& error) {
+    EXPECT_STREQ(error.what(), "/nonexistent/folder/none.ini: cannot read the profile file");
+  }
+}
+
+TEST(ProfileAsCode, AssignsEveryFieldOnceWithEscapedTexts) {
+  const std::string code =
+      ProfileAsCode(ParseProfile(ProfileWith(7, "ProductName = \"A\\\"B\xE9\""), "a.ini"));
+  EXPECT_NE(code.find("  p.ProductName = \"A\\\\\\\"B\\351\";\n"), std::string::npos) << code;
+  EXPECT_NE(code.find("  p.WrongDiskText = \"Wrong disk.\\015\\012Try again\";\n"), std::string::npos)
+      << code;
+  EXPECT_NE(code.find("  p.GradientStartColor = 0x30201u;\n"), std::string::npos) << code;
+  EXPECT_NE(code.find("  p.ExpectedJoinedSize = 2000000;\n"), std::string::npos) << code;
+  std::size_t assignments = 0;
+  for (std::size_t at = code.find("  p."); at != std::string::npos; at = code.find("  p.", at + 1))
+    ++assignments;
+  EXPECT_EQ(assignments, static_cast<std::size_t>(kLineCount - 2));  // a comment and a blank line
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// Runs that the user stops: Cancel or the close box on each page that asks, confirmed or
+// answered No.
+#include "tests/driver/setup_run_fixture.h"
+
+namespace setup_run {
+namespace {
+
+const std::string kDefaultDir = "C:\\PROGRAM FILES\\MORVELANE";
+const std::string kAborted =
+    "box \"Morvelane\" \"The Installation process has been terminated.\" buttons OK";
+const std::string kExitQuestion =
+    "box \"Exit Morvelane\" \"Do you really want to terminate the Setup program?\" buttons &Yes "
+    "&No";
+
+class CancelRunTest : public SetupRunTest {
+ protected:
+  void ExpectStopped() const {
+    EXPECT_EQ(exitCode, 0) << errors << transcript;
+    EXPECT_TRUE(TranscriptHas(kExitQuestion)) << transcript;
+    EXPECT_TRUE(TranscriptHas(kAborted)) << transcript;
+    EXPECT_EQ(RegistryString(kUninstallKey, "DisplayName"), "<absent>");
+    EXPECT_TRUE(machine.shell.links.empty());
+    EXPECT_TRUE(machine.shell.executed.empty());
+    EXPECT_EQ(machine.files.OpenHandleCount(), 0u);
+    EXPECT_EQ(SetupState.FileOpenMode, 2);
+  }
+  // Presses Cancel on the unpacking page once its meter shows 40 % or more. (A scenario's
+  // "on" step would take the joining page, which has the same caption.)
+  void CancelUnpackingAt40Percent() {
+    watcher = [this](const sim::Screen& screen) {
+      const sim::WindowView* top = screen.Top();
+      if (cancelPressed || !top || top->caption != "Please Stand By...") return;
+      const sim::ControlView* text = top->Control(0xFFFF);
+      if (!text || text->text != "Uncompressing the Morvelane files:") return;
+      if (top->lastText.size() >= 2 && std::stoi(top->lastText) >= 40)
+        cancelPressed = machine.desktop.Click(top->window, 2);
+    };
+  }
+  bool cancelPressed = false;
+};
+
+// On the destination page nothing has been written yet, and nothing is deleted.
+class DestinationCancelTest : public CancelRunTest,
+                              public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DestinationCancelTest, StopsBeforeAnythingIsWritten) {
+  Run(GetParam());
+  ExpectStopped();
+  EXPECT_FALSE(Exists(kDefaultDir));
+  EXPECT_EQ(SetupState.InstallDir, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(CancelAndCloseBox, DestinationCancelTest,
+                         ::testing::Values("cancel-destination.scn", "close-destination.scn"));
+
+// On the joining page the partial archive is deleted by the clean-up; the directory stays.
+class JoiningCancelTest : public CancelRunTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(JoiningCancelTest, RemovesThePartialArchive) {
+  Run(GetParam());
+  ExpectStopped();
+  EXPECT_TRUE(Exists(kDefaultDir));
+  EXPECT_FALSE(Exists(kDefaultDir + "\\Morvelane._QL"));
+  EXPECT_FALSE(Exists(kDefaultDir + "\\Morvelane.Exe"));
+}
+
+INSTANTIATE_TEST_SUITE_P(CancelAndCloseBox, JoiningCancelTest,
+                         ::testing::Values("cancel-joining.scn", "close-joining.scn"));
+
+TEST_F(CancelRunTest, CancelWhileUnpackingDeletesArchiveAndContainer) {
+  CancelUnpackingAt40Percent();
+  Run("on \"Destination Directory\"\nclick 1\n"
+      "box \"Do you really want to terminate the Setup program?\" yes\n"
+      "box \"The Installation process has been terminated.\" ok\n");
+  ASSERT_TRUE(cancelPressed);
+  ExpectStopped();
+  EXPECT_FALSE(Exists(kDefaultDir + "\\Morvelane._QL"));
+  EXPECT_FALSE(Exists(kDefaultDir + "\\Morvelane.Exe"));
+  EXPECT_FALSE(Exists(kDefaultDir + "\\Uninstal.exe"));  // no splitting after a cancel
+}
+
+// Answered No, the question changes nothing: the run completes.
+class CancelAnsweredNoTest : public CancelRunTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void ExpectCompleted() const {
+    EXPECT_EQ(exitCode, 0) << errors << transcript;
+    EXPECT_TRUE(TranscriptHas(kExitQuestion)) << transcript;
+    EXPECT_TRUE(TranscriptHas("answer no"));
+    EXPECT_FALSE(TranscriptHas(kAborted));
+    ExpectProductInstalled(kDefaultDir);
+    EXPECT_EQ(RegistryString(kUninstallKey, "DisplayName"), "Morvelane");
+  }
+};
+
+TEST_P(CancelAnsweredNoTest, GoesOnToTheEnd) {
+  Run(GetParam());
+  ExpectCompleted();
+}
+
+INSTANTIATE_TEST_SUITE_P(DestinationAndJoining, CancelAnsweredNoTest,
+                         ::testing::Values("cancel-destination-no.scn", "cancel-joining-no.scn"));
+
+TEST_F(CancelAnsweredNoTest, UnpackingGoesOnToTheEnd) {
+  CancelUnpackingAt40Percent();
+  Run("on \"Destination Directory\"\nclick 1\n"
+      "box \"Do you really want to terminate the Setup program?\" no\n"
+      "on \"Program Group\"\nclick 1\nbox \"Morvelane has been successfully installed.\" no\n");
+  ASSERT_TRUE(cancelPressed);
+  ExpectCompleted();
+}
+
+}  // namespace
+}  // namespace setup_run

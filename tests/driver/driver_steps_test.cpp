@@ -1,0 +1,84 @@
+// The driver's own steps, one at a time, in the simulated Windows: the launch, the uninstall
+// command, the clean-up rule and a missing template.
+#include <gtest/gtest.h>
+
+#include "driver/setup_driver.h"
+#include "core/setup_state.h"
+#include "platform/files.h"
+#include "platform/resources.h"
+#include "tests/support/test_machine.h"
+
+namespace {
+
+class DriverStepsTest : public test_support::MachineTest {
+ protected:
+  DriverStepsTest() {
+    InstallProfile = ProfileStartValues();
+    SetupState = SetupStateRecord{};
+    SetupState.InstallDir = machine.Root();
+  }
+  ~DriverStepsTest() override {
+    InstallProfile = ProfileStartValues();
+    SetupState = SetupStateRecord{};
+  }
+};
+
+struct LaunchCase {
+  const char* mainExeName;
+  const char* launched;
+};
+
+class LaunchProductTest : public DriverStepsTest, public ::testing::WithParamInterface<LaunchCase> {};
+
+TEST_P(LaunchProductTest, StartsTheMainProgramWithTheExeExtension) {
+  InstallProfile.MainExeName = GetParam().mainExeName;
+  LaunchProduct();
+  EXPECT_EQ(InstallProfile.MainExeName, GetParam().launched);
+  const auto& executed = machine.Machine().shell.executed;
+  ASSERT_EQ(executed.size(), 1u);
+  EXPECT_EQ(executed[0].file, machine.Path(GetParam().launched));
+  EXPECT_EQ(executed[0].directory, machine.Root());
+  EXPECT_EQ(executed[0].verb, "");
+  EXPECT_EQ(executed[0].showCmd, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, LaunchProductTest,
+                         ::testing::Values(LaunchCase{"Morvelane.Exe", "Morvelane.Exe"},
+                                           LaunchCase{"Morvelane", "Morvelane.Exe"},
+                                           LaunchCase{"Morvelane.Dat", "Morvelane.Exe"}));
+
+TEST_F(DriverStepsTest, UninstallCommandIsTheQuotedUninstallerPath) {
+  SetupState.InstallDir = "D:\\";
+  EXPECT_EQ(UninstallCommand(), "\"D:\\UnInstal.Exe\"");
+  SetupState.InstallDir = "C:\\Program Files\\Morvelane";
+  EXPECT_EQ(UninstallCommand(), "\"C:\\Program Files\\Morvelane\\UnInstal.Exe\"");
+}
+
+TEST_F(DriverStepsTest, MissingOrUnloadableTemplateIsReportedAsMissing) {
+  machine.Machine().resources.Remove("Group", winapi::RT_DIALOG);
+  EXPECT_FALSE(RunPage("Group", kPageTable[3].DialogProc).has_value());
+  machine.Machine().resources.FailLoading("Progress", winapi::RT_DIALOG);
+  EXPECT_FALSE(RunPage("Progress", kPageTable[2].DialogProc).has_value());
+}
+
+TEST_F(DriverStepsTest, CleanUpDeletesOnlyArchiveAndContainerOfAnAcceptedDestination) {
+  // The aborted message is answered by an operator that presses its only button.
+  struct PressOk : sim::Operator {
+    bool Act(const sim::Screen& screen, sim::Input& input) override {
+      return screen.Top() && input.Click(screen.Top()->window, winapi::IDOK);
+    }
+    void Stuck(const sim::Screen&, const std::string& waiting) override { ADD_FAILURE() << waiting; }
+  } pressOk;
+  machine.Machine().desktop.SetOperator(&pressOk);
+  for (const char* name : {"Morvelane._QL", "Morvelane.Exe", "Uninstal.exe"})
+    test_support::WriteWholeFile(machine.Path(name), "placed");
+  CleanUpStoppedRun(false);
+  EXPECT_EQ(test_support::ReadWholeFile(machine.Path("Morvelane._QL")), "placed");
+  CleanUpStoppedRun(true);
+  EXPECT_EQ(winapi::GetFileAttributesA(machine.Path("Morvelane._QL").c_str()), winapi::INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(winapi::GetFileAttributesA(machine.Path("Morvelane.Exe").c_str()), winapi::INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(test_support::ReadWholeFile(machine.Path("Uninstal.exe")), "placed");
+  machine.Machine().desktop.SetOperator(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// Runs that end otherwise: missing templates, and the errors that end the program through the
+// error report with exit code 1, among them those that would otherwise corrupt the product
+// without a word.
+#include <fstream>
+
+#include "platform/resources.h"
+#include "tests/driver/setup_run_fixture.h"
+
+namespace setup_run {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kDefaultDir = "C:\\PROGRAM FILES\\MORVELANE";
+const std::string kArchive = kDefaultDir + "\\Morvelane._QL";
+const std::string kContainer = kDefaultDir + "\\Morvelane.Exe";
+
+class FailureRunTest : public SetupRunTest {
+ protected:
+  // The run ended through the error report with this class and message.
+  void ExpectReport(const std::string& className, const std::string& message) const {
+    EXPECT_EQ(exitCode, 1) << transcript;
+    EXPECT_NE(errors.find("Exception " + className + " in module SETUP.EXE at "), std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find(".\n" + message + "\n"), std::string::npos) << errors;
+    EXPECT_EQ(transcript.find("The Installation process has been terminated."), std::string::npos);
+    EXPECT_EQ(RegistryString(kUninstallKey, "DisplayName"), "<absent>");
+  }
+  void FailOperation(const char* operation, winapi::DWORD error, const char* path,
+                     int succeedFirst = 0) {
+    machine.failures.Inject({operation, error, path, succeedFirst, sim::Failures::kForever});
+  }
+};
+
+TEST_F(FailureRunTest, MissingMainTemplateEndsSilently) {
+  machine.resources.Remove("Main", winapi::RT_DIALOG);
+  Run("");
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(transcript, "exit code 0\n");
+  EXPECT_FALSE(Exists(kDefaultDir));
+}
+
+TEST_F(FailureRunTest, MissingGroupTemplateStopsAfterUnpacking) {
+  machine.resources.Remove("Group", winapi::RT_DIALOG);
+  Run("group-missing.scn");
+  EXPECT_EQ(exitCode, 0) << errors;
+  EXPECT_FALSE(Exists(kContainer));
+  EXPECT_FALSE(Exists(kArchive));
+  EXPECT_TRUE(HoldsProductFile(kDefaultDir + "\\Uninstal.exe", "Uninstal.exe"));
+  EXPECT_TRUE(HoldsProductFile(kDefaultDir + "\\MORVLIB1.DLL", "MORVLIB1.DLL"));
+  EXPECT_TRUE(HoldsProductFile("C:\\WINDOWS\\HELP\\MORVELANE.HLP", "MORVELANE.HLP"));
+  EXPECT_EQ(RegistryString(kUninstallKey, "DisplayName"), "<absent>");
+  EXPECT_EQ(transcript.find("successfully installed"), std::string::npos);
+}
+
+TEST_F(FailureRunTest, MissingFirstVolume) {
+  fs::remove(Host("D:\\Morvelane.001"));
+  Run("accept-destination.scn");
+  ExpectReport("EInOutError", "File not found.");
+  EXPECT_FALSE(Exists(kArchive));
+}
+
+TEST_F(FailureRunTest, FullDestinationWhileJoiningKeepsThePartialArchive) {
+  machine.files.Drive('C').freeBytes = 100000;
+  Run("accept-destination.scn");
+  ExpectReport("EInOutError", "Disk full.");
+  EXPECT_EQ(fs::file_size(Host(kArchive)), 100000u);
+}
+
+TEST_F(FailureRunTest, TruncatedVolumeEndsDecodingWithReadBeyondEnd) {
+  fs::resize_file(Host("D:\\Morvelane.001"), fs::file_size(Host("D:\\Morvelane.001")) / 2);
+  Run("accept-destination.scn");
+  ExpectReport("EInOutError", "Read beyond end of file.");
+  EXPECT_FALSE(Exists(kDefaultDir + "\\Uninstal.exe"));  // nothing split from a short container
+}
+
+TEST_F(FailureRunTest, FullDestinationWhileUnpacking) {
+  // Room for the archive and half the container.
+  machine.files.Drive('C').freeBytes = fs::file_size(Host("D:\\Morvelane.001")) + 600000;
+  Run("accept-destination.scn");
+  ExpectReport("EInOutError", "Disk full.");
+}
+
+// Failures of the unpacking page's own file operations, each reported with the system's code.
+struct UnpackFailure {
+  const char* name;
+  const char* operation;
+  const char* path;
+  int succeedFirst;
+};
+
+class UnpackFailureTest : public FailureRunTest,
+                          public ::testing::WithParamInterface<UnpackFailure> {};
+
+TEST_P(UnpackFailureTest, EndsTheRunThroughTheErrorReport) {
+  const UnpackFailure& c = GetParam();
+  FailOperation(c.operation, winapi::ERROR_NOT_READY, c.path, c.succeedFirst);
+  Run("accept-destination.scn");
+  ExpectReport("EInOutError", "I/O error 21.");
+  EXPECT_FALSE(Exists(kDefaultDir + "\\Uninstal.exe"));
+  EXPECT_EQ(machine.files.OpenHandleCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, UnpackFailureTest,
+    ::testing::Values(
+        // The joining page only writes the archive, so every write of the container fails.
+        UnpackFailure{"ContainerWrite", "WriteFile", "Morvelane.Exe", 0},
+        UnpackFailure{"ArchiveRead", "ReadFile", "Morvelane._QL", 0},
+        // The first open of the archive is its creation by the joining page.
+        UnpackFailure{"ArchiveOpen", "CreateFileA", "Morvelane._QL", 1}),
+    [](const ::testing::TestParamInfo<UnpackFailure>& info) { return info.param.name; });
+
+TEST_F(FailureRunTest, ContainerThatCanBeNeitherCreatedNorOpenedStopsTheRun) {
+  FailOperation("CreateFileA", winapi::ERROR_ACCESS_DENIED, "Morvelane.Exe");
+  Run("on \"Destination Directory\"\nclick 1\n"
+      "box \"The Installation process has been terminated.\" ok\n");
+  EXPECT_EQ(exitCode, 0) << errors;
+  EXPECT_FALSE(Exists(kArchive));  // the clean-up deletes it
+  EXPECT_FALSE(Exists(kContainer));
+  EXPECT_EQ(SetupState.FileOpenMode, 2);
+}
+
+TEST_F(FailureRunTest, ContainerThatCannotBeRecreatedIsOverwrittenFromItsStart) {
+  fs::create_directories(Host("C:\\Program Files") / "MORVELANE");
+  std::ofstream(Host(kContainer), std::ios::binary) << std::string(2000000, 'x');
+  machine.failures.Inject({"CreateFileA", winapi::ERROR_SHARING_VIOLATION, "Morvelane.Exe", 0, 1});
+  Run("final-no.scn");
+  EXPECT_EQ(exitCode, 0) << errors;
+  ExpectProductInstalled(kDefaultDir);  // the splitting cut the longer old tail away
+}
+
+TEST_F(FailureRunTest, RefusedUninstallKeyCreatesTheProductKeyNowhere) {
+  const std::string uninstall =
+      "HKEY_LOCAL_MACHINE\\Software\\microsoft\\windows\\currentversion\\uninstall";
+  machine.registry.RestrictAccess(uninstall);
+  Run("on \"Destination Directory\"\nclick 1\non \"Program Group\"\nclick 2\n");
+  ExpectReport("ERegistryException",
+               "Failed to create key Software\\microsoft\\windows\\currentversion\\uninstall.");
+  EXPECT_FALSE(machine.registry.KeyExists(uninstall + "\\Morvelane"));
+  EXPECT_FALSE(machine.registry.KeyExists(
+      "HKEY_CURRENT_USER\\Software\\microsoft\\windows\\currentversion\\uninstall\\Morvelane"));
+  ExpectProductInstalled(kDefaultDir);
+}
+
+}  // namespace
+}  // namespace setup_run

@@ -1,0 +1,128 @@
+#include "tests/driver/setup_run_fixture.h"
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "tools/sim/scenario.h"
+#include "tools/sim/setup_runner.h"
+
+namespace fs = std::filesystem;
+
+namespace setup_run {
+
+fs::path SamplePackedDir() { return SETUP_SAMPLE_PACKED_DIR; }
+fs::path ThreeVolumesPackedDir() { return SETUP_THREE_VOLUMES_PACKED_DIR; }
+fs::path SampleProductDir() { return SETUP_SAMPLE_PRODUCT_DIR; }
+fs::path ScenarioDir() { return SETUP_SCENARIO_DIR; }
+fs::path ProfileDir() { return SETUP_PROFILE_DIR; }
+
+std::string ReadHostFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
+}
+
+namespace {
+
+fs::path FreshHostRoot() {
+  std::random_device seed;
+  const fs::path root =
+      fs::temp_directory_path() / ("setup-run-" + std::to_string(seed()) + std::to_string(seed()));
+  fs::create_directories(root / "c" / "WINDOWS" / "HELP");
+  fs::create_directories(root / "c" / "WINDOWS" / "Start Menu" / "Programs");
+  fs::create_directories(root / "c" / "Program Files");
+  fs::create_directories(root / "d");
+  return root;
+}
+
+scenario::Scenario ScenarioOf(const std::string& text) {
+  if (text.find('\n') == std::string::npos && fs::exists(ScenarioDir() / text))
+    return scenario::LoadScenario((ScenarioDir() / text).string());
+  return scenario::ParseScenario(text, "scenario");
+}
+
+}  // namespace
+
+SetupRunTest::SetupRunTest() : hostRoot(FreshHostRoot()) {
+  machine.files.MapDrive('C', hostRoot / "c");
+  machine.files.MapDrive('D', hostRoot / "d");
+  machine.settings.moduleFileName = "D:\\SETUP.EXE";
+  machine.settings.windowsDirectory = "C:\\WINDOWS";
+  machine.registry.SetString(
+      "HKEY_LOCAL_MACHINE\\software\\microsoft\\windows\\CurrentVersion", "ProgramFilesDir",
+      "C:\\Program Files");
+  machine.registry.SetString(
+      "HKEY_CURRENT_USER\\Software\\microsoft\\windows\\currentversion\\explorer\\Shell Folders",
+      "programs", kProgramsFolder);
+  PutOnMedium(SamplePackedDir());
+}
+
+SetupRunTest::~SetupRunTest() {
+  std::error_code ignored;
+  fs::remove_all(hostRoot, ignored);
+}
+
+void SetupRunTest::PutOnMedium(const fs::path& packedDir) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(hostRoot / "d"))
+    fs::remove_all(entry.path());
+  for (const fs::directory_entry& entry : fs::directory_iterator(packedDir))
+    fs::copy_file(entry.path(), hostRoot / "d" / entry.path().filename());
+}
+
+void SetupRunTest::Run(const std::string& scenario) { RunWithProfile(scenario, ProfileStartValues()); }
+
+void SetupRunTest::RunWithProfile(const std::string& scenario, const InstallProfileRecord& profile) {
+  std::ostringstream lines;
+  std::ostringstream reports;
+  exitCode = simrun::RunSetupInMachine(machine, ScenarioOf(scenario), profile, lines, reports,
+                                          scenario::ScenarioPlayer::kDefaultTurnBound, watcher);
+  transcript = lines.str();
+  errors = reports.str();
+}
+
+fs::path SetupRunTest::Host(const std::string& windowsPath) const {
+  return machine.files.HostPath(windowsPath);
+}
+
+bool SetupRunTest::Exists(const std::string& windowsPath) const {
+  try {
+    return fs::exists(Host(windowsPath));
+  } catch (const std::invalid_argument&) {  // a directory on the way is missing
+    return false;
+  }
+}
+
+std::string SetupRunTest::Contents(const std::string& windowsPath) const {
+  return ReadHostFile(Host(windowsPath));
+}
+
+::testing::AssertionResult SetupRunTest::HoldsProductFile(const std::string& windowsPath,
+                                                          const std::string& name) const {
+  if (!Exists(windowsPath)) return ::testing::AssertionFailure() << windowsPath << " is missing";
+  const std::string expected = ReadHostFile(SampleProductDir() / name);
+  const std::string actual = Contents(windowsPath);
+  if (actual == expected) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << windowsPath << " holds " << actual.size()
+                                       << " bytes that differ from " << name << " ("
+                                       << expected.size() << " bytes)";
+}
+
+void SetupRunTest::ExpectProductInstalled(const std::string& dir) const {
+  EXPECT_TRUE(HoldsProductFile(dir + "\\Morvelane.Exe", "Morvelane.Exe"));
+  EXPECT_TRUE(HoldsProductFile(dir + "\\Uninstal.exe", "Uninstal.exe"));
+  EXPECT_TRUE(HoldsProductFile(dir + "\\MORVLIB1.DLL", "MORVLIB1.DLL"));
+  EXPECT_TRUE(HoldsProductFile("C:\\WINDOWS\\HELP\\MORVELANE.HLP", "MORVELANE.HLP"));
+  EXPECT_FALSE(Exists(dir + "\\Morvelane._QL"));
+}
+
+std::string SetupRunTest::RegistryString(const std::string& keyPath, const std::string& name) const {
+  return machine.registry.String(keyPath, name).value_or("<absent>");
+}
+
+bool SetupRunTest::TranscriptHas(const std::string& line) const {
+  return ("\n" + transcript).find("\n" + line + "\n") != std::string::npos;
+}
+
+}  // namespace setup_run

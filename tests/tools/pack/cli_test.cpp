@@ -1,0 +1,113 @@
+// The setup-pack program itself: help, exit codes and the one-line errors of its commands.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/tools/pack/pack_fixture.h"
+
+namespace {
+
+struct ProgramRun {
+  int exitCode;
+  std::string output;  // standard output and standard error together
+};
+
+ProgramRun SetupPack(const std::string& arguments) {
+  std::string command = std::string(SETUP_PACK_PROGRAM) + " " + arguments + " 2>&1";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  ProgramRun run{-1, ""};
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
+  int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+class SetupPackProgram : public PackTest {
+ protected:
+  std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+  // The command line that packs Product(files) into out.
+  std::string PackArguments(const PackOptions& options) {
+    std::string arguments = "pack --setup " + Quoted(options.SetupPath) + " --main " +
+                            Quoted(options.MainPath) + " --out " + Quoted(options.OutDir);
+    for (const std::string& file : options.FilePaths) arguments += " --file " + Quoted(file);
+    return arguments;
+  }
+};
+
+TEST_F(SetupPackProgram, EveryCommandHasHelp) {
+  const char* const commands[] = {"pack", "list", "verify", "extract"};
+  for (const char* command : commands) {
+    ProgramRun run = SetupPack(std::string(command) + " --help");
+    EXPECT_EQ(run.exitCode, 0) << command;
+    EXPECT_EQ(run.output.rfind(std::string("usage: setup-pack ") + command, 0), 0u) << run.output;
+  }
+}
+
+TEST_F(SetupPackProgram, UsageErrorsGiveTwo) {
+  struct Case {
+    std::string arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"pack --main m --out o", "setup-pack: error: missing --setup SETUP.EXE"},
+      {"pack --setup s --setup t --main m --out o", "--setup stands more than once"},
+      {"pack --setup s --main m --out o --file", "--file needs a value"},
+      {"list", "setup-pack: error: missing SETUP.EXE"},
+      {"extract SETUP.EXE", "setup-pack: error: missing DIR"},
+      {"verify a b", "unexpected operand 'b'"},
+      {"verify --fast a", "unknown option '--fast'"},
+  };
+  for (const Case& c : cases) {
+    ProgramRun run = SetupPack(c.arguments);
+    EXPECT_EQ(run.exitCode, 2) << c.arguments;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+  }
+}
+
+TEST_F(SetupPackProgram, PackListVerifyExtract) {
+  PackOptions options = Product({{"MORVELANE.HLP", 5000}, {"Uninstal.exe", 3000}});
+  ProgramRun pack = SetupPack(PackArguments(options));
+  ASSERT_EQ(pack.exitCode, 0) << pack.output;
+  EXPECT_NE(pack.output.find("setup-pack: warning: the volumes hold"), std::string::npos);
+  std::string setup = Quoted(dir / "out/SETUP.EXE");
+
+  ProgramRun list = SetupPack("list " + setup);
+  EXPECT_EQ(list.exitCode, 0);
+  EXPECT_NE(list.output.find("MORVELANE.HLP"), std::string::npos) << list.output;
+  EXPECT_NE(list.output.find("Windows Help folder"), std::string::npos) << list.output;
+
+  ProgramRun verify = SetupPack("verify " + setup);
+  EXPECT_EQ(verify.exitCode, 0) << verify.output;
+  EXPECT_NE(verify.output.find("sound"), std::string::npos);
+
+  ProgramRun extract = SetupPack("extract " + setup + " " + Quoted(dir / "x"));
+  EXPECT_EQ(extract.exitCode, 0) << extract.output;
+  EXPECT_EQ(ReadBytes(dir / "x/Help/MORVELANE.HLP"), ReadBytes(options.FilePaths[0]));
+}
+
+TEST_F(SetupPackProgram, FailuresGiveOneLineAndOne) {
+  PackOptions options = Product({{"data.bin", 20000}});
+  ProgramRun malformed = SetupPack(PackArguments(options) + " --volume-size 12k");
+  EXPECT_EQ(malformed.exitCode, 1);
+  EXPECT_EQ(malformed.output,
+            "setup-pack: error: --volume-size '12k' is not a count of bytes: give a whole "
+            "number above 0\n");
+
+  ProgramRun tooSmall = SetupPack(PackArguments(options) + " --volume-size 100");
+  EXPECT_EQ(tooSmall.exitCode, 1);
+  EXPECT_NE(tooSmall.output.find("setup-pack: error: the stream of "), std::string::npos);
+
+  ASSERT_EQ(SetupPack(PackArguments(options)).exitCode, 0);
+  std::string volume = dir / "out/Morvelane.001";
+  std::filesystem::resize_file(volume, std::filesystem::file_size(volume) - 20);
+  ProgramRun verify = SetupPack("verify " + Quoted(dir / "out/SETUP.EXE"));
+  EXPECT_EQ(verify.exitCode, 1);
+  EXPECT_NE(verify.output.find("setup-pack: error: "), std::string::npos);
+  EXPECT_NE(verify.output.find("the stream is truncated"), std::string::npos) << verify.output;
+}
+
+}  // namespace

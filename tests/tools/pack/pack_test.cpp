@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "tests/tools/pack/pack_fixture.h"
+#include "tools/pack/listing.h"
+#include "tools/pack/packed_setup.h"
+#include "tools/pack/unpack.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Files = std::vector<std::pair<std::string, std::size_t>>;
+
+struct RoundTrip {
+  const char* what;
+  int volumeCount;
+  Files files;
+  std::size_t mainSize;
+};
+
+class PackRoundTrip : public PackTest, public ::testing::WithParamInterface<RoundTrip> {};
+
+// pack, list, verify and extract: every file comes back in its place, byte for byte.
+TEST_P(PackRoundTrip, ExtractGivesBackEveryFile) {
+  const RoundTrip& c = GetParam();
+  PackOptions options = Product(c.files, c.mainSize);
+  options.ProfilePath = WriteProfile(dir, c.volumeCount);
+  PackResult result;
+  PackQuietly(options, &result);
+  InstallProfileRecord profile = ProfileFor(options.ProfilePath);
+
+  ASSERT_EQ(result.VolumeSizes.size(), static_cast<std::size_t>(c.volumeCount));
+  for (std::size_t i = 0; i < result.VolumeSizes.size(); ++i) {
+    EXPECT_EQ(fs::file_size(result.OutputPaths[i]), result.VolumeSizes[i]);
+    EXPECT_GT(result.VolumeSizes[i], 0u);
+    EXPECT_LE(result.VolumeSizes[0] - result.VolumeSizes[i], 1u);
+  }
+  std::string setup = dir / "out/SETUP.EXE";
+  EXPECT_EQ(fs::file_size(setup), PeFile{}.Bytes().size() + 28 * c.files.size() + 5);
+
+  std::ostringstream listing;
+  ListSetup(setup, listing);
+  for (const auto& file : c.files) EXPECT_NE(listing.str().find(file.first), std::string::npos);
+
+  CheckedSetup checked = VerifySetup(setup, profile);
+  EXPECT_EQ(checked.FileCount, c.files.size());
+
+  ExtractSetup(setup, dir / "extracted", profile);
+  EXPECT_EQ(ReadBytes(dir / ("extracted/" + profile.MainExeName)), ReadBytes(options.MainPath));
+  for (std::size_t i = 0; i < c.files.size(); ++i) {
+    std::string name = c.files[i].first;
+    std::string place = IsHelpFile(name) ? "extracted/Help/" : "extracted/";
+    EXPECT_EQ(ReadBytes(dir / (place + name)), ReadBytes(options.FilePaths[i])) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Products, PackRoundTrip,
+    ::testing::Values(
+        RoundTrip{"the sample's shape", 1,
+                  Files{{"MORVELANE.HLP", 54003}, {"Uninstal.exe", 17920}, {"MORVLIB1.DLL", 16384}},
+                  88985},
+        RoundTrip{"mixed case and an empty file", 2,
+                  Files{{"ReadMe.Txt", 1000}, {"empty.dat", 0}, {"Help.hlp", 2048}}, 5000},
+        RoundTrip{"a large file", 3, Files{{"BIG.DAT", 700001}}, 4096},
+        RoundTrip{"four volumes, empty files at both ends", 4,
+                  Files{{"a", 0}, {"B.LIB", 70000}, {"c.DtP", 3}, {"z", 0}}, 20000},
+        RoundTrip{"only the main program", 2, Files{}, 12345}));
+
+TEST_F(PackTest, TrailerIsThatOfTheWorkedExample) {
+  PackOptions options = Product({{"MORVELANE.HLP", 54003}, {"Uninstal.exe", 179200},
+                                 {"MORVLIB1.DLL", 163840}},
+                                889856);
+  PackResult result;
+  PackQuietly(options, &result);
+  EXPECT_EQ(result.UnpackedSize, 1286899);
+  PackedSetup setup = ReadPackedSetup(dir / "out/SETUP.EXE");
+  ASSERT_EQ(setup.Records.size(), 3u);
+  EXPECT_EQ(setup.Records[0].Entry.Offset, 889856);
+  EXPECT_EQ(setup.Records[1].Entry.Offset, 943859);
+  EXPECT_EQ(setup.Records[2].Entry.Offset, 1123059);
+  EXPECT_EQ(setup.Records[2].Entry.Name, "MORVLIB1.DLL");
+}
+
+TEST_F(PackTest, BestSearchGivesNoLargerStream) {
+  PackOptions options = Product({{"a.dat", 50000}, {"b.dat", 30000}});
+  PackResult normal;
+  PackQuietly(options, &normal);
+  options.Best = true;
+  options.OutDir = dir / "best";
+  PackResult best;
+  PackQuietly(options, &best);
+  EXPECT_LE(best.VolumeSizes[0], normal.VolumeSizes[0]);
+  VerifySetup(dir / "best/SETUP.EXE", ProfileFor(std::nullopt));
+}
+
+TEST_F(PackTest, ListingWarnsOfATrailerThatIsNotSound) {
+  PackOptions options = Product({{"a.dat", 500}});
+  PackQuietly(options);
+  std::ostringstream sound;
+  ListSetup(dir / "out/SETUP.EXE", sound);
+  EXPECT_EQ(sound.str().find("warning"), std::string::npos) << sound.str();
+  std::ostringstream notPacked;
+  ListSetup(options.MainPath, notPacked);
+  EXPECT_NE(notPacked.str().find("warning: the trailer is not sound: "), std::string::npos)
+      << notPacked.str();
+}
+
+TEST(VolumeSplit, EqualPartsTheFirstOnesLonger) {
+  EXPECT_EQ(VolumeSizesFor(10, 1), (std::vector<std::uint64_t>{10}));
+  EXPECT_EQ(VolumeSizesFor(10, 4), (std::vector<std::uint64_t>{3, 3, 2, 2}));
+  EXPECT_EQ(VolumeSizesFor(8, 4), (std::vector<std::uint64_t>{2, 2, 2, 2}));
+  EXPECT_EQ(VolumeSizesFor(5, 4), (std::vector<std::uint64_t>{2, 1, 1, 1}));
+}
+
+TEST(VolumeSplit, NamesTakeTheExtensionsOfFurtherDisks) {
+  EXPECT_EQ(VolumeName("Morvelane.001", 1), "Morvelane.001");
+  EXPECT_EQ(VolumeName("Morvelane.001", 2), "Morvelane.002");
+  EXPECT_EQ(VolumeName("Morvelane.001", 4), "Morvelane.004");
+  EXPECT_EQ(VolumeName("Disk", 3), "Disk.003");
+}
+
+// Packing leaves nothing in the output folder when it refuses.
+void ExpectRefused(const PackOptions& options, const std::string& message) {
+  try {
+    Pack(options);
+    ADD_FAILURE() << "packed, but should refuse with: " << message;
+  } catch (const PackError& error) {
+    EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+  }
+  if (fs::exists(options.OutDir)) {
+    for (const auto& entry : fs::directory_iterator(options.OutDir)) {
+      ADD_FAILURE() << "left behind: " << entry.path();
+    }
+  }
+}
+
+TEST_F(PackTest, RefusesNamesTheSetupCannotInstall) {
+  struct Case {
+    Files files;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{{"ABCDEFGHIJKLMNOP.TXT", 1}}, "\"ABCDEFGHIJKLMNOP.TXT\" is longer than 19 characters"},
+      {{{"Morvelane.exe", 1}}, "\"Morvelane.exe\" is already taken"},
+#if !defined(_WIN32)
+      // Names that only other systems' files can have.
+      {{{"A:B", 1}}, "\"A:B\" holds a path"},
+      {{{"what?.txt", 1}}, "\"what?.txt\" holds a character Windows refuses"},
+      {{{"dir\\file.txt", 1}}, "holds a path"},
+#endif
+  };
+  for (const Case& c : cases) ExpectRefused(Product(c.files), c.message);
+}
+
+TEST_F(PackTest, RefusesTheSameNameInAnyLetterCase) {
+  PackOptions options = Product({{"readme.txt", 10}});
+  options.FilePaths.push_back(dir.Write("other/README.TXT", SampleData(5, 9)));
+  ExpectRefused(options, "\"README.TXT\" is already taken");
+}
+
+TEST_F(PackTest, RefusesMoreThan255Files) {
+  PackOptions options = Product({});
+  for (int i = 0; i < 256; ++i) {
+    options.FilePaths.push_back(dir.Write("in/F" + std::to_string(i), {std::uint8_t(i)}));
+  }
+  ExpectRefused(options, "256 files given: a setup program carries at most 255");
+  options.FilePaths.pop_back();
+  PackQuietly(options);
+  EXPECT_EQ(ReadPackedSetup(dir / "out/SETUP.EXE").Records.size(), 255u);
+}
+
+#if !defined(_WIN32)
+TEST_F(PackTest, RefusesAContainerOver2GiB) {
+  PackOptions options = Product({{"last.dat", 1}});
+  fs::resize_file(options.MainPath, 2147483647);  // sparse: no disk space used
+  ExpectRefused(options, "over 2,147,483,647 bytes");
+}
+#endif
+
+TEST_F(PackTest, RefusesAStreamThatDoesNotFitTheVolumes) {
+  PackOptions options = Product({{"data.bin", 100000}});
+  options.ProfilePath = WriteProfile(dir, 2);
+  options.VolumeSize = 1000;
+  ExpectRefused(options, "does not fit 2 volumes of 1000 bytes");
+  options.VolumeSize = 1000000;
+  PackQuietly(options);
+}
+
+TEST_F(PackTest, RefusesASetupThatCarriesATrailer) {
+  PackOptions options = Product({{"data.bin", 100}});
+  PackQuietly(options);
+  PackOptions again = options;
+  again.SetupPath = dir / "out/SETUP.EXE";
+  again.OutDir = dir / "out2";
+  ExpectRefused(again, "33 bytes behind its program image, a trailer from an earlier pack");
+}
+
+TEST_F(PackTest, RefusesAnOutputFolderThatHoldsAnInput) {
+  PackOptions options = Product({{"data.bin", 100}});
+  options.OutDir = dir / "in";
+  EXPECT_THROW(Pack(options), PackError);
+  EXPECT_FALSE(fs::exists(dir / "in/.SETUP.EXE.part"));
+  try {
+    Pack(options);
+  } catch (const PackError& error) {
+    EXPECT_NE(std::string(error.what()).find("holds the input"), std::string::npos);
+  }
+}
+
+TEST_F(PackTest, RefusesAnOutputDirectoryThatIsAFile) {
+  PackOptions options = Product({});
+  options.OutDir = dir.Write("out.txt", {1, 2, 3});
+  try {
+    Pack(options);
+    ADD_FAILURE() << "packed into a file";
+  } catch (const PackError& error) {
+    EXPECT_NE(std::string(error.what()).find("out.txt is a file: give a folder"),
+              std::string::npos) << error.what();
+  }
+  EXPECT_EQ(ReadBytes(options.OutDir), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST_F(PackTest, RefusesMissingInputs) {
+  PackOptions options = Product({});
+  options.FilePaths.push_back(dir / "in/missing.dat");
+  ExpectRefused(options, "missing.dat is not a file");
+}
+
+TEST_F(PackTest, WarnsWhenTheJoinedSizeIsNotTheExpectedOne) {
+  PackResult result;
+  std::string warnings = PackQuietly(Product({{"data.bin", 100}}), &result);
+  EXPECT_NE(warnings.find("ExpectedJoinedSize is 1100000"), std::string::npos) << warnings;
+}
+
+TEST_F(PackTest, WarnsWhenTheSetupIsNoPeImage) {
+  PackOptions options = Product({{"data.bin", 100}});
+  dir.Write("in/SETUP.EXE", SampleData(5000, 3));
+  std::string warnings = PackQuietly(options);
+  EXPECT_NE(warnings.find("is not a PE image"), std::string::npos) << warnings;
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// setup-sim's command line: the same run as the in-process tests, with drives given as host
+// folders, the registry loaded from and saved to a file, and the transcript written to one.
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/driver/setup_run_fixture.h"
+#include "tools/sim/setup_runner.h"
+
+namespace setup_run {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SetupSimCliTest : public ::testing::Test {
+ protected:
+  SetupSimCliTest() {
+    std::random_device seed;
+    root = fs::temp_directory_path() / ("setup-sim-cli-" + std::to_string(seed()));
+    fs::create_directories(root / "c" / "Program Files");
+    fs::create_directories(root / "c" / "WINDOWS" / "HELP");
+    fs::create_directories(root / "d");
+    for (const fs::directory_entry& entry : fs::directory_iterator(SamplePackedDir()))
+      fs::copy_file(entry.path(), root / "d" / entry.path().filename());
+  }
+  ~SetupSimCliTest() override {
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+  int Run(std::vector<std::string> args) {
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    std::ostringstream outStream, errStream;
+    const int code = simrun::SetupRunnerMain(static_cast<int>(argv.size()), argv.data(), outStream, errStream);
+    out = outStream.str();
+    err = errStream.str();
+    return code;
+  }
+  std::vector<std::string> Typical(const std::string& scenario = "typical.scn") const {
+    return {"--setup", "D:\\SETUP.EXE", "--drive", "C=" + (root / "c").string(),
+            "--drive", "d=" + (root / "d").string(), "--registry", (root / "registry.txt").string(),
+            "--scenario", (ScenarioDir() / scenario).string(),
+            "--transcript", (root / "transcript.txt").string()};
+  }
+
+  fs::path root;
+  std::string out;
+  std::string err;
+};
+
+TEST_F(SetupSimCliTest, InstallsAndSavesTheRegistryAndTheTranscript) {
+  std::ofstream(root / "registry.txt")
+      << "[HKEY_CURRENT_USER\\Software\\Quillatern\\Morvelane]\n\"RegDir\"=sz:\"C:\\Kept\"\n";
+  ASSERT_EQ(Run(Typical()), 0) << err;
+  // The edit control upper-cases the remembered directory, and the destination is made so.
+  EXPECT_TRUE(ReadHostFile(root / "c" / "KEPT" / "Morvelane.Exe") ==
+              ReadHostFile(SampleProductDir() / "Morvelane.Exe"));
+  const std::string registry = ReadHostFile(root / "registry.txt");
+  EXPECT_NE(registry.find("\"UnInstallString\"=sz:\"\"C:\\KEPT\\UnInstal.Exe\"\""), std::string::npos)
+      << registry;
+  EXPECT_NE(registry.find("\"RegDir\"=sz:\"C:\\Kept\""), std::string::npos);
+  const std::string transcript = ReadHostFile(root / "transcript.txt");
+  EXPECT_NE(transcript.find("launch \"C:\\KEPT\\Morvelane.Exe\""), std::string::npos) << transcript;
+  EXPECT_NE(transcript.find("\nexit code 0\n"), std::string::npos);
+}
+
+TEST_F(SetupSimCliTest, GivesTheSetupProgramsExitCodeAndItsErrorReport) {
+  fs::remove(root / "d" / "Morvelane.001");
+  EXPECT_EQ(Run(Typical("accept-destination.scn")), 1);
+  EXPECT_NE(err.find("Exception EInOutError in module SETUP.EXE at "), std::string::npos) << err;
+  EXPECT_NE(err.find("\nFile not found.\n"), std::string::npos) << err;
+}
+
+TEST_F(SetupSimCliTest, AnUnmetStepExitsWith99AndNamesIt) {
+  EXPECT_EQ(Run(Typical("cancel-destination-no.scn")), 0) << err;  // a sound scenario first
+  fs::remove_all(root / "c" / "Program Files" / "MORVELANE");
+  std::ofstream(root / "wrong.scn") << "on \"Destination Directory\"\nclick 1\non \"No Such Page\"\n";
+  std::vector<std::string> args = Typical();
+  args[9] = (root / "wrong.scn").string();
+  EXPECT_EQ(Run(args), 99);
+  EXPECT_NE(err.find("line 3: on \"No Such Page\""), std::string::npos) << err;
+}
+
+TEST_F(SetupSimCliTest, RunsWithAnotherProfile) {
+  fs::remove_all(root / "d");
+  fs::create_directories(root / "d");
+  for (const fs::directory_entry& entry : fs::directory_iterator(ThreeVolumesPackedDir()))
+    fs::copy_file(entry.path(), root / "d" / entry.path().filename());
+  std::vector<std::string> args = Typical();
+  args.push_back("--profile");
+  args.push_back((ProfileDir() / "three-volumes.ini").string());
+  EXPECT_EQ(Run(args), 0) << err;
+  EXPECT_TRUE(ReadHostFile(root / "c" / "Program Files" / "MORVELANE" / "MORVLIB1.DLL") ==
+              ReadHostFile(SampleProductDir() / "MORVLIB1.DLL"));
+}
+
+TEST_F(SetupSimCliTest, RefusesAWrongCommandLineWithTheUsage) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {{"--drive", "C=" + root.string(), "--scenario", "x.scn"}, "--setup WINPATH is missing"},
+      {{"--setup", "D:\\SETUP.EXE", "--scenario", "x.scn"}, "--drive LETTER=DIR is missing"},
+      {{"--setup", "D:\\S.EXE", "--drive", "C=/no/such/folder", "--scenario", "x"}, "is not a folder"},
+      {{"--setup", "D:\\S.EXE", "--drive", "CC", "--scenario", "x"}, "--drive wants LETTER=DIR"},
+      {{"--setup", "D:\\S.EXE", "--drive", "C=" + root.string()}, "--scenario FILE is missing"},
+      {{"--bogus", "1"}, "unknown argument '--bogus'"},
+      {{"--setup"}, "--setup wants a value"},
+      {{"--screen", "big", "--setup", "x"}, "--screen wants WIDTHxHEIGHT"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.args), 2) << c.message;
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_NE(err.find("usage: setup-sim"), std::string::npos);
+  }
+  EXPECT_EQ(Run({"--help"}), 0);
+  EXPECT_NE(out.find("--drive L=DIR"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace setup_run
