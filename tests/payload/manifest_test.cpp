@@ -88,7 +88,7 @@ std::string Expected(std::int32_t size, const std::vector<ManifestEntry>& entrie
 }
 
 TEST_F(ReadManifestCases, ReadsTheTrailerBehindTheImage) {
-  const std::vector<ManifestEntry> worked = {{"MORVELANE.HLP", 889856, 54003},
+  const std::vector<ManifestEntry> sample = {{"MORVELANE.HLP", 889856, 54003},
                                              {"Uninstal.exe", 943859, 179200},
                                              {"MORVLIB1.DLL", 1123059, 163840}};
   std::vector<ManifestEntry> many;
@@ -99,7 +99,7 @@ TEST_F(ReadManifestCases, ReadsTheTrailerBehindTheImage) {
     std::string outcome;
   };
   const Case cases[] = {
-      {"the worked example", trailer::EncodeTrailer(worked, 1286899), Expected(1286899, worked)},
+      {"the sample product", trailer::EncodeTrailer(sample, 1286899), Expected(1286899, sample)},
       {"no records", RawTrailer({}, 4321), Expected(4321, {})},
       {"255 records", trailer::EncodeTrailer(many, 355), Expected(355, many)},
       {"a name of 12 with leftovers", RawTrailer({Raw(12, "Uninstal.exeHLPXYZW", 10, 20)}, 30),

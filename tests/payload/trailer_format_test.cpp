@@ -12,15 +12,15 @@ using trailer::DecodeRecord;
 using trailer::EncodeTrailer;
 
 // The trailer of this build: three files behind an 889,856-byte main program.
-const std::vector<ManifestEntry> kWorkedExample = {
+const std::vector<ManifestEntry> kSampleManifest = {
     {"MORVELANE.HLP", 889856, 54003},
     {"Uninstal.exe", 943859, 179200},
     {"MORVLIB1.DLL", 1123059, 163840},
 };
-constexpr std::int32_t kWorkedUnpackedSize = 1286899;
+constexpr std::int32_t kSampleUnpackedSize = 1286899;
 
-TEST(TrailerLayout, WorkedExampleBytes) {
-  std::vector<std::uint8_t> bytes = EncodeTrailer(kWorkedExample, kWorkedUnpackedSize);
+TEST(TrailerLayout, SampleManifestBytes) {
+  std::vector<std::uint8_t> bytes = EncodeTrailer(kSampleManifest, kSampleUnpackedSize);
   ASSERT_EQ(bytes.size(), 89u);  // 3 * 28 + 5: file positions 83,968 to 84,056
 
   // Record 1: the length byte, the name, zeros behind it, Offset and Size.
@@ -34,18 +34,18 @@ TEST(TrailerLayout, WorkedExampleBytes) {
   EXPECT_EQ(0, std::memcmp(&bytes[85], size, sizeof size));
 }
 
-TEST(TrailerLayout, WorkedExampleDecodesBack) {
-  std::vector<std::uint8_t> bytes = EncodeTrailer(kWorkedExample, kWorkedUnpackedSize);
+TEST(TrailerLayout, SampleManifestDecodesBack) {
+  std::vector<std::uint8_t> bytes = EncodeTrailer(kSampleManifest, kSampleUnpackedSize);
   trailer::Tail tail = trailer::DecodeTail(&bytes[bytes.size() - trailer::kTailSize]);
   EXPECT_EQ(tail.Count, 3);
-  EXPECT_EQ(tail.UnpackedSize, kWorkedUnpackedSize);
+  EXPECT_EQ(tail.UnpackedSize, kSampleUnpackedSize);
   ASSERT_EQ(trailer::RecordsStart(84057, tail.Count), 83968);
-  for (std::size_t i = 0; i < kWorkedExample.size(); ++i) {
+  for (std::size_t i = 0; i < kSampleManifest.size(); ++i) {
     trailer::Record record = DecodeRecord(&bytes[i * trailer::kRecordSize]);
-    EXPECT_EQ(record.NameLength, kWorkedExample[i].Name.size());
-    EXPECT_EQ(record.Entry.Name, kWorkedExample[i].Name);
-    EXPECT_EQ(record.Entry.Offset, kWorkedExample[i].Offset);
-    EXPECT_EQ(record.Entry.Size, kWorkedExample[i].Size);
+    EXPECT_EQ(record.NameLength, kSampleManifest[i].Name.size());
+    EXPECT_EQ(record.Entry.Name, kSampleManifest[i].Name);
+    EXPECT_EQ(record.Entry.Offset, kSampleManifest[i].Offset);
+    EXPECT_EQ(record.Entry.Size, kSampleManifest[i].Size);
     EXPECT_EQ(trailer::RecordProblem(record), "");
   }
 }

@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                   Files{{"a", 0}, {"B.LIB", 70000}, {"c.DtP", 3}, {"z", 0}}, 20000},
         RoundTrip{"only the main program", 2, Files{}, 12345}));
 
-TEST_F(PackTest, TrailerIsThatOfTheWorkedExample) {
+TEST_F(PackTest, TrailerIsThatOfTheSampleProduct) {
   PackOptions options = Product({{"MORVELANE.HLP", 54003}, {"Uninstal.exe", 179200},
                                  {"MORVLIB1.DLL", 163840}},
                                 889856);
