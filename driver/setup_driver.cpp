@@ -13,6 +13,7 @@
 #include "pages/unpack_page.h"
 #include "platform/files.h"
 #include "platform/gdi.h"
+#include "platform/handles.h"
 #include "platform/resources.h"
 #include "platform/shell.h"
 
@@ -119,11 +120,11 @@ std::optional<INT_PTR> RunPage(const char* templateName, DLGPROC dialogProc) {
   const HINSTANCE module = GetModuleHandleA(nullptr);
   const HRSRC found = FindResourceA(module, templateName, RT_DIALOG);
   if (found == nullptr) return std::nullopt;
-  const HGLOBAL loaded = LoadResource(module, found);
-  if (loaded == nullptr) return std::nullopt;
+  handles::ResourceData loaded(LoadResource(module, found));
+  if (!loaded.IsOpen()) return std::nullopt;
   const INT_PTR result =
       DialogBoxParamA(module, templateName, SetupState.BackdropWindow, dialogProc, 0);
-  FreeResource(loaded);
+  loaded.Close();
   RaisePendingPageError();
   return result;
 }
