@@ -4,6 +4,7 @@
 
 #include "driver/backdrop.h"
 #include "core/setup_state.h"
+#include "pages/centring.h"
 #include "platform/gdi.h"
 #include "platform/resources.h"
 #include "platform/windowing.h"
@@ -14,18 +15,11 @@ namespace {
 
 constexpr int kEdit = 104;
 
-void CentrePage(HWND page) {
-  RECT outer{};
-  GetWindowRect(page, &outer);
-  SetWindowPos(page, HWND_TOP, SetupState.ScreenWidth / 2 - (outer.right - outer.left) / 2,
-               SetupState.ScreenHeight / 2 - (outer.bottom - outer.top) / 2, 0, 0, SWP_NOSIZE);
-}
-
 void StartPage(HWND page) {
   SetWindowTextA(page, "Destination Directory");
   SendDlgItemMessageA(page, kEdit, WM_SETTEXT, InstallProfile.DefaultInstallDir.size(),
                       reinterpret_cast<LPARAM>(InstallProfile.DefaultInstallDir.c_str()));
-  CentrePage(page);
+  CentreOnScreen(page);
   SetFocus(GetDlgItem(page, kEdit));
 }
 
