@@ -50,7 +50,7 @@ std::string ProgramName() {
 class ErrorReport : public test_support::MachineTest {};
 
 TEST_F(ErrorReport, NamesTheClassTheProgramTheAddressAndTheMessage) {
-  const EInOutError error(101, "Disk full", kAddress);
+  const EInOutError error(kDiskFull, "Disk full", kAddress);
   EXPECT_EQ(ErrorReportText(error), "Exception EInOutError in module " + ProgramName() + " at " +
                                         kAddressText + ".\nDisk full.");
   EXPECT_NE(ProgramName().find('.'), std::string::npos);  // a file name, not empty

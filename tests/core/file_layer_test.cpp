@@ -42,6 +42,15 @@ TEST(IoErrorMessage, NamesTheKnownCodesAndNumbersTheOthers) {
   for (const auto& row : table) EXPECT_EQ(IoErrorMessage(row.code), row.message) << row.code;
 }
 
+// The codes of this program's own are numbers that the error report shows, and the block is
+// the size the pages and the splitting copy by: elsewhere the tests name them.
+TEST(IoCodes, HaveTheirFixedValues) {
+  EXPECT_EQ(kReadBeyondEnd, 100);
+  EXPECT_EQ(kDiskFull, 101);
+  EXPECT_EQ(kFileNotOpen, 103);
+  EXPECT_EQ(kBlockSize, 2048u);
+}
+
 TEST_F(FileLayer, ReadsExactlyAndInBlocks) {
   File file = File::Open(FileWith("DATA.BIN", "abcdefgh"));
   char buffer[16] = {};
