@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/setup_state.h"
+#include "platform/handles.h"
 #include "tests/core/io_failure.h"
 #include "tests/support/test_machine.h"
 
@@ -168,18 +169,19 @@ TEST_F(FileLayer, OpenLetsOthersReadButNotWrite) {
 TEST_F(FileLayer, ShareModeLetsOthersReadOnly) {
   const std::string path = FileWith("SHARE.BIN", "abc");
   SetupState.FileOpenMode = 0;
-  const HANDLE reader = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  handles::FileHandle reader(CreateFileA(path.c_str(), GENERIC_READ,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(reader.IsOpen());
   File::Open(path).Close();
   File::Create(path).Close();
-  CloseHandle(reader);
-  const HANDLE writer = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  reader.Close();
+  const handles::FileHandle writer(CreateFileA(path.c_str(), GENERIC_WRITE,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(writer.IsOpen());
   EXPECT_EQ(IoFailureOf([&] { File::Open(path); }), "32 I/O error 32");
   EXPECT_EQ(IoFailureOf([&] { File::Create(path); }), "32 I/O error 32");
-  CloseHandle(writer);
 }
 
 TEST_F(FileLayer, OpenFailuresCarryTheSystemsCode) {
