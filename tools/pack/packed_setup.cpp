@@ -93,11 +93,7 @@ std::string TrailerProblem(const PackedSetup& setup, const InstallProfileRecord&
 
 std::string VolumeName(const std::string& firstVolumeName, int number) {
   if (number == 1) return firstVolumeName;
-  // The extension is what follows the last ".", unless a "\" or ":" comes after it.
-  std::size_t cut = firstVolumeName.find_last_of(".\\:");
-  std::string stem = firstVolumeName;
-  if (cut != std::string::npos && firstVolumeName[cut] == '.') stem.resize(cut);
-  return stem + ".00" + std::to_string(number);
+  return ReplaceExtension(firstVolumeName, ".00" + std::to_string(number));
 }
 
 std::vector<std::string> VolumePaths(const std::string& setupPath,

@@ -123,6 +123,7 @@ TEST(VolumeSplit, NamesTakeTheExtensionsOfFurtherDisks) {
   EXPECT_EQ(VolumeName("Morvelane.001", 2), "Morvelane.002");
   EXPECT_EQ(VolumeName("Morvelane.001", 4), "Morvelane.004");
   EXPECT_EQ(VolumeName("Disk", 3), "Disk.003");
+  EXPECT_EQ(VolumeName("A.B\\Disk", 2), "A.B\\Disk.002");  // the dot is a folder's
 }
 
 // Packing leaves nothing in the output folder when it refuses.
