@@ -105,6 +105,22 @@ COLORREF BannerShadowColor(COLORREF banner) {
   return brightness < 128 ? RGB(255, 255, 255) : RGB(0, 0, 0);
 }
 
+void OpenBackdrop(HINSTANCE module) {
+  SetupState.ScreenWidth = GetSystemMetrics(SM_CXSCREEN);
+  SetupState.ScreenHeight = GetSystemMetrics(SM_CYSCREEN);
+  WNDCLASSA backdropClass{};
+  backdropClass.style = CS_PARENTDC;
+  backdropClass.lpfnWndProc = BackdropWndProc;
+  backdropClass.lpszClassName = "QLSetUp";
+  backdropClass.hInstance = module;
+  RegisterClassA(&backdropClass);
+  SetupState.BackdropWindow =
+      CreateWindowExA(0, "QLSetUp", "Installation", WS_POPUP | WS_VISIBLE, 0, 0,
+                      SetupState.ScreenWidth, SetupState.ScreenHeight, nullptr, nullptr, module,
+                      nullptr);
+  SetupState.LogoBitmap = LoadBitmapA(module, "logo");
+}
+
 void PaintBackdrop() {
   const handles::WindowDc dc(SetupState.BackdropWindow);
   PaintGradient(dc.Get());

@@ -67,16 +67,6 @@ constexpr std::size_t kGroupRow = 3;
 constexpr const char* kUninstallKey = "Software\\microsoft\\windows\\currentversion\\uninstall";
 constexpr const char* kUninstallerName = "UnInstal.Exe";
 
-// The window class of the backdrop, registered once.
-void RegisterBackdropClass(HINSTANCE module) {
-  WNDCLASSA backdropClass{};
-  backdropClass.style = CS_PARENTDC;
-  backdropClass.lpfnWndProc = BackdropWndProc;
-  backdropClass.lpszClassName = "QLSetUp";
-  backdropClass.hInstance = module;
-  RegisterClassA(&backdropClass);
-}
-
 // Start-up: the setup state, the window class, the backdrop, the logo and WindowsDir.
 void StartUp(HINSTANCE module) {
   char ownPath[MAX_PATH + 1] = {};
@@ -86,14 +76,7 @@ void StartUp(HINSTANCE module) {
   SetupState.OutputBuffer = std::make_unique<BYTE[]>(kBlockBufferSize);
   SetupState.UnpackReadProc = UnpackReadProc;
   SetupState.UnpackWriteProc = UnpackWriteProc;
-  SetupState.ScreenWidth = GetSystemMetrics(SM_CXSCREEN);
-  SetupState.ScreenHeight = GetSystemMetrics(SM_CYSCREEN);
-  RegisterBackdropClass(module);
-  SetupState.BackdropWindow =
-      CreateWindowExA(0, "QLSetUp", "Installation", WS_POPUP | WS_VISIBLE, 0, 0,
-                      SetupState.ScreenWidth, SetupState.ScreenHeight, nullptr, nullptr, module,
-                      nullptr);
-  SetupState.LogoBitmap = LoadBitmapA(module, "logo");
+  OpenBackdrop(module);
   GetWindowsDirectoryA(SetupState.WindowsDir, sizeof SetupState.WindowsDir);
 }
 
