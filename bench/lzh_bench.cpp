@@ -12,6 +12,7 @@
 
 #include "corpus.h"
 #include "lzh_greedy.h"
+#include "core/file_layer.h"
 #include "core/setup_state.h"
 #include "lzh/decoder.h"
 #include "lzh/encoder.h"
@@ -42,7 +43,7 @@ Bytes Encode(const Bytes& input, Coder coder) {
   return stream;
 }
 
-constexpr std::size_t kPageBlock = 2048;
+constexpr std::size_t kPageBlock = kBlockSize;
 
 const Bytes& Input(const std::string& name) {
   static std::map<std::string, Bytes> inputs;

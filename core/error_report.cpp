@@ -5,7 +5,6 @@
 
 #include "core/paths.h"
 #include "platform/files.h"
-#include "platform/windowing.h"
 
 using namespace winapi;
 
@@ -40,10 +39,6 @@ std::string ErrorReportText(const SetupError& error) {
 }
 
 void PrintErrorReport(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
-
-void ShowErrorReportBox(const std::string& text) {
-  MessageBoxA(nullptr, text.c_str(), "Application Error", MB_OK | MB_ICONERROR | MB_TASKMODAL);
-}
 
 int RunGuarded(const std::function<int()>& body, const ShowReport& show) {
   try {

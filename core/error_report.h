@@ -23,11 +23,6 @@ using ShowReport = std::function<void(const std::string& text)>;
 // Writes the report and a line feed to standard error (the tools' way).
 void PrintErrorReport(const std::string& text);
 
-// Shows the report in a task-modal message box with no owner window, captioned "Application
-// Error", with an OK button and the error icon (the setup program's way). Returns when the
-// user has closed it.
-void ShowErrorReportBox(const std::string& text);
-
 // Runs an entry point's body and gives its exit code. A SetupError that leaves the body is
 // caught here: its report goes to show, and the result is 1. Other exceptions pass through.
 int RunGuarded(const std::function<int()>& body, const ShowReport& show);

@@ -1,20 +1,10 @@
 #include "core/file_layer.h"
 
-#include <utility>
-
 #include "core/setup_state.h"
 
 using namespace winapi;
 
 namespace {
-
-constexpr int kReadBeyondEnd = 100;
-constexpr int kDiskFull = 101;
-constexpr int kFileNotOpen = 103;
-
-[[noreturn]] void RaiseIoError(int code, const void* caller) {
-  throw EInOutError(code, IoErrorMessage(code), caller);
-}
 
 [[noreturn]] void RaiseLastError(const void* caller) {
   RaiseIoError(static_cast<int>(GetLastError()), caller);
@@ -34,26 +24,15 @@ std::string IoErrorMessage(int code) {
     case 3: return "Invalid filename";
     case 4: return "Too many open files";
     case 5: return "File access denied";
-    case 100: return "Read beyond end of file";
-    case 101: return "Disk full";
+    case kReadBeyondEnd: return "Read beyond end of file";
+    case kDiskFull: return "Disk full";
     case 106: return "Invalid numeric input";
     default: return "I/O error " + std::to_string(code);
   }
 }
 
-File::File(File&& other) noexcept
-    : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    if (IsOpen()) CloseHandle(handle_);
-    handle_ = std::exchange(other.handle_, INVALID_HANDLE_VALUE);
-  }
-  return *this;
-}
-
-File::~File() {
-  if (IsOpen()) CloseHandle(handle_);
+void RaiseIoError(int code, const void* caller) {
+  throw EInOutError(code, IoErrorMessage(code), caller);
 }
 
 // Each public operation takes its caller's address first thing and is never inlined, so the
@@ -78,7 +57,7 @@ File::~File() {
 
 HANDLE File::Handle(const void* caller) const {
   if (!IsOpen()) RaiseIoError(kFileNotOpen, caller);
-  return handle_;
+  return handle_.Get();
 }
 
 [[gnu::noinline]] void File::ReadExact(void* buffer, std::uint32_t count) {
@@ -144,9 +123,8 @@ std::int32_t File::SizeFor(const void* caller) const {
 
 [[gnu::noinline]] void File::Close() {
   const void* caller = SETUP_CALLER_ADDRESS();
-  const HANDLE handle = std::exchange(handle_, INVALID_HANDLE_VALUE);
-  if (handle == INVALID_HANDLE_VALUE) RaiseIoError(kFileNotOpen, caller);
-  if (!CloseHandle(handle)) RaiseLastError(caller);
+  if (!IsOpen()) RaiseIoError(kFileNotOpen, caller);
+  if (!handle_.Close()) RaiseLastError(caller);
 }
 
 FileOpenModeScope::FileOpenModeScope(std::uint8_t mode) : previous_(SetupState.FileOpenMode) {

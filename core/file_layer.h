@@ -15,11 +15,24 @@
 
 #include "core/errors.h"
 #include "platform/files.h"
+#include "platform/handles.h"
+
+// The I/O error codes of this program's own; every other code is the system's error code of
+// the failed call.
+constexpr int kReadBeyondEnd = 100;  // a read that brought fewer bytes than it must
+constexpr int kDiskFull = 101;       // a write that took fewer bytes than it was given
+constexpr int kFileNotOpen = 103;    // an operation on a file that is not open
+
+// The block in which the working pages and the splitting move a file's bytes.
+constexpr std::uint32_t kBlockSize = 2048;
 
 // The message of an I/O error code: "File not found" (2), "Invalid filename" (3), "Too many
 // open files" (4), "File access denied" (5), "Read beyond end of file" (100), "Disk full"
 // (101), "Invalid numeric input" (106), "I/O error <code>" for any other code.
 std::string IoErrorMessage(int code);
+
+// Raises EInOutError with code, its message and caller as the address of the failure.
+[[noreturn]] void RaiseIoError(int code, const void* caller);
 
 // One open file. Moving hands the file over; the destructor closes a file that is still open
 // without reporting anything, so no path leaks the handle. Close() is the way to learn that
@@ -27,11 +40,6 @@ std::string IoErrorMessage(int code);
 class File {
  public:
   File() = default;  // holds no file
-  File(File&& other) noexcept;
-  File& operator=(File&& other) noexcept;
-  File(const File&) = delete;
-  File& operator=(const File&) = delete;
-  ~File();
 
   // Opens an existing file with the access SetupState.FileOpenMode names (0 read only, 1 write
   // only, 2 or more read and write), letting other programs read it, at position 0.
@@ -41,7 +49,7 @@ class File {
   // programs read it. Raises EInOutError.
   static File Create(const std::string& path);
 
-  bool IsOpen() const { return handle_ != winapi::INVALID_HANDLE_VALUE; }
+  bool IsOpen() const { return handle_.IsOpen(); }
 
   // Reads exactly count bytes at the position; fewer raise 100 (the bytes that were there are
   // in buffer and the position is past them).
@@ -70,7 +78,7 @@ class File {
   std::int32_t PositionFor(const void* caller) const;
   std::int32_t SizeFor(const void* caller) const;
 
-  winapi::HANDLE handle_ = winapi::INVALID_HANDLE_VALUE;
+  handles::FileHandle handle_;
 };
 
 // Sets SetupState.FileOpenMode for one piece of work and puts the previous mode back when it

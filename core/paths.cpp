@@ -1,5 +1,7 @@
 #include "core/paths.h"
 
+#include "platform/handles.h"
+
 using namespace winapi;
 
 namespace {
@@ -13,21 +15,6 @@ std::size_t ExtensionStart(const std::string& name) {
   if (found == std::string::npos || name[found] != '.') return std::string::npos;
   return found;
 }
-
-// Closes a directory search when it goes out of scope.
-class FindSearch {
- public:
-  explicit FindSearch(HANDLE handle) : handle_(handle) {}
-  FindSearch(const FindSearch&) = delete;
-  FindSearch& operator=(const FindSearch&) = delete;
-  ~FindSearch() {
-    if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
-  }
-  bool Found() const { return handle_ != INVALID_HANDLE_VALUE; }
-
- private:
-  HANDLE handle_;
-};
 
 bool IsDosTime(const FILETIME& time) {
   FILETIME local;
@@ -68,8 +55,8 @@ std::string UpperAscii(std::string text) {
 
 std::optional<WIN32_FIND_DATAA> FindFirstEntry(const std::string& path) {
   WIN32_FIND_DATAA entry{};
-  const FindSearch search(FindFirstFileA(path.c_str(), &entry));
-  if (!search.Found()) return std::nullopt;
+  const handles::FindHandle search(FindFirstFileA(path.c_str(), &entry));
+  if (!search.IsOpen()) return std::nullopt;
   return entry;
 }
 

@@ -10,21 +10,17 @@ using namespace winapi;
 
 namespace {
 
-bool IsPredefinedRoot(HKEY key) {
-  return key == HKEY_CLASSES_ROOT || key == HKEY_CURRENT_USER || key == HKEY_LOCAL_MACHINE ||
-         key == HKEY_USERS;
-}
-
 bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ; }
 
 // Opens the key of an access below its root: created under HKEY_CURRENT_USER (or under any
 // root when create is set), only opened otherwise. The first key is kept when it is that key.
-RegistryKey OpenKeyOfAccess(RegistryKey firstKey, const std::string& firstKeyPath,
-                            const RegistryValuePath& where, bool create) {
+handles::RegistryKey OpenKeyOfAccess(handles::RegistryKey firstKey,
+                                     const std::string& firstKeyPath,
+                                     const RegistryValuePath& where, bool create) {
   if (where.Root == HKEY_CURRENT_USER && where.Key == firstKeyPath) return firstKey;
   firstKey.Close();
-  if (where.Root == HKEY_CURRENT_USER || create) return RegistryKey::Create(where.Root, where.Key);
-  return RegistryKey::Open(where.Root, where.Key);
+  if (where.Root == HKEY_CURRENT_USER || create) return CreateRegistryKey(where.Root, where.Key);
+  return OpenRegistryKey(where.Root, where.Key);
 }
 
 // The text of a string value, up to its first NUL; nothing when the value is absent or is
@@ -45,46 +41,28 @@ std::optional<std::string> QueryString(HKEY key, const std::string& valueName) {
 
 }  // namespace
 
-RegistryKey::RegistryKey(RegistryKey&& other) noexcept
-    : key_(std::exchange(other.key_, nullptr)) {}
-
-RegistryKey& RegistryKey::operator=(RegistryKey&& other) noexcept {
-  if (this != &other) {
-    Close();
-    key_ = std::exchange(other.key_, nullptr);
-  }
-  return *this;
-}
-
-RegistryKey::~RegistryKey() { Close(); }
-
-RegistryKey RegistryKey::Create(HKEY parent, const std::string& path) {
+handles::RegistryKey CreateRegistryKey(HKEY parent, const std::string& path) {
   HKEY key = nullptr;
   DWORD disposition = 0;
   if (RegCreateKeyExA(parent, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
                       nullptr, &key, &disposition) != ERROR_SUCCESS)
-    return RegistryKey();
-  return RegistryKey(key);
+    return handles::RegistryKey();
+  return handles::RegistryKey(key);
 }
 
-RegistryKey RegistryKey::Open(HKEY parent, const std::string& path) {
+handles::RegistryKey OpenRegistryKey(HKEY parent, const std::string& path) {
   HKEY key = nullptr;
   if (RegOpenKeyExA(parent, path.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
-    return RegistryKey();
-  return RegistryKey(key);
-}
-
-void RegistryKey::Close() {
-  const HKEY key = std::exchange(key_, nullptr);
-  if (key != nullptr && !IsPredefinedRoot(key)) RegCloseKey(key);
+    return handles::RegistryKey();
+  return handles::RegistryKey(key);
 }
 
 std::string ReadRegistryString(const std::string& firstKey, const RegistryValuePath& where,
                                const std::string& defaultValue) {
-  RegistryKey first = RegistryKey::Create(HKEY_CURRENT_USER, firstKey);
-  const RegistryKey key = OpenKeyOfAccess(std::move(first), firstKey, where, false);
+  handles::RegistryKey first = CreateRegistryKey(HKEY_CURRENT_USER, firstKey);
+  const handles::RegistryKey key = OpenKeyOfAccess(std::move(first), firstKey, where, false);
   if (!key.IsOpen()) return defaultValue;
-  const RegistryKey subkey = RegistryKey::Open(key.Get(), where.Subkey);
+  const handles::RegistryKey subkey = OpenRegistryKey(key.Get(), where.Subkey);
   if (!subkey.IsOpen()) return defaultValue;
   return QueryString(subkey.Get(), where.ValueName).value_or(defaultValue);
 }
@@ -96,10 +74,10 @@ std::string ReadRegistryString(const RegistryValuePath& where, const std::string
 [[gnu::noinline]] void WriteRegistryString(const RegistryValuePath& where,
                                            const std::string& value) {
   const void* caller = SETUP_CALLER_ADDRESS();
-  RegistryKey first = RegistryKey::Create(HKEY_CURRENT_USER, where.Key);
-  const RegistryKey key = OpenKeyOfAccess(std::move(first), where.Key, where, true);
+  handles::RegistryKey first = CreateRegistryKey(HKEY_CURRENT_USER, where.Key);
+  const handles::RegistryKey key = OpenKeyOfAccess(std::move(first), where.Key, where, true);
   if (!key.IsOpen()) throw ERegistryException("Failed to create key " + where.Key, caller);
-  const RegistryKey subkey = RegistryKey::Create(key.Get(), where.Subkey);
+  const handles::RegistryKey subkey = CreateRegistryKey(key.Get(), where.Subkey);
   if (!subkey.IsOpen()) throw ERegistryException("Failed to create key " + where.Subkey, caller);
   const auto* data = reinterpret_cast<const BYTE*>(value.c_str());
   if (RegSetValueExA(subkey.Get(), where.ValueName.c_str(), 0, REG_SZ, data,

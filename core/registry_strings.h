@@ -9,33 +9,15 @@
 
 #include <string>
 
+#include "platform/handles.h"
 #include "platform/registry.h"
 
-// An open registry key, closed when it goes out of scope. The predefined roots are never
-// closed.
-class RegistryKey {
- public:
-  RegistryKey() = default;  // holds no key
-  RegistryKey(RegistryKey&& other) noexcept;
-  RegistryKey& operator=(RegistryKey&& other) noexcept;
-  RegistryKey(const RegistryKey&) = delete;
-  RegistryKey& operator=(const RegistryKey&) = delete;
-  ~RegistryKey();
-
-  // Opens path below parent, creating the missing keys on the way (RegCreateKeyExA,
-  // REG_OPTION_NON_VOLATILE). A key that holds none when that fails.
-  static RegistryKey Create(winapi::HKEY parent, const std::string& path);
-  // Opens an existing key (RegOpenKeyExA). A key that holds none when it is absent or refused.
-  static RegistryKey Open(winapi::HKEY parent, const std::string& path);
-
-  bool IsOpen() const { return key_ != nullptr; }
-  winapi::HKEY Get() const { return key_; }
-  void Close();
-
- private:
-  explicit RegistryKey(winapi::HKEY key) : key_(key) {}
-  winapi::HKEY key_ = nullptr;
-};
+// Opens path below parent, creating the missing keys on the way (RegCreateKeyExA,
+// REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS). A key that holds none when that fails.
+handles::RegistryKey CreateRegistryKey(winapi::HKEY parent, const std::string& path);
+// Opens an existing key (RegOpenKeyExA, KEY_ALL_ACCESS). A key that holds none when it is
+// absent or refused.
+handles::RegistryKey OpenRegistryKey(winapi::HKEY parent, const std::string& path);
 
 // Where a string value lives: Key below Root (HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE),
 // Subkey below Key, and the value's name in Subkey.

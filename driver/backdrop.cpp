@@ -7,6 +7,7 @@
 #include "core/paths.h"
 #include "core/setup_state.h"
 #include "platform/gdi.h"
+#include "platform/handles.h"
 #include "platform/windowing.h"
 
 using namespace winapi;
@@ -33,63 +34,9 @@ BYTE StepTowards(BYTE channel, BYTE end) {
   return channel;
 }
 
-// A brush or font made for one paint, deleted when it goes out of scope.
-template <class Handle>
-class PaintObject {
- public:
-  explicit PaintObject(Handle object) : object_(object) {}
-  ~PaintObject() { DeleteObject(object_); }
-  PaintObject(const PaintObject&) = delete;
-  PaintObject& operator=(const PaintObject&) = delete;
-  Handle get() const { return object_; }
-
- private:
-  Handle object_;
-};
-
-// A font selected into a device context; the one it replaced goes back at scope end.
-class Selection {
- public:
-  Selection(HDC dc, HFONT font) : dc_(dc), previous_(SelectObject(dc, font)) {}
-  ~Selection() { SelectObject(dc_, previous_); }
-  Selection(const Selection&) = delete;
-  Selection& operator=(const Selection&) = delete;
-
- private:
-  HDC dc_;
-  HGDIOBJ previous_;
-};
-
-// The window's device context from GetDC, handed back with ReleaseDC at scope end.
-class WindowContext {
- public:
-  explicit WindowContext(HWND window) : window_(window), dc_(GetDC(window)) {}
-  ~WindowContext() { ReleaseDC(window_, dc_); }
-  WindowContext(const WindowContext&) = delete;
-  WindowContext& operator=(const WindowContext&) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HWND window_;
-  HDC dc_;
-};
-
-// A memory device context compatible with dc, deleted at scope end.
-class MemoryContext {
- public:
-  explicit MemoryContext(HDC dc) : dc_(CreateCompatibleDC(dc)) {}
-  ~MemoryContext() { DeleteDC(dc_); }
-  MemoryContext(const MemoryContext&) = delete;
-  MemoryContext& operator=(const MemoryContext&) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HDC dc_;
-};
-
 void FillWithColour(HDC dc, const RECT& area, COLORREF colour) {
-  PaintObject<HBRUSH> brush(CreateSolidBrush(colour));
-  FillRect(dc, &area, brush.get());
+  const handles::Brush brush(CreateSolidBrush(colour));
+  FillRect(dc, &area, brush.Get());
 }
 
 // Row by row: each band of band-height rows is one unit per channel closer to the end colour.
@@ -126,8 +73,8 @@ void WriteText(HDC dc, int x, int y, const std::string& text) {
 
 // The title in the banner colour, 2 pixels left of and 3 above its shadow.
 void PaintBanner(HDC dc) {
-  PaintObject<HFONT> font(MakeFont(44, TRUE, "Times New Roman"));
-  Selection selected(dc, font.get());
+  const handles::Font font(MakeFont(44, TRUE, "Times New Roman"));
+  const handles::Selection selected(dc, font.Get());
   SetTextColor(dc, BannerShadowColor(InstallProfile.BannerColor));
   WriteText(dc, 24, 28, InstallProfile.BannerTitle);
   SetTextColor(dc, InstallProfile.BannerColor);
@@ -136,16 +83,16 @@ void PaintBanner(HDC dc) {
 
 // Centred horizontally, its bottom edge 6 pixels above the bottom of the screen.
 void PaintLogo(HDC dc) {
-  MemoryContext memory(dc);
-  SelectObject(memory.get(), SetupState.LogoBitmap);
+  const handles::MemoryDc memory(dc);
+  SelectObject(memory.Get(), SetupState.LogoBitmap);
   BitBlt(dc, SetupState.ScreenWidth / 2 - 102, SetupState.ScreenHeight - 72, 204, 66,
-         memory.get(), 0, 0, SRCCOPY);
+         memory.Get(), 0, 0, SRCCOPY);
 }
 
 // In the text colour left by the banner (the banner colour).
 void PaintNotice(HDC dc) {
-  PaintObject<HFONT> font(MakeFont(12, FALSE, "Small"));
-  Selection selected(dc, font.get());
+  const handles::Font font(MakeFont(12, FALSE, "Small"));
+  const handles::Selection selected(dc, font.Get());
   WriteText(dc, SetupState.ScreenWidth - 250, SetupState.ScreenHeight - 20,
            InstallProfile.NoticeLine);
 }
@@ -158,13 +105,29 @@ COLORREF BannerShadowColor(COLORREF banner) {
   return brightness < 128 ? RGB(255, 255, 255) : RGB(0, 0, 0);
 }
 
+void OpenBackdrop(HINSTANCE module) {
+  SetupState.ScreenWidth = GetSystemMetrics(SM_CXSCREEN);
+  SetupState.ScreenHeight = GetSystemMetrics(SM_CYSCREEN);
+  WNDCLASSA backdropClass{};
+  backdropClass.style = CS_PARENTDC;
+  backdropClass.lpfnWndProc = BackdropWndProc;
+  backdropClass.lpszClassName = "QLSetUp";
+  backdropClass.hInstance = module;
+  RegisterClassA(&backdropClass);
+  SetupState.BackdropWindow =
+      CreateWindowExA(0, "QLSetUp", "Installation", WS_POPUP | WS_VISIBLE, 0, 0,
+                      SetupState.ScreenWidth, SetupState.ScreenHeight, nullptr, nullptr, module,
+                      nullptr);
+  SetupState.LogoBitmap = LoadBitmapA(module, "logo");
+}
+
 void PaintBackdrop() {
-  const WindowContext dc(SetupState.BackdropWindow);
-  PaintGradient(dc.get());
-  SetBkMode(dc.get(), TRANSPARENT);
-  PaintBanner(dc.get());
-  PaintLogo(dc.get());
-  PaintNotice(dc.get());
+  const handles::WindowDc dc(SetupState.BackdropWindow);
+  PaintGradient(dc.Get());
+  SetBkMode(dc.Get(), TRANSPARENT);
+  PaintBanner(dc.Get());
+  PaintLogo(dc.Get());
+  PaintNotice(dc.Get());
 }
 
 LRESULT WINAPI_CALLBACK BackdropWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -12,6 +12,11 @@
 winapi::LRESULT WINAPI_CALLBACK BackdropWndProc(winapi::HWND window, winapi::UINT message,
                                                 winapi::WPARAM wParam, winapi::LPARAM lParam);
 
+// Opens the backdrop: ScreenWidth and ScreenHeight from the system metrics, the window class
+// "QLSetUp" (CS_PARENTDC, BackdropWndProc) registered for module, the visible popup window
+// "Installation" over the whole screen as BackdropWindow, and the bitmap "logo" as LogoBitmap.
+void OpenBackdrop(winapi::HINSTANCE module);
+
 // Draws the whole backdrop through GetDC(BackdropWindow), without BeginPaint: the update
 // region is left for DefWindowProcA to validate. Every drawing object it makes is deleted
 // before it returns; the results of the drawing calls are not tested.

@@ -13,6 +13,7 @@
 #include "pages/unpack_page.h"
 #include "platform/files.h"
 #include "platform/gdi.h"
+#include "platform/handles.h"
 #include "platform/resources.h"
 #include "platform/shell.h"
 
@@ -66,16 +67,6 @@ constexpr std::size_t kGroupRow = 3;
 constexpr const char* kUninstallKey = "Software\\microsoft\\windows\\currentversion\\uninstall";
 constexpr const char* kUninstallerName = "UnInstal.Exe";
 
-// The window class of the backdrop, registered once.
-void RegisterBackdropClass(HINSTANCE module) {
-  WNDCLASSA backdropClass{};
-  backdropClass.style = CS_PARENTDC;
-  backdropClass.lpfnWndProc = BackdropWndProc;
-  backdropClass.lpszClassName = "QLSetUp";
-  backdropClass.hInstance = module;
-  RegisterClassA(&backdropClass);
-}
-
 // Start-up: the setup state, the window class, the backdrop, the logo and WindowsDir.
 void StartUp(HINSTANCE module) {
   char ownPath[MAX_PATH + 1] = {};
@@ -85,14 +76,7 @@ void StartUp(HINSTANCE module) {
   SetupState.OutputBuffer = std::make_unique<BYTE[]>(kBlockBufferSize);
   SetupState.UnpackReadProc = UnpackReadProc;
   SetupState.UnpackWriteProc = UnpackWriteProc;
-  SetupState.ScreenWidth = GetSystemMetrics(SM_CXSCREEN);
-  SetupState.ScreenHeight = GetSystemMetrics(SM_CYSCREEN);
-  RegisterBackdropClass(module);
-  SetupState.BackdropWindow =
-      CreateWindowExA(0, "QLSetUp", "Installation", WS_POPUP | WS_VISIBLE, 0, 0,
-                      SetupState.ScreenWidth, SetupState.ScreenHeight, nullptr, nullptr, module,
-                      nullptr);
-  SetupState.LogoBitmap = LoadBitmapA(module, "logo");
+  OpenBackdrop(module);
   GetWindowsDirectoryA(SetupState.WindowsDir, sizeof SetupState.WindowsDir);
 }
 
@@ -119,11 +103,11 @@ std::optional<INT_PTR> RunPage(const char* templateName, DLGPROC dialogProc) {
   const HINSTANCE module = GetModuleHandleA(nullptr);
   const HRSRC found = FindResourceA(module, templateName, RT_DIALOG);
   if (found == nullptr) return std::nullopt;
-  const HGLOBAL loaded = LoadResource(module, found);
-  if (loaded == nullptr) return std::nullopt;
+  handles::ResourceData loaded(LoadResource(module, found));
+  if (!loaded.IsOpen()) return std::nullopt;
   const INT_PTR result =
       DialogBoxParamA(module, templateName, SetupState.BackdropWindow, dialogProc, 0);
-  FreeResource(loaded);
+  loaded.Close();
   RaisePendingPageError();
   return result;
 }

@@ -53,6 +53,7 @@ void AskToRunProduct();
 // Gives MainExeName the extension ".Exe" and starts it from InstallDir.
 void LaunchProduct();
 
-// The report box of an uncaught error: "Application Error", MB_OK | MB_ICONERROR |
-// MB_TASKMODAL, no owner.
+// Shows the report of an uncaught error (core/error_report.h) in a task-modal message box
+// with no owner window, captioned "Application Error", with an OK button and the error icon.
+// Returns when the user has closed it.
 void ShowApplicationError(const std::string& text);

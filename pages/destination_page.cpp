@@ -3,6 +3,7 @@
 #include "core/paths.h"
 #include "core/registry_strings.h"
 #include "core/setup_state.h"
+#include "pages/centring.h"
 #include "platform/files.h"
 #include "platform/registry.h"
 
@@ -87,13 +88,6 @@ bool DriveIsValid(char letter) {
   if (upper < 'A' || upper > 'Z') return false;
   const char root[] = {upper, ':', '\\', '\0'};
   return GetDriveTypeA(root) != DRIVE_UNKNOWN;
-}
-
-void CentreOnScreen(HWND page) {
-  RECT outer{};
-  GetWindowRect(page, &outer);
-  SetWindowPos(page, HWND_TOP, SetupState.ScreenWidth / 2 - (outer.right - outer.left) / 2,
-               SetupState.ScreenHeight / 2 - (outer.bottom - outer.top) / 2, 0, 0, SWP_NOSIZE);
 }
 
 std::string EditText(HWND page, int id) {

@@ -33,10 +33,6 @@ bool HasWildcards(const std::string& text);
 // True for a letter (either case) whose drive type is anything but DRIVE_UNKNOWN (0).
 bool DriveIsValid(char letter);
 
-// Moves the page so that its outer rectangle is centred on the screen (truncating division),
-// raising it to the top.
-void CentreOnScreen(winapi::HWND page);
-
 // The text of a dialog's edit control: at most 254 characters.
 std::string EditText(winapi::HWND page, int id);
 

@@ -3,7 +3,9 @@
 #include "core/paths.h"
 #include "core/registry_strings.h"
 #include "core/setup_state.h"
+#include "pages/centring.h"
 #include "pages/destination_page.h"
+#include "platform/handles.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
 
@@ -13,25 +15,6 @@ namespace {
 
 constexpr int kGroupEdit = 102;
 constexpr int kWideBufferUnits = 255;
-
-// One COM reference, released when it goes out of scope.
-template <typename Interface>
-class ComReference {
- public:
-  ComReference() = default;
-  ComReference(const ComReference&) = delete;
-  ComReference& operator=(const ComReference&) = delete;
-  ~ComReference() {
-    if (object_ != nullptr) object_->Release();
-  }
-  void** Out() { return reinterpret_cast<void**>(&object_); }
-  Interface* operator->() const { return object_; }
-  Interface& operator*() const { return *object_; }
-  explicit operator bool() const { return object_ != nullptr; }
-
- private:
-  Interface* object_ = nullptr;
-};
 
 void StartPage(HWND page) {
   SetWindowTextA(page, "Program Group");
@@ -56,7 +39,7 @@ std::string ProgramsFolder() {
 
 // Saves the link through its persistence interface; skipped when there is none.
 void SaveLink(IShellLinkA& link, const std::string& path) {
-  ComReference<IPersistFile> file;
+  handles::ComReference<IPersistFile> file;
   link.QueryInterface(IID_IPersistFile, file.Out());
   if (!file) return;
   const std::u16string wide = LinkPathForSave(path);
@@ -92,7 +75,7 @@ std::u16string LinkPathForSave(const std::string& path) {
 void CreateProgramShortcut() {
   const std::string folder = ProgramsFolder();
   CoInitialize(nullptr);
-  ComReference<IShellLinkA> link;
+  handles::ComReference<IShellLinkA> link;
   CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.Out());
   if (!link) return;
   const std::string target = JoinPath(SetupState.InstallDir, InstallProfile.MainExeName);

@@ -14,7 +14,6 @@ using namespace winapi;
 
 namespace {
 
-constexpr std::uint32_t kBlockSize = 2048;
 constexpr int kLastVolume = 4;
 
 // Where the copy stands: the open archive, the block buffer and the running total of bytes

@@ -3,9 +3,12 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "core/setup_state.h"
+#include "pages/centring.h"
 #include "platform/gdi.h"
+#include "platform/handles.h"
 #include "platform/windowing.h"
 
 using namespace winapi;
@@ -14,28 +17,47 @@ namespace {
 
 constexpr int kFrameControl = 101;
 
-// What a set-up makes and its tear-down frees. Plain handles: the module outlives every page
-// (and, in the simulated backend, the simulated machine), so no destructor may free them.
-struct MeterObjects {
-  HDC dc = nullptr;
-  HPEN redPen = nullptr;
-  HPEN whitePen = nullptr;
-  HBRUSH redBrush = nullptr;
-  HBRUSH whiteBrush = nullptr;
-  HFONT font = nullptr;
-  HGDIOBJ previousPen = nullptr;
-  HGDIOBJ previousBrush = nullptr;
-  HGDIOBJ previousFont = nullptr;
+// What a set-up makes and its tear-down gives back. The members stand in the reverse of the
+// tear-down's order, so that destroying them gives everything back in that order: the font
+// selected out and deleted, the pen and the brush selected out, the pens and brushes deleted,
+// the display context released.
+struct MeterDrawing {
+  handles::WindowDc dc;
+  handles::Brush whiteBrush;
+  handles::Brush redBrush;
+  handles::Pen whitePen;
+  handles::Pen redPen;
+  handles::Selection brushSelection;
+  handles::Selection penSelection;
+  handles::Font font;
+  handles::Selection fontSelection;
+
+  // Gives up what a set-up left standing without giving it back: a page that ended through
+  // an error never tore its meter down, and what it held belongs to a run that is over (on
+  // the simulated Windows, to a machine that may be gone).
+  void Forget() {
+    fontSelection.Release();
+    font.Release();
+    penSelection.Release();
+    brushSelection.Release();
+    redPen.Release();
+    whitePen.Release();
+    redBrush.Release();
+    whiteBrush.Release();
+    dc.Release();
+  }
 };
 
-// The one meter of the program.
+// The one meter of the program. It is never destroyed, for the same reason that a set-up
+// forgets what an earlier one left: what that held is not this process's to give back at
+// its end.
 struct ProgressMeter {
-  MeterObjects drawing;
+  MeterDrawing drawing;
   ProgressMeterGeometry geometry;
   std::int32_t lastPercent = 0;
 };
 
-ProgressMeter Meter;
+ProgressMeter& Meter = *new ProgressMeter;
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -69,14 +91,8 @@ ProgressMeterGeometry GeometryOf(const RECT& frame, const RECT& page) {
   return g;
 }
 
-void CentrePage(HWND page, const RECT& outer) {
-  SetWindowPos(page, HWND_TOP,
-               SetupState.ScreenWidth / 2 - (outer.right - outer.left) / 2,
-               SetupState.ScreenHeight / 2 - (outer.bottom - outer.top) / 2, 0, 0, SWP_NOSIZE);
-}
-
 void PaintPart(HBRUSH brush, HPEN pen, std::int32_t left, std::int32_t right) {
-  const HDC dc = Meter.drawing.dc;
+  const HDC dc = Meter.drawing.dc.Get();
   SelectObject(dc, brush);
   SelectObject(dc, pen);
   Rectangle(dc, left, Meter.geometry.MeterTop, right, Meter.geometry.MeterBottom);
@@ -85,25 +101,28 @@ void PaintPart(HBRUSH brush, HPEN pen, std::int32_t left, std::int32_t right) {
 }  // namespace
 
 void MeterSetUp(HWND page) {
-  MeterObjects& d = Meter.drawing;
-  d.dc = GetDC(page);
+  MeterDrawing& d = Meter.drawing;
+  d.Forget();
+  d.dc = handles::WindowDc(page);
+  const HDC dc = d.dc.Get();
   RECT frame{}, outer{};
   GetWindowRect(GetDlgItem(page, kFrameControl), &frame);
   GetWindowRect(page, &outer);
   Meter.geometry = GeometryOf(frame, outer);
-  d.redPen = CreatePen(PS_SOLID, 1, kRed);
-  d.whitePen = CreatePen(PS_SOLID, 1, kWhite);
-  d.previousPen = SelectObject(d.dc, d.redPen);
-  d.redBrush = CreateSolidBrush(kRed);
-  d.whiteBrush = CreateSolidBrush(kWhite);
-  d.previousBrush = SelectObject(d.dc, d.redBrush);
-  CentrePage(page, outer);
+  d.redPen = handles::Pen(CreatePen(PS_SOLID, 1, kRed));
+  d.whitePen = handles::Pen(CreatePen(PS_SOLID, 1, kWhite));
+  d.penSelection = handles::Selection(dc, d.redPen.Get());
+  d.redBrush = handles::Brush(CreateSolidBrush(kRed));
+  d.whiteBrush = handles::Brush(CreateSolidBrush(kWhite));
+  d.brushSelection = handles::Selection(dc, d.redBrush.Get());
+  CentreOnScreen(page, outer);
   SetupState.KeepGoing = 1;
-  SetBkMode(d.dc, TRANSPARENT);
-  d.font = CreateFontA(16, 0, 0, 0, FW_DONTCARE, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Arial");
-  d.previousFont = SelectObject(d.dc, d.font);
-  SetTextColor(d.dc, RGB(0, 0, 0));
+  SetBkMode(dc, TRANSPARENT);
+  d.font = handles::Font(CreateFontA(16, 0, 0, 0, FW_DONTCARE, 0, 0, 0, ANSI_CHARSET,
+                                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                     DEFAULT_PITCH | FF_DONTCARE, "Arial"));
+  d.fontSelection = handles::Selection(dc, d.font.Get());
+  SetTextColor(dc, RGB(0, 0, 0));
 }
 
 void MeterUpdate(std::int32_t done, std::int32_t whole, bool limit) {
@@ -113,26 +132,18 @@ void MeterUpdate(std::int32_t done, std::int32_t whole, bool limit) {
   const std::int32_t fillEdge = g.MeterLeft + Nearest(fraction * g.MeterSpan);
   const std::int32_t percent = Nearest(fraction * 100);
   if (percent == Meter.lastPercent || (limit && percent > 100)) return;
-  const MeterObjects& d = Meter.drawing;
-  PaintPart(d.redBrush, d.redPen, g.MeterLeft, fillEdge);
+  const MeterDrawing& d = Meter.drawing;
+  PaintPart(d.redBrush.Get(), d.redPen.Get(), g.MeterLeft, fillEdge);
   Meter.lastPercent = percent;
-  PaintPart(d.whiteBrush, d.whitePen, fillEdge, g.MeterRight);
+  PaintPart(d.whiteBrush.Get(), d.whitePen.Get(), fillEdge, g.MeterRight);
   const std::string text = std::to_string(percent) + "%";
-  TextOutA(d.dc, g.TextLeft, g.TextTop, text.c_str(), static_cast<int>(text.size()));
+  TextOutA(d.dc.Get(), g.TextLeft, g.TextTop, text.c_str(), static_cast<int>(text.size()));
 }
 
-void MeterTearDown(HWND page) {
-  const MeterObjects& d = Meter.drawing;
-  SelectObject(d.dc, d.previousFont);
-  DeleteObject(d.font);
-  SelectObject(d.dc, d.previousPen);
-  SelectObject(d.dc, d.previousBrush);
-  DeleteObject(d.redPen);
-  DeleteObject(d.whitePen);
-  DeleteObject(d.redBrush);
-  DeleteObject(d.whiteBrush);
-  ReleaseDC(page, d.dc);
-  Meter.drawing = MeterObjects{};
+// The display context goes back to the page it came from, the one given here.
+void MeterTearDown(HWND) {
+  // Moved out of the meter, the set-up's objects are given back as this ends.
+  const MeterDrawing ending = std::move(Meter.drawing);
 }
 
 void PumpMessages() {

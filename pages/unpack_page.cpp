@@ -2,9 +2,7 @@
 
 #include <cstring>
 #include <string>
-#include <utility>
 
-#include "core/errors.h"
 #include "core/file_layer.h"
 #include "core/paths.h"
 #include "core/setup_state.h"
@@ -13,52 +11,24 @@
 #include "lzh/decoder.h"
 #include "payload/split_container.h"
 #include "platform/files.h"
+#include "platform/handles.h"
 
 using namespace winapi;
 
 namespace {
 
-constexpr DWORD kBlockSize = 2048;
-constexpr int kReadBeyondEnd = 100;
-constexpr int kDiskFull = 101;
 // The decoder's bit reader holds up to 16 bits, so near the end of a sound stream it asks for
 // at most two bytes that the archive does not have.
 constexpr int kLookAheadPastEnd = 2;
 
-// A file handle that is closed when it goes out of scope or is closed early.
-class ScopedHandle {
- public:
-  ScopedHandle() = default;
-  ScopedHandle(const ScopedHandle&) = delete;
-  ScopedHandle& operator=(const ScopedHandle&) = delete;
-  ~ScopedHandle() { Close(); }
-  void Reset(HANDLE handle) {
-    Close();
-    handle_ = handle;
-  }
-  bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE Get() const { return handle_; }
-  void Close() {
-    const HANDLE handle = std::exchange(handle_, INVALID_HANDLE_VALUE);
-    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-  }
-
- private:
-  HANDLE handle_ = INVALID_HANDLE_VALUE;
-};
-
 // The state of the page and its two callbacks.
-ScopedHandle ArchiveHandle;
-ScopedHandle ContainerHandle;
+handles::FileHandle ArchiveHandle;
+handles::FileHandle ContainerHandle;
 WORD InputPos = 1;           // next unread byte of InputBuffer, from 1
 std::int32_t InputAvail = 0;  // valid bytes of InputBuffer
 WORD OutputFill = 1;         // next free byte of OutputBuffer, from 1
 std::int32_t OutputWritten = 0;
 int ReadsPastEnd = 0;
-
-[[noreturn]] void RaiseIoError(int code, const void* caller) {
-  throw EInOutError(code, IoErrorMessage(code), caller);
-}
 
 // Closes both files however the work ends.
 struct CloseFilesAtEnd {

@@ -7,22 +7,21 @@
 #include "core/file_layer.h"
 #include "core/paths.h"
 #include "core/setup_state.h"
+#include "payload/placement.h"
 
 using namespace winapi;
 
 namespace {
 
-constexpr std::int32_t kCopyBlockSize = 2048;
-constexpr int kReadBeyondEnd = 100;
+constexpr auto kCopyBlockSize = static_cast<std::int32_t>(kBlockSize);
 
 bool IsSparedWhenPresent(const std::string& name) {
-  std::string extension = UpperAscii(ExtensionOf(name));
-  return (extension == ".LIB" || extension == ".DTP") &&
+  return PlacementOf(name) == Placement::kKeptWhenPresent &&
          FileIsPresent(JoinPath(SetupState.InstallDir, name));
 }
 
 std::string TargetPath(const std::string& name) {
-  if (UpperAscii(ExtensionOf(name)) == ".HLP") {
+  if (PlacementOf(name) == Placement::kHelpFolder) {
     return JoinPath(JoinPath(SetupState.WindowsDir, "Help"), name);
   }
   return JoinPath(SetupState.InstallDir, name);
@@ -73,7 +72,7 @@ void PlaceEntry(File& container, const ManifestEntry& entry, const void* caller)
   if (!complete) {
     // A short file must not pass for the product's file.
     DeleteFileA(path.c_str());
-    throw EInOutError(kReadBeyondEnd, IoErrorMessage(kReadBeyondEnd), caller);
+    RaiseIoError(kReadBeyondEnd, caller);
   }
 }
 

@@ -50,7 +50,7 @@ std::string ProgramName() {
 class ErrorReport : public test_support::MachineTest {};
 
 TEST_F(ErrorReport, NamesTheClassTheProgramTheAddressAndTheMessage) {
-  const EInOutError error(101, "Disk full", kAddress);
+  const EInOutError error(kDiskFull, "Disk full", kAddress);
   EXPECT_EQ(ErrorReportText(error), "Exception EInOutError in module " + ProgramName() + " at " +
                                         kAddressText + ".\nDisk full.");
   EXPECT_NE(ProgramName().find('.'), std::string::npos);  // a file name, not empty
@@ -63,39 +63,6 @@ TEST_F(ErrorReport, ModuleNameDropsADirectoryEndingInAColon) {
   EXPECT_EQ(ErrorReportText(error), "Exception ERegistryException in module INSTALL.EXE at " +
                                         std::string(kAddressText) +
                                         ".\nFailed to create key Morvelane.");
-}
-
-// A user who reads the message box on the screen and presses its OK button.
-class BoxReader : public sim::Operator {
- public:
-  bool Act(const sim::Screen& screen, sim::Input& input) override {
-    const sim::WindowView* top = screen.Top();
-    if (top == nullptr || !top->messageBox) return false;
-    caption = top->caption;
-    message = top->message;
-    hasCancel = top->Control(2) != nullptr;
-    return input.Click(top->window, 1);
-  }
-  void Stuck(const sim::Screen&, const std::string& waiting) override {
-    ADD_FAILURE() << "stuck: " << waiting;
-  }
-  std::string caption, message;
-  bool hasCancel = false;
-};
-
-TEST_F(ErrorReport, BoxShowsTheReportUnderApplicationError) {
-  BoxReader reader;
-  machine.Machine().desktop.SetOperator(&reader);
-  const int result = RunGuarded(
-      []() -> int { throw ElzhException("Not enough memory for the decoder's tables", kAddress); },
-      ShowErrorReportBox);
-  machine.Machine().desktop.SetOperator(nullptr);
-  EXPECT_EQ(result, 1);
-  EXPECT_EQ(reader.caption, "Application Error");
-  EXPECT_EQ(reader.message, "Exception ElzhException in module SETUP.EXE at " +
-                                std::string(kAddressText) +
-                                ".\nNot enough memory for the decoder's tables.");
-  EXPECT_FALSE(reader.hasCancel);
 }
 #endif
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/setup_state.h"
+#include "platform/handles.h"
 #include "tests/core/io_failure.h"
 #include "tests/support/test_machine.h"
 
@@ -40,6 +41,15 @@ TEST(IoErrorMessage, NamesTheKnownCodesAndNumbersTheOthers) {
                {0, "I/O error 0"},           {32, "I/O error 32"},
                {103, "I/O error 103"},       {-1, "I/O error -1"}};
   for (const auto& row : table) EXPECT_EQ(IoErrorMessage(row.code), row.message) << row.code;
+}
+
+// The codes of this program's own are numbers that the error report shows, and the block is
+// the size the pages and the splitting copy by: elsewhere the tests name them.
+TEST(IoCodes, HaveTheirFixedValues) {
+  EXPECT_EQ(kReadBeyondEnd, 100);
+  EXPECT_EQ(kDiskFull, 101);
+  EXPECT_EQ(kFileNotOpen, 103);
+  EXPECT_EQ(kBlockSize, 2048u);
 }
 
 TEST_F(FileLayer, ReadsExactlyAndInBlocks) {
@@ -159,18 +169,19 @@ TEST_F(FileLayer, OpenLetsOthersReadButNotWrite) {
 TEST_F(FileLayer, ShareModeLetsOthersReadOnly) {
   const std::string path = FileWith("SHARE.BIN", "abc");
   SetupState.FileOpenMode = 0;
-  const HANDLE reader = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  handles::FileHandle reader(CreateFileA(path.c_str(), GENERIC_READ,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(reader.IsOpen());
   File::Open(path).Close();
   File::Create(path).Close();
-  CloseHandle(reader);
-  const HANDLE writer = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  reader.Close();
+  const handles::FileHandle writer(CreateFileA(path.c_str(), GENERIC_WRITE,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(writer.IsOpen());
   EXPECT_EQ(IoFailureOf([&] { File::Open(path); }), "32 I/O error 32");
   EXPECT_EQ(IoFailureOf([&] { File::Create(path); }), "32 I/O error 32");
-  CloseHandle(writer);
 }
 
 TEST_F(FileLayer, OpenFailuresCarryTheSystemsCode) {

@@ -34,30 +34,32 @@ class RegistryStrings : public test_support::MachineTest {
   // Sets a value with exactly these bytes below the scratch key.
   void SetRaw(const std::string& relative, const char* name, DWORD type, const void* data,
               DWORD size) {
-    HKEY key = nullptr;
+    HKEY created = nullptr;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, UserKey(relative).c_str(), 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                              KEY_ALL_ACCESS, nullptr, &created, nullptr),
               ERROR_SUCCESS);
-    EXPECT_EQ(RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size),
+    const handles::RegistryKey key(created);
+    EXPECT_EQ(RegSetValueExA(key.Get(), name, 0, type, static_cast<const BYTE*>(data), size),
               ERROR_SUCCESS);
-    RegCloseKey(key);
   }
 
   static bool KeyExists(HKEY root, const std::string& path) {
     HKEY key = nullptr;
     if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    RegCloseKey(key);
+    const handles::RegistryKey opened(key);
     return true;
   }
 
   // The type and bytes of a value.
   static std::string RawValue(HKEY root, const std::string& path, const char* name, DWORD* type) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return "(no key)";
+    HKEY opened = nullptr;
+    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
+      return "(no key)";
+    const handles::RegistryKey key(opened);
     char data[256];
     DWORD size = sizeof data;
-    const LONG result = RegQueryValueExA(key, name, nullptr, type, reinterpret_cast<BYTE*>(data), &size);
-    RegCloseKey(key);
+    const LONG result =
+        RegQueryValueExA(key.Get(), name, nullptr, type, reinterpret_cast<BYTE*>(data), &size);
     return result == ERROR_SUCCESS ? std::string(data, size) : "(no value)";
   }
 
@@ -138,11 +140,13 @@ TEST_F(RegistryStrings, MachineWriteCreatesTheKeysAndTheSameKeyPathForTheUser) {
 
 TEST(RegistryKey, HoldsNoKeyWhenOpeningFailsAndMovesItsKey) {
   test_support::TestMachine machine;
-  RegistryKey missing = RegistryKey::Open(HKEY_CURRENT_USER, machine.ScratchKeyPath() + "\\None");
+  handles::RegistryKey missing =
+      OpenRegistryKey(HKEY_CURRENT_USER, machine.ScratchKeyPath() + "\\None");
   EXPECT_FALSE(missing.IsOpen());
-  RegistryKey created = RegistryKey::Create(HKEY_CURRENT_USER, machine.ScratchKeyPath() + "\\New");
+  handles::RegistryKey created =
+      CreateRegistryKey(HKEY_CURRENT_USER, machine.ScratchKeyPath() + "\\New");
   ASSERT_TRUE(created.IsOpen());
-  RegistryKey moved = std::move(created);
+  handles::RegistryKey moved = std::move(created);
   EXPECT_FALSE(created.IsOpen());
   EXPECT_TRUE(moved.IsOpen());
   EXPECT_EQ(RegSetValueExA(moved.Get(), "V", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2),

@@ -1,8 +1,14 @@
 // The driver's own steps, one at a time, in the simulated Windows: the launch, the uninstall
-// command, the clean-up rule and a missing template.
+// command, the clean-up rule, a missing template and the box that reports an uncaught error.
 #include <gtest/gtest.h>
 
 #include "driver/setup_driver.h"
+
+#include <cstdint>
+#include <string>
+
+#include "core/error_report.h"
+#include "core/errors.h"
 #include "core/setup_state.h"
 #include "platform/files.h"
 #include "platform/resources.h"
@@ -79,6 +85,40 @@ TEST_F(DriverStepsTest, CleanUpDeletesOnlyArchiveAndContainerOfAnAcceptedDestina
   EXPECT_EQ(winapi::GetFileAttributesA(machine.Path("Morvelane.Exe").c_str()), winapi::INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(test_support::ReadWholeFile(machine.Path("Uninstal.exe")), "placed");
   machine.Machine().desktop.SetOperator(nullptr);
+}
+
+// A user who reads the message box on the screen and presses its OK button.
+class BoxReader : public sim::Operator {
+ public:
+  bool Act(const sim::Screen& screen, sim::Input& input) override {
+    const sim::WindowView* top = screen.Top();
+    if (top == nullptr || !top->messageBox) return false;
+    caption = top->caption;
+    message = top->message;
+    hasCancel = top->Control(2) != nullptr;
+    return input.Click(top->window, 1);
+  }
+  void Stuck(const sim::Screen&, const std::string& waiting) override {
+    ADD_FAILURE() << "stuck: " << waiting;
+  }
+  std::string caption, message;
+  bool hasCancel = false;
+};
+
+TEST_F(DriverStepsTest, ErrorBoxShowsTheReportUnderApplicationError) {
+  const void* const address = reinterpret_cast<const void*>(std::uintptr_t{0x00401A2C});
+  const std::string addressText = std::string(2 * sizeof(void*) - 6, '0') + "401A2C";
+  BoxReader reader;
+  machine.Machine().desktop.SetOperator(&reader);
+  const int result = RunGuarded(
+      [&]() -> int { throw ElzhException("Not enough memory for the decoder's tables", address); },
+      ShowApplicationError);
+  machine.Machine().desktop.SetOperator(nullptr);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(reader.caption, "Application Error");
+  EXPECT_EQ(reader.message, "Exception ElzhException in module SETUP.EXE at " + addressText +
+                                ".\nNot enough memory for the decoder's tables.");
+  EXPECT_FALSE(reader.hasCancel);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <vector>
 
+#include "core/file_layer.h"
 #include "core/profile_file.h"
 #include "tests/driver/setup_run_fixture.h"
 
@@ -138,7 +139,7 @@ TEST_F(TypicalRunTest, JoiningPaintsEveryBlockAndUnpackingEveryPercent) {
   ExpectCleanEnd();
   const auto paints = MeterPaints(machine);
   ASSERT_EQ(paints.size(), 2u);
-  EXPECT_EQ(paints[0].size(), (volumeSize + 2047) / 2048);  // volume 1: after every block
+  EXPECT_EQ(paints[0].size(), (volumeSize + kBlockSize - 1) / kBlockSize);  // volume 1: each block
   const int joined = static_cast<int>(std::lround(100.0 * static_cast<double>(volumeSize) / 1100000));
   EXPECT_EQ(paints[0].back(), std::to_string(joined) + "%");
   std::vector<std::string> everyPercent;

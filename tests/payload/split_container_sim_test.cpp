@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/errors.h"
+#include "core/file_layer.h"
 #include "core/paths.h"
 #include "core/setup_state.h"
 #include "platform/files.h"
@@ -60,7 +61,7 @@ TEST_F(SplitContainerFailureTest, SecondAttemptInTheInstallFolderCanSucceed) {
 
 TEST_F(SplitContainerFailureTest, FullDiskIsDiskFull) {
   machine.Machine().files.Drive('C').freeBytes = 3000;
-  ExpectIoError(101, "Disk full");
+  ExpectIoError(kDiskFull, "Disk full");
 }
 
 TEST_F(SplitContainerFailureTest, ContainerReadFailureEndsTheRun) {

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "core/errors.h"
+#include "core/file_layer.h"
 #include "core/paths.h"
 #include "core/setup_state.h"
 #include "platform/files.h"
@@ -149,7 +150,7 @@ TEST_F(SplitContainerTest, ShortContainerEndsTheRun) {
   for (const Case& c : cases) {
     MakeContainer(100, {});
     SetupState.Manifest = {{"GOOD.DAT", 0, 10}, {"SHORT.DAT", c.offset, c.size}};
-    ExpectIoError(100, "Read beyond end of file");
+    ExpectIoError(kReadBeyondEnd, "Read beyond end of file");
     EXPECT_EQ(ReadWholeFile(Installed("GOOD.DAT")), container.substr(0, 10));
     EXPECT_FALSE(FileIsPresent(Installed("SHORT.DAT"))) << c.offset << " " << c.size;
   }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
+#include "platform/handles.h"
 #include "tests/support/test_machine.h"
 
 using namespace winapi;
@@ -16,22 +17,6 @@ using test_support::ReadWholeFile;
 using test_support::WriteWholeFile;
 
 namespace {
-
-// A file handle that is closed however the test ends.
-class ScopedHandle {
- public:
-  explicit ScopedHandle(HANDLE handle) : handle_(handle) {}
-  ~ScopedHandle() {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  }
-  ScopedHandle(const ScopedHandle&) = delete;
-  ScopedHandle& operator=(const ScopedHandle&) = delete;
-  HANDLE get() const { return handle_; }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-
- private:
-  HANDLE handle_;
-};
 
 HANDLE Open(const std::string& path, DWORD access, DWORD share, DWORD disposition) {
   return CreateFileA(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -68,31 +53,32 @@ using FilesTest = MachineTest;
 
 TEST_F(FilesTest, CreatedFileReadsBackWithPositionSizeAndCut) {
   std::string path = machine.Path("DATA.BIN");
-  ScopedHandle file(Open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS));
-  ASSERT_TRUE(file.valid()) << GetLastError();
-  EXPECT_EQ(Write(file.get(), "0123456789"), 10u);
-  EXPECT_EQ(GetFileSize(file.get(), nullptr), 10u);
-  EXPECT_EQ(SetFilePointer(file.get(), 3, nullptr, FILE_BEGIN), 3u);
-  EXPECT_EQ(Read(file.get(), 4), "3456");
-  EXPECT_EQ(SetFilePointer(file.get(), -2, nullptr, FILE_CURRENT), 5u);
-  EXPECT_EQ(SetFilePointer(file.get(), -1, nullptr, FILE_END), 9u);
-  EXPECT_EQ(Read(file.get(), 5), "9");
-  EXPECT_EQ(Read(file.get(), 5), "") << "reading at the end gives 0 bytes and succeeds";
-  EXPECT_EQ(SetFilePointer(file.get(), 6, nullptr, FILE_BEGIN), 6u);
-  EXPECT_TRUE(SetEndOfFile(file.get()));
-  EXPECT_EQ(GetFileSize(file.get(), nullptr), 6u);
-  EXPECT_EQ(SetFilePointer(file.get(), 8, nullptr, FILE_BEGIN), 8u);
-  EXPECT_TRUE(SetEndOfFile(file.get())) << "cutting past the end extends the file";
-  EXPECT_EQ(GetFileSize(file.get(), nullptr), 8u);
+  handles::FileHandle file(
+      Open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS));
+  ASSERT_TRUE(file.IsOpen()) << GetLastError();
+  EXPECT_EQ(Write(file.Get(), "0123456789"), 10u);
+  EXPECT_EQ(GetFileSize(file.Get(), nullptr), 10u);
+  EXPECT_EQ(SetFilePointer(file.Get(), 3, nullptr, FILE_BEGIN), 3u);
+  EXPECT_EQ(Read(file.Get(), 4), "3456");
+  EXPECT_EQ(SetFilePointer(file.Get(), -2, nullptr, FILE_CURRENT), 5u);
+  EXPECT_EQ(SetFilePointer(file.Get(), -1, nullptr, FILE_END), 9u);
+  EXPECT_EQ(Read(file.Get(), 5), "9");
+  EXPECT_EQ(Read(file.Get(), 5), "") << "reading at the end gives 0 bytes and succeeds";
+  EXPECT_EQ(SetFilePointer(file.Get(), 6, nullptr, FILE_BEGIN), 6u);
+  EXPECT_TRUE(SetEndOfFile(file.Get()));
+  EXPECT_EQ(GetFileSize(file.Get(), nullptr), 6u);
+  EXPECT_EQ(SetFilePointer(file.Get(), 8, nullptr, FILE_BEGIN), 8u);
+  EXPECT_TRUE(SetEndOfFile(file.Get())) << "cutting past the end extends the file";
+  EXPECT_EQ(GetFileSize(file.Get(), nullptr), 8u);
 }
 
 TEST_F(FilesTest, SeekBeforeTheStartFailsWithNegativeSeek) {
-  ScopedHandle file(Open(machine.Path("A"), GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS));
-  ASSERT_TRUE(file.valid());
-  Write(file.get(), "abc");
-  EXPECT_EQ(SetFilePointer(file.get(), -4, nullptr, FILE_END), INVALID_SET_FILE_POINTER);
+  handles::FileHandle file(Open(machine.Path("A"), GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS));
+  ASSERT_TRUE(file.IsOpen());
+  Write(file.Get(), "abc");
+  EXPECT_EQ(SetFilePointer(file.Get(), -4, nullptr, FILE_END), INVALID_SET_FILE_POINTER);
   EXPECT_EQ(GetLastError(), ERROR_NEGATIVE_SEEK);
-  EXPECT_EQ(SetFilePointer(file.get(), 0, nullptr, FILE_CURRENT), 3u) << "the position stays";
+  EXPECT_EQ(SetFilePointer(file.Get(), 0, nullptr, FILE_CURRENT), 3u) << "the position stays";
 }
 
 TEST_F(FilesTest, DispositionsOnPresentAndMissingFiles) {
@@ -110,8 +96,9 @@ TEST_F(FilesTest, DispositionsOnPresentAndMissingFiles) {
   };
   for (const Case& c : cases) {
     SetLastError(ERROR_SUCCESS);
-    ScopedHandle file(Open(c.onPresent ? present : missing, GENERIC_READ | GENERIC_WRITE, 0, c.disposition));
-    EXPECT_EQ(file.valid(), c.opens) << "disposition " << c.disposition;
+    handles::FileHandle file(
+        Open(c.onPresent ? present : missing, GENERIC_READ | GENERIC_WRITE, 0, c.disposition));
+    EXPECT_EQ(file.IsOpen(), c.opens) << "disposition " << c.disposition;
     EXPECT_EQ(GetLastError(), c.error) << "disposition " << c.disposition;
   }
   EXPECT_EQ(ReadWholeFile(present), "") << "CREATE_ALWAYS emptied the present file";
@@ -136,10 +123,10 @@ TEST_F(FilesTest, NamesMatchWithoutRegardToCase) {
 TEST_F(FilesTest, SharingViolationsAndAccessRights) {
   std::string path = machine.Path("SHARED.TXT");
   WriteWholeFile(path, "abc");
-  ScopedHandle reader(Open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
-  ASSERT_TRUE(reader.valid());
-  ScopedHandle secondReader(Open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
-  EXPECT_TRUE(secondReader.valid()) << "readers that share reading meet";
+  handles::FileHandle reader(Open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
+  ASSERT_TRUE(reader.IsOpen());
+  handles::FileHandle secondReader(Open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
+  EXPECT_TRUE(secondReader.IsOpen()) << "readers that share reading meet";
   EXPECT_EQ(Open(path, GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION) << "the readers do not share writing";
   EXPECT_EQ(Open(path, GENERIC_READ, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
@@ -147,7 +134,7 @@ TEST_F(FilesTest, SharingViolationsAndAccessRights) {
   EXPECT_FALSE(DeleteFileA(path.c_str()));
   EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
   DWORD written = 1;
-  EXPECT_FALSE(WriteFile(reader.get(), "x", 1, &written, nullptr));
+  EXPECT_FALSE(WriteFile(reader.Get(), "x", 1, &written, nullptr));
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
   EXPECT_EQ(written, 0u);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/gdi.h"
+#include "platform/handles.h"
 #include "platform/resources.h"
 #include "platform/windowing.h"
 #include "tests/platform/dialog_bytes.h"
@@ -165,9 +166,8 @@ TEST_F(OtherResourcesTest, MissingNamesAreNotFound) {
 TEST_F(OtherResourcesTest, LogoIsA204By66BitmapOf4Bits) {
   HMODULE module = GetModuleHandleA(nullptr);
   for (const char* name : {"logo", "LOGO", "Logo"}) {
-    HBITMAP logo = LoadBitmapA(module, name);
-    EXPECT_NE(logo, nullptr) << name;
-    if (logo) DeleteObject(logo);
+    const handles::Bitmap logo(LoadBitmapA(module, name));
+    EXPECT_TRUE(logo.IsOpen()) << name;
   }
   HRSRC found = FindResourceA(module, "logo", RT_BITMAP);
   ASSERT_NE(found, nullptr);

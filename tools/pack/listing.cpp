@@ -27,7 +27,7 @@ void ListSetup(const std::string& setupPath, std::ostream& out) {
              "install folder, under the profile's MainExeName");
   for (const trailer::Record& record : setup.Records) {
     out << Row(record.Entry.Name, std::to_string(record.Entry.Offset),
-               std::to_string(record.Entry.Size), PlacementOf(record.Entry.Name));
+               std::to_string(record.Entry.Size), PlacementWords(record.Entry.Name));
   }
   // A trailer has no signature: say so when what was read cannot be a packer's trailer.
   std::string problem = TrailerProblem(setup, ProfileStartValues());

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <set>
 
+#include "core/paths.h"
 #include "core/profile_file.h"
 #include "payload/trailer_format.h"
 #include "tools/pack/container_encoding.h"
@@ -40,7 +41,7 @@ ManifestEntry EntryFor(const std::string& path, std::set<std::string>& upperName
     }
   }
   if (!problem.empty()) throw PackError("cannot carry " + path + ": the name " + problem);
-  if (!upperNames.insert(UpperName(name)).second) {
+  if (!upperNames.insert(UpperAscii(name)).second) {
     throw PackError("cannot carry " + path + ": the name \"" + name +
                     "\" is already taken (by another file or the main program; letter case "
                     "does not count on Windows)");
@@ -64,7 +65,7 @@ std::vector<ManifestEntry> LayOut(const PackOptions& options, const InstallProfi
     throw PackError(std::to_string(options.FilePaths.size()) +
                     " files given: a setup program carries at most 255 besides its main program");
   }
-  std::set<std::string> upperNames = {UpperName(profile.MainExeName)};
+  std::set<std::string> upperNames = {UpperAscii(profile.MainExeName)};
   std::vector<ManifestEntry> entries;
   std::uint64_t end = CheckedContainerSize(SizeOfInput(options.MainPath));
   for (const std::string& path : options.FilePaths) {

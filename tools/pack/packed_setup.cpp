@@ -4,17 +4,13 @@
 #include <fstream>
 #include <set>
 
+#include "core/paths.h"
+#include "payload/placement.h"
 #include "tools/pack/pe_image.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The last extension of a file name with its dot, or empty.
-std::string LastExtension(const std::string& name) {
-  std::size_t dot = name.find_last_of('.');
-  return dot == std::string::npos ? "" : name.substr(dot);
-}
 
 std::vector<std::uint8_t> ReadTail(std::ifstream& in, std::uint64_t position, std::size_t n) {
   std::vector<std::uint8_t> bytes(n);
@@ -45,11 +41,11 @@ std::string LayoutProblem(const PackedSetup& setup) {
 }
 
 std::string NamesProblem(const PackedSetup& setup, const InstallProfileRecord& profile) {
-  std::set<std::string> seen = {UpperName(profile.MainExeName)};
+  std::set<std::string> seen = {UpperAscii(profile.MainExeName)};
   for (const trailer::Record& record : setup.Records) {
     std::string problem = trailer::RecordProblem(record);
     if (!problem.empty()) return problem;
-    if (!seen.insert(UpperName(record.Entry.Name)).second) {
+    if (!seen.insert(UpperAscii(record.Entry.Name)).second) {
       return "the name \"" + record.Entry.Name + "\" stands twice (or is the main program's)";
     }
   }
@@ -97,11 +93,7 @@ std::string TrailerProblem(const PackedSetup& setup, const InstallProfileRecord&
 
 std::string VolumeName(const std::string& firstVolumeName, int number) {
   if (number == 1) return firstVolumeName;
-  // The extension is what follows the last ".", unless a "\" or ":" comes after it.
-  std::size_t cut = firstVolumeName.find_last_of(".\\:");
-  std::string stem = firstVolumeName;
-  if (cut != std::string::npos && firstVolumeName[cut] == '.') stem.resize(cut);
-  return stem + ".00" + std::to_string(number);
+  return ReplaceExtension(firstVolumeName, ".00" + std::to_string(number));
 }
 
 std::vector<std::string> VolumePaths(const std::string& setupPath,
@@ -118,23 +110,13 @@ std::vector<std::string> VolumePaths(const std::string& setupPath,
   return paths;
 }
 
-bool IsHelpFile(const std::string& name) { return UpperName(LastExtension(name)) == ".HLP"; }
-
-std::string PlacementOf(const std::string& name) {
-  std::string extension = UpperName(LastExtension(name));
-  if (extension == ".HLP") return "Windows Help folder (the install folder when that fails)";
-  if (extension == ".LIB" || extension == ".DTP") {
-    return "install folder, kept when already present";
+std::string PlacementWords(const std::string& name) {
+  switch (PlacementOf(name)) {
+    case Placement::kHelpFolder: return "Windows Help folder (the install folder when that fails)";
+    case Placement::kKeptWhenPresent: return "install folder, kept when already present";
+    case Placement::kInstallFolder: break;
   }
   return "install folder";
-}
-
-std::string UpperName(const std::string& name) {
-  std::string upper = name;
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
 }
 
 std::string FileCount(std::size_t count) {

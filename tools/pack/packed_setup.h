@@ -46,13 +46,8 @@ std::string VolumeName(const std::string& firstVolumeName, int number);
 std::vector<std::string> VolumePaths(const std::string& setupPath,
                                      const InstallProfileRecord& profile);
 
-// Where the setup program places a carried file, in words for a listing.
-std::string PlacementOf(const std::string& name);
-// True for a help file (".HLP", any case, last extension only): the Windows Help folder.
-bool IsHelpFile(const std::string& name);
+// Where the setup program places a carried file (PlacementOf), in words for a listing.
+std::string PlacementWords(const std::string& name);
 
 // "1 file", "2 files": a count of files in words.
 std::string FileCount(std::size_t count);
-
-// name in upper case (ASCII letters only), as Windows compares file names.
-std::string UpperName(const std::string& name);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "payload/placement.h"
 #include "tools/pack/packed_setup.h"
 #include "tools/pack/pending_outputs.h"
 #include "tools/pack/volume_decoding.h"
@@ -101,7 +102,8 @@ CheckedSetup ExtractSetup(const std::string& setupPath, const std::string& outDi
   ContainerFiles files;
   files.Add(outputs.Add(out / profile.MainExeName), MainProgramSize(setup));
   for (const trailer::Record& record : setup.Records) {
-    fs::path folder = IsHelpFile(record.Entry.Name) ? out / "Help" : out;
+    const bool help = PlacementOf(record.Entry.Name) == Placement::kHelpFolder;
+    fs::path folder = help ? out / "Help" : out;
     fs::create_directories(folder);
     files.Add(outputs.Add(folder / record.Entry.Name),
               static_cast<std::uint64_t>(record.Entry.Size));

@@ -4,6 +4,8 @@
 
 #include "driver/backdrop.h"
 #include "core/setup_state.h"
+#include "pages/centring.h"
+#include "pages/destination_page.h"
 #include "platform/gdi.h"
 #include "platform/resources.h"
 #include "platform/windowing.h"
@@ -14,59 +16,26 @@ namespace {
 
 constexpr int kEdit = 104;
 
-void CentrePage(HWND page) {
-  RECT outer{};
-  GetWindowRect(page, &outer);
-  SetWindowPos(page, HWND_TOP, SetupState.ScreenWidth / 2 - (outer.right - outer.left) / 2,
-               SetupState.ScreenHeight / 2 - (outer.bottom - outer.top) / 2, 0, 0, SWP_NOSIZE);
-}
-
 void StartPage(HWND page) {
   SetWindowTextA(page, "Destination Directory");
   SendDlgItemMessageA(page, kEdit, WM_SETTEXT, InstallProfile.DefaultInstallDir.size(),
                       reinterpret_cast<LPARAM>(InstallProfile.DefaultInstallDir.c_str()));
-  CentrePage(page);
+  CentreOnScreen(page);
   SetFocus(GetDlgItem(page, kEdit));
 }
 
 void AcceptText(HWND page) {
-  char text[256] = {};
-  SendDlgItemMessageA(page, kEdit, WM_GETTEXT, 255, reinterpret_cast<LPARAM>(text));
-  SetupState.InstallDir = text;
+  SetupState.InstallDir = EditText(page, kEdit);
   EndDialog(page, 1);
-}
-
-void AskToCancel(HWND page) {
-  const std::string caption = "Exit " + InstallProfile.ProductName;
-  if (MessageBoxA(nullptr, InstallProfile.ExitConfirmText.c_str(), caption.c_str(), MB_YESNO) ==
-      IDYES) {
-    EndDialog(page, 0);
-  }
 }
 
 INT_PTR WINAPI_CALLBACK DemoPageProc(HWND page, UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_INITDIALOG) StartPage(page);
   if (message == WM_COMMAND || message == WM_SYSCOMMAND) {
     if (LOWORD(wParam) == IDOK) AcceptText(page);
-    if (LOWORD(wParam) == IDCANCEL) AskToCancel(page);
+    if (LOWORD(wParam) == IDCANCEL && ConfirmExit()) EndDialog(page, 0);
   }
   return 0;
-}
-
-void OpenBackdrop(HINSTANCE module) {
-  SetupState.ScreenWidth = GetSystemMetrics(SM_CXSCREEN);
-  SetupState.ScreenHeight = GetSystemMetrics(SM_CYSCREEN);
-  WNDCLASSA backdropClass{};
-  backdropClass.style = CS_PARENTDC;
-  backdropClass.lpfnWndProc = BackdropWndProc;
-  backdropClass.hInstance = module;
-  backdropClass.lpszClassName = "QLSetUp";
-  RegisterClassA(&backdropClass);
-  SetupState.BackdropWindow =
-      CreateWindowExA(0, "QLSetUp", "Installation", WS_POPUP | WS_VISIBLE, 0, 0,
-                      SetupState.ScreenWidth, SetupState.ScreenHeight, nullptr, nullptr, module,
-                      nullptr);
-  SetupState.LogoBitmap = LoadBitmapA(module, "logo");
 }
 
 }  // namespace

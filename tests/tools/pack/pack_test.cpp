@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "payload/placement.h"
 #include "tests/tools/pack/pack_fixture.h"
 #include "tools/pack/listing.h"
 #include "tools/pack/packed_setup.h"
@@ -52,7 +53,8 @@ TEST_P(PackRoundTrip, ExtractGivesBackEveryFile) {
   EXPECT_EQ(ReadBytes(dir / ("extracted/" + profile.MainExeName)), ReadBytes(options.MainPath));
   for (std::size_t i = 0; i < c.files.size(); ++i) {
     std::string name = c.files[i].first;
-    std::string place = IsHelpFile(name) ? "extracted/Help/" : "extracted/";
+    const bool help = PlacementOf(name) == Placement::kHelpFolder;
+    std::string place = help ? "extracted/Help/" : "extracted/";
     EXPECT_EQ(ReadBytes(dir / (place + name)), ReadBytes(options.FilePaths[i])) << name;
   }
 }
@@ -121,6 +123,7 @@ TEST(VolumeSplit, NamesTakeTheExtensionsOfFurtherDisks) {
   EXPECT_EQ(VolumeName("Morvelane.001", 2), "Morvelane.002");
   EXPECT_EQ(VolumeName("Morvelane.001", 4), "Morvelane.004");
   EXPECT_EQ(VolumeName("Disk", 3), "Disk.003");
+  EXPECT_EQ(VolumeName("A.B\\Disk", 2), "A.B\\Disk.002");  // the dot is a folder's
 }
 
 // Packing leaves nothing in the output folder when it refuses.

@@ -1,0 +1,14 @@
+// Where the setup program puts a file that the container carries, decided by the last
+// extension of its name (ExtensionOf), in any mix of letter cases. The splitting places the
+// files by it, and setup-pack lists and extracts them by it.
+#pragma once
+
+#include <string>
+
+enum class Placement {
+  kInstallFolder,    // InstallDir, replacing a file of that name that is there
+  kHelpFolder,       // ".HLP": WindowsDir\Help, or InstallDir when it cannot be created there
+  kKeptWhenPresent,  // ".LIB", ".DTP": InstallDir, but a file already there is left alone
+};
+
+Placement PlacementOf(const std::string& name);
