@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "core/errors.h"
 #include "lzh/decoder_forms.h"
 #include "lzh/model.h"
 #include "lzh/position.h"
@@ -12,29 +11,24 @@
 namespace lzh {
 namespace {
 
-using winapi::BYTE;
-using winapi::WORD;
-
 void* HeapObtain(std::size_t size) { return std::malloc(size); }
 bool HeapRelease(void* block) {
   std::free(block);
   return true;
 }
 
-[[noreturn]] __attribute__((noinline)) void RaiseLzh(const char* message) {
-  throw ElzhException(message, SETUP_CALLER_ADDRESS());
-}
+[[noreturn]] void Raise(const char* message) { throw DecoderError(message); }
 
 // The ring and the tree, obtained at construction and released by Release() or, when an
 // exception is on its way out, silently by the destructor.
 class Tables {
  public:
   explicit Tables(const MemoryFacility& memory) : memory_(memory) {
-    ring_ = static_cast<BYTE*>(memory_.Obtain(kRingBlockSize));
+    ring_ = static_cast<std::uint8_t*>(memory_.Obtain(kRingBlockSize));
     void* tree = ring_ ? memory_.Obtain(sizeof(LzhModel)) : nullptr;
     if (!tree) {
       if (ring_) memory_.Release(ring_);
-      RaiseLzh("LZH : Cannot get memory for dictionary tables");
+      Raise("LZH : Cannot get memory for dictionary tables");
     }
     model_ = new (tree) LzhModel;
   }
@@ -45,10 +39,10 @@ class Tables {
   }
 
   void Release() {
-    if (!ReleaseBoth()) RaiseLzh("LZH : Error freeing memory for dictionary tables");
+    if (!ReleaseBoth()) Raise("LZH : Error freeing memory for dictionary tables");
   }
 
-  BYTE* Ring() { return ring_; }
+  std::uint8_t* Ring() { return ring_; }
   LzhModel& Model() { return *model_; }
 
  private:
@@ -61,16 +55,16 @@ class Tables {
   }
 
   const MemoryFacility& memory_;
-  BYTE* ring_ = nullptr;
+  std::uint8_t* ring_ = nullptr;
   LzhModel* model_ = nullptr;
 };
 
-// Input bits, most significant first, one byte per ReadProc call. The reader keeps more than
+// Input bits, most significant first, one byte per source call. The reader keeps more than
 // 8 bits in hand before every read, taking bytes only when it holds 8 or fewer, so the
-// ReadProc calls fall at fixed points of the stream. Past the end of the input it reads zeros.
+// source calls fall at fixed points of the stream.
 class BitReader {
  public:
-  explicit BitReader(ReadProc read_proc) : read_proc_(read_proc) {}
+  explicit BitReader(ByteSource source) : source_(source) {}
 
   unsigned ReadBit() {
     Refill();
@@ -91,33 +85,30 @@ class BitReader {
  private:
   void Refill() {
     while (count_ <= 8) {
-      BYTE byte = 0;
-      WORD actual = 0;
-      read_proc_(&byte, 1, actual);
-      if (actual != 1) byte = 0;
+      const unsigned byte = source_.Read(source_.context);
       bits_ = static_cast<std::uint16_t>(bits_ | (byte << (8 - count_)));
       count_ += 8;
     }
   }
 
-  ReadProc read_proc_;
+  ByteSource source_;
   std::uint16_t bits_ = 0;  // held bits, left-aligned: the next one is bit 15
   unsigned count_ = 0;      // how many of them are valid
 };
 
 class Decoder {
  public:
-  Decoder(BYTE* ring, LzhModel& model, ReadProc read_proc, WriteProc write_proc)
-      : ring_(ring), model_(model), input_(read_proc), write_proc_(write_proc) {}
+  Decoder(std::uint8_t* ring, LzhModel& model, ByteSource source, ByteTarget target)
+      : ring_(ring), model_(model), input_(source), target_(target) {}
 
-  void Run(std::int32_t size) {
+  void Run(std::int64_t size, const std::int32_t* goOn) {
     model_.HuffStart();
     std::memset(ring_, kFillByte, kWindowSize);  // positions from 4036 on: our choice
     std::int64_t produced = 0;
-    while (produced < size && SetupState.KeepGoing) {
+    while (produced < size && *goOn != 0) {
       const unsigned symbol = DecodeSymbol();
       if (symbol < kFirstMatchSymbol) {
-        Put(static_cast<BYTE>(symbol));
+        Put(static_cast<std::uint8_t>(symbol));
         ++produced;
         continue;
       }
@@ -156,18 +147,16 @@ class Decoder {
     for (unsigned k = 0; k < length; ++k) Put(ring_[(from + k) & kWindowMask]);
   }
 
-  void Put(BYTE byte) {
-    BYTE out = byte;
-    WORD taken = 0;
-    write_proc_(&out, 1, taken);
+  void Put(std::uint8_t byte) {
+    target_.Write(target_.context, byte);
     ring_[write_at_] = byte;
     write_at_ = (write_at_ + 1) & kWindowMask;
   }
 
-  BYTE* ring_;
+  std::uint8_t* ring_;
   LzhModel& model_;
   BitReader input_;
-  WriteProc write_proc_;
+  ByteTarget target_;
   unsigned write_at_ = kInitialFill;
 };
 
@@ -175,21 +164,22 @@ class Decoder {
 
 const MemoryFacility kHeapMemory = {HeapObtain, HeapRelease};
 
-void DecodeReadable(BYTE* ring, LzhModel& model, std::int32_t size, ReadProc read_proc,
-                    WriteProc write_proc) {
-  Decoder(ring, model, read_proc, write_proc).Run(size);
+void DecodeReadable(std::uint8_t* ring, LzhModel& model, std::int64_t size, ByteSource source,
+                    ByteTarget target, const std::int32_t* goOn) {
+  Decoder(ring, model, source, target).Run(size, goOn);
 }
 
-void LzhDecodeWith(const MemoryFacility& memory, std::int32_t size, ReadProc read_proc,
-                   WriteProc write_proc, DecoderForm form) {
+void DecodeWith(const MemoryFacility& memory, DecoderForm form, std::int64_t size,
+                ByteSource source, ByteTarget target, StopFlag stop) {
+  static constexpr std::int32_t kNeverStop = 1;
   Tables tables(memory);
   const auto decode = form == DecoderForm::kFast ? DecodeFast : DecodeReadable;
-  decode(tables.Ring(), tables.Model(), size, read_proc, write_proc);
+  decode(tables.Ring(), tables.Model(), size, source, target, stop.goOn ? stop.goOn : &kNeverStop);
   tables.Release();
 }
 
-}  // namespace lzh
-
-void LzhDecode(std::int32_t Size, ReadProc read_proc, WriteProc write_proc) {
-  lzh::LzhDecodeWith(lzh::kHeapMemory, Size, read_proc, write_proc);
+void Decode(std::int64_t size, ByteSource source, ByteTarget target, StopFlag stop) {
+  DecodeWith(kHeapMemory, DecoderForm::kFast, size, source, target, stop);
 }
+
+}  // namespace lzh
