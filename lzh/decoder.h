@@ -50,7 +50,8 @@ struct MemoryFacility {
 extern const MemoryFacility kHeapMemory;
 
 // The decoding loop comes in two forms that make the same calls in the same order: the
-// readable one follows the format step by step, the fast one is the default.
+// readable one follows the format step by step (decoder_readable.h), the fast one
+// (decoder_fast.h) is the default.
 enum class DecoderForm { kFast, kReadable };
 
 // Decodes until size bytes have been produced or the stop flag is found clear.
@@ -71,7 +72,9 @@ enum class DecoderForm { kFast, kReadable };
 // The decoder keeps nothing from one call to the next and shares nothing between calls.
 void Decode(std::int64_t size, ByteSource source, ByteTarget target, StopFlag stop = {});
 
-// Decode with the blocks taken from `memory` and the loop of the given form.
+// Decode with the blocks taken from `memory` and the loop of the given form. A caller whose
+// source and target are types of its own can have their calls inlined instead: DecodeInline
+// in decoder_inline.h.
 void DecodeWith(const MemoryFacility& memory, DecoderForm form, std::int64_t size,
                 ByteSource source, ByteTarget target, StopFlag stop = {});
 

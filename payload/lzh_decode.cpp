@@ -1,30 +1,34 @@
 #include "payload/lzh_decode.h"
 
 #include "core/errors.h"
+#include "lzh/decoder_inline.h"
 
 using winapi::BYTE;
 using winapi::WORD;
 
 namespace {
 
-// The two callbacks, as the decoder's source and target reach them.
-struct Callbacks {
+// ReadProc and WriteProc as the decoder's source and target, each call of the decoder one
+// callback call with one byte. They are inlined into the decoding loop, which so calls the
+// callbacks directly.
+struct ProcSource {
   ReadProc read;
-  WriteProc write;
+  std::uint8_t Read() {
+    BYTE byte = 0;
+    WORD actual = 0;
+    read(&byte, 1, actual);
+    return actual == 1 ? byte : 0;
+  }
 };
 
-std::uint8_t ReadThrough(void* context) {
-  BYTE byte = 0;
-  WORD actual = 0;
-  static_cast<Callbacks*>(context)->read(&byte, 1, actual);
-  return actual == 1 ? byte : 0;
-}
-
-void WriteThrough(void* context, std::uint8_t byte) {
-  BYTE out = byte;
+struct ProcTarget {
+  WriteProc write;
   WORD taken = 0;  // what the callback says it took; nobody looks at it
-  static_cast<Callbacks*>(context)->write(&out, 1, taken);
-}
+  void Write(std::uint8_t byte) {
+    BYTE out = byte;
+    write(&out, 1, taken);
+  }
+};
 
 // The code address of the failure is the point in LzhDecodeUsing that this is called from.
 [[noreturn, gnu::noinline]] void RaiseLzh(const char* message) {
@@ -35,10 +39,9 @@ void WriteThrough(void* context, std::uint8_t byte) {
 
 void LzhDecodeUsing(const lzh::MemoryFacility& memory, std::int32_t size, ReadProc readProc,
                     WriteProc writeProc) {
-  Callbacks callbacks{readProc, writeProc};
   try {
-    lzh::DecodeWith(memory, lzh::DecoderForm::kFast, size, {&callbacks, ReadThrough},
-                    {&callbacks, WriteThrough}, {&SetupState.KeepGoing});
+    lzh::DecodeInline(memory, lzh::DecoderForm::kFast, size, ProcSource{readProc},
+                      ProcTarget{writeProc}, {&SetupState.KeepGoing});
   } catch (const lzh::DecoderError& error) {
     RaiseLzh(error.what());
   }

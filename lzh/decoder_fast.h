@@ -1,15 +1,19 @@
 // The decoding loop in its fast form. It reads and writes exactly what the readable form in
-// decoder.cpp does, with the same source and target calls in the same order; the
+// decoder_readable.h does, with the same source and target calls in the same order; the
 // tests compare the two call by call. What differs is how the bits are held and taken and how
 // the tree is walked.
-#include "lzh/decoder_forms.h"
+//
+// Source and Target are as for the readable form.
+#pragma once
 
+#include <cstdint>
 #include <cstring>
 
+#include "lzh/model.h"
 #include "lzh/position.h"
 
 namespace lzh {
-namespace {
+namespace fast {
 
 // The first steps of the tree walk for every value of the next kTopLevels bits, as the tree
 // stands: one load instead of six dependent loads and six turns of a loop, and the top of the
@@ -67,9 +71,10 @@ class TreeTop {
 // bits, so the same bytes, fetched a little later but before the next target call. The
 // calls stay the same, in the same order, and whether to fetch is decided once per code
 // instead of at every bit.
+template <class Source>
 class FastBits {
  public:
-  explicit FastBits(ByteSource source) : source_(source) {}
+  explicit FastBits(Source source) : source_(source) {}
 
   // The tree walk from the root down to a leaf. Writes the slots taken to path (path[0] the
   // root) and answers the leaf's symbol and depth. The first steps come from the top of the
@@ -120,31 +125,33 @@ class FastBits {
   }
 
   void Fetch() {
-    const std::uint32_t byte = source_.Read(source_.context);
+    const std::uint32_t byte = source_.Read();
     bits_ |= byte << (24 - count_);
     count_ += 8;
   }
 
-  ByteSource source_;
+  Source source_;
   std::uint32_t bits_ = 0;
   unsigned count_ = 0;
 };
 
-}  // namespace
+}  // namespace fast
 
-void DecodeFast(std::uint8_t* ring, LzhModel& model, std::int64_t size, ByteSource source,
-                ByteTarget target, const std::int32_t* goOn) {
+// Starts the tree and the ring afresh and decodes while *goOn is non-zero (never null here).
+template <class Source, class Target>
+void DecodeFast(std::uint8_t* ring, LzhModel& model, std::int64_t size, Source source,
+                Target target, const std::int32_t* goOn) {
   model.HuffStart();
   std::memset(ring, kFillByte, kWindowSize);
-  FastBits input(source);
+  fast::FastBits<Source> input(source);
   unsigned r = kInitialFill;
   const auto put = [&](std::uint8_t byte) {
-    target.Write(target.context, byte);
+    target.Write(byte);
     ring[r] = byte;
     r = (r + 1) & kWindowMask;
   };
   std::uint16_t path[kNodeCount];  // deeper than any tree can grow
-  TreeTop top;
+  fast::TreeTop top;
   std::int64_t produced = 0;
   while (produced < size && *goOn != 0) {
     const auto [symbol, depth] = input.WalkToLeaf(model, top, path);
