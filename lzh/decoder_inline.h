@@ -1,7 +1,7 @@
 // Decode for a source and a target whose calls the compiler sees: their Read and Write are
 // inlined into the decoding loop instead of being called through a pointer per byte. For a
-// caller whose own callbacks sit behind such a call (LzhDecode's ReadProc and WriteProc), that
-// spares a second call per byte.
+// caller that wraps callbacks of another shape (without a context, say), that spares a second
+// call per byte.
 #pragma once
 
 #include <cstdint>
