@@ -13,7 +13,6 @@
 #include "corpus.h"
 #include "lzh_greedy.h"
 #include "core/file_layer.h"
-#include "core/setup_state.h"
 #include "lzh/decoder.h"
 #include "lzh/encoder.h"
 
@@ -65,74 +64,75 @@ const Bytes& Stream(const std::string& name, Coder coder) {
 
 // The unpacking page's callbacks without the file and the message pump: blocks of 2048 bytes
 // come from the stream and go to the output, one byte per call in between.
-struct PageCallbacks {
-  static inline const Bytes* stream = nullptr;
-  static inline std::size_t stream_at = 0;
-  static inline std::uint8_t input[kPageBlock];
-  static inline std::size_t input_pos = 0, input_avail = 0;
-  static inline std::uint8_t output[kPageBlock];
-  static inline std::size_t output_fill = 0;
-  static inline std::uint64_t checksum = 0;
+class PageCallbacks {
+ public:
+  explicit PageCallbacks(const Bytes& stream) : stream_(stream) {}
 
-  static void Start(const Bytes& s) {
-    stream = &s;
-    stream_at = input_pos = input_avail = output_fill = 0;
-    checksum = 0;
+  lzh::ByteSource Source() { return {this, Read}; }
+  lzh::ByteTarget Target() { return {this, Write}; }
+
+  std::uint64_t Finish() {
+    Flush();
+    return checksum_;
   }
-  static void Read(winapi::BYTE* buffer, winapi::WORD, winapi::WORD& actual) {
-    if (input_pos >= input_avail) {
-      input_avail = std::min(kPageBlock, stream->size() - stream_at);
-      std::memcpy(input, stream->data() + stream_at, input_avail);
-      stream_at += input_avail;
-      input_pos = 0;
-      if (input_avail == 0) {
-        actual = 0;
-        return;
-      }
+
+ private:
+  static std::uint8_t Read(void* context) {
+    PageCallbacks& p = *static_cast<PageCallbacks*>(context);
+    if (p.inputPos_ >= p.inputAvail_) {
+      p.inputAvail_ = std::min(kPageBlock, p.stream_.size() - p.streamAt_);
+      std::memcpy(p.input_, p.stream_.data() + p.streamAt_, p.inputAvail_);
+      p.streamAt_ += p.inputAvail_;
+      p.inputPos_ = 0;
+      if (p.inputAvail_ == 0) return 0;
     }
-    *buffer = input[input_pos++];
-    actual = 1;
+    return p.input_[p.inputPos_++];
   }
-  static void Write(winapi::BYTE* buffer, winapi::WORD count, winapi::WORD& actual) {
-    if (output_fill + count > kPageBlock) Flush();
-    for (winapi::WORD i = 0; i < count; ++i) output[output_fill++] = buffer[i];
-    actual = count;
+  static void Write(void* context, std::uint8_t byte) {
+    PageCallbacks& p = *static_cast<PageCallbacks*>(context);
+    if (p.outputFill_ == kPageBlock) p.Flush();
+    p.output_[p.outputFill_++] = byte;
   }
-  static void Flush() {
-    for (std::size_t i = 0; i < output_fill; i += 8) {
+  void Flush() {
+    for (std::size_t i = 0; i < outputFill_; i += 8) {
       std::uint64_t word = 0;
-      std::memcpy(&word, output + i, std::min<std::size_t>(8, output_fill - i));
-      checksum = checksum * 31 + word;
+      std::memcpy(&word, output_ + i, std::min<std::size_t>(8, outputFill_ - i));
+      checksum_ = checksum_ * 31 + word;
     }
-    output_fill = 0;
+    outputFill_ = 0;
   }
+
+  const Bytes& stream_;
+  std::size_t streamAt_ = 0;
+  std::uint8_t input_[kPageBlock];
+  std::size_t inputPos_ = 0, inputAvail_ = 0;
+  std::uint8_t output_[kPageBlock];
+  std::size_t outputFill_ = 0;
+  std::uint64_t checksum_ = 0;
 };
 
 // Whether the stream decodes back to the input (a match may run past its end: only the input's
 // size is compared).
 bool DecodesBack(const Bytes& input, const Bytes& stream) {
-  static Bytes decoded;
-  decoded.clear();
-  PageCallbacks::Start(stream);
-  SetupState.KeepGoing = 1;
-  LzhDecode(static_cast<std::int32_t>(input.size()), PageCallbacks::Read,
-            [](winapi::BYTE* buffer, winapi::WORD count, winapi::WORD& actual) {
-              decoded.insert(decoded.end(), buffer, buffer + count);
-              actual = count;
-            });
+  Bytes decoded;
+  PageCallbacks callbacks(stream);
+  lzh::Decode(static_cast<std::int64_t>(input.size()), callbacks.Source(),
+              {&decoded, [](void* context, std::uint8_t byte) {
+                 static_cast<Bytes*>(context)->push_back(byte);
+               }});
   return decoded.size() >= input.size() && std::equal(input.begin(), input.end(), decoded.begin());
 }
 
+// Decoding with a stop flag that stays set, as the unpacking page's decoding runs.
 void BM_Decode(benchmark::State& state, const std::string& name, lzh::DecoderForm form) {
   const Bytes& input = Input(name);
   const Bytes& stream = Stream(name, Coder::kDefault);
-  SetupState.KeepGoing = 1;
+  const std::int32_t goOn = 1;
   for (auto _ : state) {
-    PageCallbacks::Start(stream);
-    lzh::LzhDecodeWith(lzh::kHeapMemory, static_cast<std::int32_t>(input.size()),
-                       PageCallbacks::Read, PageCallbacks::Write, form);
-    PageCallbacks::Flush();
-    benchmark::DoNotOptimize(PageCallbacks::checksum);
+    PageCallbacks callbacks(stream);
+    lzh::DecodeWith(lzh::kHeapMemory, form, static_cast<std::int64_t>(input.size()),
+                    callbacks.Source(), callbacks.Target(), {&goOn});
+    benchmark::DoNotOptimize(callbacks.Finish());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
 }

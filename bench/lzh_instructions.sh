@@ -7,7 +7,7 @@
 # they tell whether a change to the codec did less work. They are no speed: a mispredicted
 # branch or a cache miss costs many instructions' time, and lhasa runs fewer, dearer ones.
 # Reports instructions per input byte for encoding at both levels, for our decoding
-# (setup-pack lzh decode, one byte per ReadProc/WriteProc call) and for lhasa extracting the
+# (setup-pack lzh decode, one byte per source/target call) and for lhasa extracting the
 # same stream wrapped as -lh1-, and lhasa's count over ours.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -5,7 +5,7 @@
 # CORPUS_CASE the input (default big, ~24 MiB). The input is made by the corpus generator,
 # encoded by setup-pack at the default level, and wrapped as the one member of a -lh1-
 # archive for lhasa. Each round runs both, one after the other:
-#   ours:  setup-pack lzh decode SIZE stream out   (one byte per ReadProc/WriteProc call)
+#   ours:  setup-pack lzh decode SIZE stream out   (one byte per source/target call)
 #   lhasa: lha xqfw=DIR archive                    (extracts the member to a file)
 # Both outputs are compared with the input; the report gives the best, median and worst wall
 # and processor times of each, and lhasa's processor time over ours: best against best, and

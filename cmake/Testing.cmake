@@ -23,16 +23,22 @@ else()
   set(SETUP_GTEST_LIBS GTest::gtest GTest::gtest_main)
 endif()
 
-# setup_add_test(NAME SOURCES src... [LIBS lib...] [HOST_ONLY])
+# setup_add_test(NAME SOURCES src... [LIBS lib...] [HOST_ONLY] [WITHOUT_PROFILE])
 #   Builds one GoogleTest program. HOST_ONLY tests are left out of the Windows build; all
-#   others run under Wine there too, so both backends are proved to answer alike.
+#   others run under Wine there too, so both backends are proved to answer alike. Tests link
+#   the build's profile start values unless WITHOUT_PROFILE says that their LIBS need none
+#   (the codec's tests, which link the codec alone).
 function(setup_add_test name)
-  cmake_parse_arguments(T "HOST_ONLY" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "HOST_ONLY;WITHOUT_PROFILE" "" "SOURCES;LIBS" ${ARGN})
   if(SETUP_TARGET_WINDOWS AND T_HOST_ONLY)
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} setup_build_profile ${SETUP_GTEST_LIBS})
+  if(T_WITHOUT_PROFILE)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} ${SETUP_GTEST_LIBS})
+  else()
+    target_link_libraries(${name} PRIVATE ${T_LIBS} setup_build_profile ${SETUP_GTEST_LIBS})
+  endif()
   if(SETUP_TARGET_WINDOWS)
     target_link_options(${name} PRIVATE -mconsole)
     add_test(NAME ${name}

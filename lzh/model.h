@@ -2,7 +2,7 @@
 //
 // The stream is LZSS over a 4096-byte ring. Every step is one symbol of an adaptive Huffman
 // tree: 0..255 are literal bytes, 256..313 are match lengths 3..60 (length = symbol - 253).
-// A match symbol is followed by its position code (see lzh_position.h). Both sides start from
+// A match symbol is followed by its position code (see position.h). Both sides start from
 // the same tree and count every symbol into it right after coding it, so they stay in step
 // without any table in the stream.
 #pragma once

@@ -8,7 +8,7 @@
 #include "core/setup_state.h"
 #include "pages/progress_meter.h"
 #include "pages/join_page.h"
-#include "lzh/decoder.h"
+#include "payload/lzh_decode.h"
 #include "payload/split_container.h"
 #include "platform/files.h"
 #include "platform/handles.h"

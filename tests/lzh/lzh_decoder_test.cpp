@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/errors.h"
 #include "lzh_test_support.h"
 
 namespace {
@@ -24,7 +23,7 @@ struct StreamCase {
   const char* name;
   HandStream stream;
   std::int32_t size;
-  std::string expected;  // every byte handed to WriteProc
+  std::string expected;  // every byte handed to the target
 };
 
 std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
@@ -105,7 +104,6 @@ TEST(LzhDecoder, InputThatEndsEarlyReadsAsZeroBits) {
   Bytes zero_padded = cut;
   zero_padded.resize(cut.size() + 200, 0);
   DecodeHarness harness;
-  harness.garbage = 0xFF;  // a delivered count other than 1 is the byte 0, whatever was stored
   const lzh_test::DecodeRun short_run = harness.Run(cut, 500);
   const lzh_test::DecodeRun padded_run = harness.Run(zero_padded, 500);
   EXPECT_GE(short_run.output.size(), 500u);
@@ -114,37 +112,51 @@ TEST(LzhDecoder, InputThatEndsEarlyReadsAsZeroBits) {
   EXPECT_EQ(short_run.reads, padded_run.reads);
 }
 
-TEST(LzhDecoder, KeepGoingIsTestedBeforeEachSymbolOnly) {
+TEST(LzhDecoder, StopFlagIsReadBeforeEachSymbolOnly) {
   const Bytes stream = HandStream().Literals("ab").Match(30, 0).Literals("cd").Stream();
   DecodeHarness harness;
-  harness.on_write = [](std::size_t written) {
-    if (written == 4) SetupState.KeepGoing = 0;  // inside the match
+  harness.onWrite = [&harness](std::size_t written) {
+    if (written == 4) harness.goOn = 0;  // inside the match
   };
   lzh_test::DecodeRun run = harness.Run(stream, 1000);
   EXPECT_EQ(std::string(run.output.begin(), run.output.end()), "ab" + Repeat('b', 30));
 
-  harness.on_write = [](std::size_t written) {
-    if (written == 1) SetupState.KeepGoing = 0;  // after a literal
+  harness.goOn = 1;
+  harness.onWrite = [&harness](std::size_t written) {
+    if (written == 1) harness.goOn = 0;  // after a literal
   };
   run = harness.Run(stream, 1000);
   EXPECT_EQ(run.output, Text("a"));
 }
 
-// Callbacks that only count their calls.
+// A source and a target that only count their calls.
 struct CallProbe {
-  static void Read(winapi::BYTE*, winapi::WORD, winapi::WORD& actual) {
-    ++calls;
-    actual = 0;
+  static std::uint8_t Read(void* context) {
+    ++*static_cast<std::size_t*>(context);
+    return 0;
   }
-  static void Write(winapi::BYTE*, winapi::WORD, winapi::WORD&) { ++calls; }
-  static inline std::size_t calls = 0;
+  static void Write(void* context, std::uint8_t) { ++*static_cast<std::size_t*>(context); }
 };
 
-TEST(LzhDecoder, KeepGoingClearOnEntryDecodesNothing) {
-  CallProbe::calls = 0;
-  SetupState.KeepGoing = 0;
-  LzhDecode(3, CallProbe::Read, CallProbe::Write);
-  EXPECT_EQ(CallProbe::calls, 0u);
+TEST(LzhDecoder, HowManyCallsTheStopFlagAllows) {
+  const std::int32_t clear = 0, set = 1;
+  struct Case {
+    const char* name;
+    std::int64_t size;
+    lzh::StopFlag stop;
+    bool calls;  // whether the source and the target are called at all
+  };
+  const Case cases[] = {
+      {"flag clear on entry", 3, {&clear}, false},
+      {"flag set", 3, {&set}, true},
+      {"no flag", 3, {}, true},
+      {"no flag, size 0", 0, {}, false},
+  };
+  for (const Case& c : cases) {
+    std::size_t calls = 0;
+    lzh::Decode(c.size, {&calls, CallProbe::Read}, {&calls, CallProbe::Write}, c.stop);
+    EXPECT_EQ(calls > 0, c.calls) << c.name;
+  }
 }
 
 TEST(LzhDecoder, FirstRebuildKeepsDecoderAndStreamInStep) {
@@ -187,11 +199,9 @@ struct CountingMemory {
 void ExpectLzhError(const std::function<void()>& action, const std::string& message) {
   try {
     action();
-    ADD_FAILURE() << "no ElzhException";
-  } catch (const ElzhException& error) {
-    EXPECT_EQ(error.Message(), message);
-    EXPECT_STREQ(error.ClassName(), "ElzhException");
-    EXPECT_NE(error.Address(), nullptr);
+    ADD_FAILURE() << "no DecoderError";
+  } catch (const lzh::DecoderError& error) {
+    EXPECT_EQ(error.what(), message);
   }
 }
 
@@ -218,7 +228,7 @@ TEST(LzhDecoder, MemoryIsObtainedAndReleasedOnEveryPath) {
   EXPECT_EQ(CountingMemory::released, 2);
 
   CountingMemory::Reset();
-  harness.on_write = [](std::size_t) { throw std::runtime_error("sink failed"); };
+  harness.onWrite = [](std::size_t) { throw std::runtime_error("sink failed"); };
   EXPECT_THROW(harness.Run(stream, 3, CountingMemory::kFacility), std::runtime_error);
   EXPECT_EQ(CountingMemory::released, 2);
 }

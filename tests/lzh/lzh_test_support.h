@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "core/setup_state.h"
 #include "lzh/decoder.h"
 #include "lzh/encoder.h"
 #include "lzh/model.h"
@@ -20,64 +19,51 @@ namespace lzh_test {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// What one decoding did through its callbacks.
+// What one decoding did through its source and target.
 struct DecodeRun {
   Bytes output;
-  std::size_t reads = 0;  // ReadProc calls, past the end of the input included
-  // Every call in order: -1 for a ReadProc call, the byte for a WriteProc call.
+  std::size_t reads = 0;  // source calls, past the end of the input included
+  // Every call in order: -1 for a source call, the byte for a target call.
   std::vector<int> calls;
 };
 
-// Feeds `stream` to the decoder one byte per ReadProc call (then reports 0 bytes delivered,
-// leaving `garbage` in the buffer) and records every byte written. on_write runs after each
-// byte taken, with the number of bytes taken so far.
+// Feeds `stream` to the decoder one byte per source call (then 0, as past the end of any
+// input) and records every byte written. onWrite runs after each byte taken, with the number
+// of bytes taken so far; it may clear goOn, the decoding's stop flag.
 class DecodeHarness {
  public:
-  std::function<void(std::size_t written)> on_write;
-  std::uint8_t garbage = 0xA5;
+  std::function<void(std::size_t written)> onWrite;
+  std::int32_t goOn = 1;
 
-  DecodeRun Run(const Bytes& stream, std::int32_t size,
+  DecodeRun Run(const Bytes& stream, std::int64_t size,
                 const lzh::MemoryFacility& memory = lzh::kHeapMemory,
                 lzh::DecoderForm form = lzh::DecoderForm::kFast) {
     stream_ = &stream;
     run_ = DecodeRun{};
-    active_ = this;
-    SetupState.KeepGoing = 1;
-    lzh::LzhDecodeWith(memory, size, Read, Write, form);
-    active_ = nullptr;
+    lzh::DecodeWith(memory, form, size, {this, Read}, {this, Write}, {&goOn});
     return run_;
   }
 
  private:
-  static void Read(winapi::BYTE* buffer, winapi::WORD count, winapi::WORD& actual) {
-    DecodeHarness& h = *active_;
-    EXPECT_EQ(count, 1);
+  static std::uint8_t Read(void* context) {
+    DecodeHarness& h = *static_cast<DecodeHarness*>(context);
     const std::size_t at = h.run_.reads++;
     h.run_.calls.push_back(-1);
-    if (at < h.stream_->size()) {
-      *buffer = (*h.stream_)[at];
-      actual = 1;
-    } else {
-      *buffer = h.garbage;
-      actual = 0;
-    }
+    return at < h.stream_->size() ? (*h.stream_)[at] : 0;
   }
-  static void Write(winapi::BYTE* buffer, winapi::WORD count, winapi::WORD& actual) {
-    DecodeHarness& h = *active_;
-    EXPECT_EQ(count, 1);
-    h.run_.output.push_back(*buffer);
-    h.run_.calls.push_back(*buffer);
-    actual = 0;  // the decoder ignores what is reported
-    if (h.on_write) h.on_write(h.run_.output.size());
+  static void Write(void* context, std::uint8_t byte) {
+    DecodeHarness& h = *static_cast<DecodeHarness*>(context);
+    h.run_.output.push_back(byte);
+    h.run_.calls.push_back(byte);
+    if (h.onWrite) h.onWrite(h.run_.output.size());
   }
 
-  static inline DecodeHarness* active_ = nullptr;
   const Bytes* stream_ = nullptr;
   DecodeRun run_;
 };
 
 // Decodes with both forms of the loop and checks that they made the same calls.
-inline DecodeRun RunBothForms(const Bytes& stream, std::int32_t size) {
+inline DecodeRun RunBothForms(const Bytes& stream, std::int64_t size) {
   DecodeHarness harness;
   const DecodeRun fast = harness.Run(stream, size, lzh::kHeapMemory, lzh::DecoderForm::kFast);
   const DecodeRun readable = harness.Run(stream, size, lzh::kHeapMemory, lzh::DecoderForm::kReadable);

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "core/errors.h"
-#include "core/setup_state.h"
 #include "lzh/decoder.h"
 #include "lzh/encoder.h"
 #include "tools/pack/commands.h"
@@ -43,67 +41,50 @@ std::int32_t ParseSize(const std::string& word) {
   return size;
 }
 
-// The decoder's callbacks take no context: while a decoding runs, they serve this one. They
-// run once per byte, so each keeps to a pointer test and a copy.
-struct DecodeSession {
-  DecodeSession(cli::InputFile& input_file, cli::OutputFile& output_file)
-      : in(input_file), out(output_file) {}
-  cli::InputFile& in;
-  cli::OutputFile& out;
-  std::vector<std::uint8_t> input = std::vector<std::uint8_t>(kBlock);
-  const std::uint8_t* input_next = nullptr;
-  const std::uint8_t* input_end = nullptr;
-  std::vector<std::uint8_t> output = std::vector<std::uint8_t>(kBlock);
-  std::uint8_t* output_next = output.data();
-  std::uint8_t* const output_end = output.data() + output.size();
+// The decoder's source and target for one decoding: blocks of the files, a byte at a time.
+// They run once per byte, so each keeps to a pointer test and a copy.
+class DecodeSession {
+ public:
+  DecodeSession(cli::InputFile& in, cli::OutputFile& out) : in_(in), out_(out) {}
 
-  // Answers false at the end of the input.
-  bool RefillInput() {
-    input_next = input.data();
-    input_end = input_next + in.Read(input.data(), input.size());
-    return input_next != input_end;
-  }
+  lzh::ByteSource Source() { return {this, ReadByte}; }
+  lzh::ByteTarget Target() { return {this, WriteByte}; }
+
   void FlushOutput() {
-    out.Write(output.data(), static_cast<std::size_t>(output_next - output.data()));
-    output_next = output.data();
+    out_.Write(output_.data(), static_cast<std::size_t>(outputNext_ - output_.data()));
+    outputNext_ = output_.data();
   }
+
+ private:
+  static std::uint8_t ReadByte(void* context) {
+    DecodeSession& s = *static_cast<DecodeSession*>(context);
+    if (s.inputNext_ == s.inputEnd_) return s.ReadAfterRefill();
+    return *s.inputNext_++;
+  }
+
+  static void WriteByte(void* context, std::uint8_t byte) {
+    DecodeSession& s = *static_cast<DecodeSession*>(context);
+    if (s.outputNext_ == s.outputEnd_) s.FlushOutput();
+    *s.outputNext_++ = byte;
+  }
+
+  // ReadByte when the block is used up; 0 past the end of the input.
+  [[gnu::noinline]] std::uint8_t ReadAfterRefill() {
+    inputNext_ = input_.data();
+    inputEnd_ = inputNext_ + in_.Read(input_.data(), input_.size());
+    if (inputNext_ == inputEnd_) return 0;
+    return *inputNext_++;
+  }
+
+  cli::InputFile& in_;
+  cli::OutputFile& out_;
+  std::vector<std::uint8_t> input_ = std::vector<std::uint8_t>(kBlock);
+  const std::uint8_t* inputNext_ = nullptr;
+  const std::uint8_t* inputEnd_ = nullptr;
+  std::vector<std::uint8_t> output_ = std::vector<std::uint8_t>(kBlock);
+  std::uint8_t* outputNext_ = output_.data();
+  std::uint8_t* const outputEnd_ = output_.data() + output_.size();
 };
-DecodeSession* serving = nullptr;
-
-// ReadFromInput when the block is used up.
-[[gnu::noinline]] void ReadAfterRefill(winapi::BYTE* buffer, winapi::WORD& actual) {
-  DecodeSession& s = *serving;
-  actual = 0;
-  if (!s.RefillInput()) return;
-  *buffer = *s.input_next++;
-  actual = 1;
-}
-
-void ReadFromInput(winapi::BYTE* buffer, winapi::WORD, winapi::WORD& actual) {
-  DecodeSession& s = *serving;
-  if (s.input_next == s.input_end) return ReadAfterRefill(buffer, actual);
-  *buffer = *s.input_next++;
-  actual = 1;
-}
-
-// Any count, flushing the block whenever it is full.
-[[gnu::noinline]] void WriteEachByte(winapi::BYTE* buffer, winapi::WORD count,
-                                     winapi::WORD& actual) {
-  DecodeSession& s = *serving;
-  for (winapi::WORD i = 0; i < count; ++i) {
-    if (s.output_next == s.output_end) s.FlushOutput();
-    *s.output_next++ = buffer[i];
-  }
-  actual = count;
-}
-
-// The decoder hands over one byte per call: that case is kept short.
-void WriteToOutput(winapi::BYTE* buffer, winapi::WORD count, winapi::WORD& actual) {
-  DecodeSession& s = *serving;
-  if (count != 1 || s.output_next == s.output_end) return WriteEachByte(buffer, count, actual);
-  *s.output_next++ = *buffer;
-  actual = 1;
-}
 
 int RunDecode(cli::Arguments& args) {
   const std::string size_word = args.TakeOperand("SIZE");
@@ -114,15 +95,7 @@ int RunDecode(cli::Arguments& args) {
   cli::InputFile in(in_path);
   cli::OutputFile out(out_path, in_path);
   DecodeSession session(in, out);
-  serving = &session;
-  SetupState.KeepGoing = 1;
-  try {
-    LzhDecode(size, ReadFromInput, WriteToOutput);
-  } catch (...) {
-    serving = nullptr;
-    throw;
-  }
-  serving = nullptr;
+  lzh::Decode(size, session.Source(), session.Target());
   session.FlushOutput();
   out.Commit();
   return 0;

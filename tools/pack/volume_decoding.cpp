@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/setup_state.h"
 #include "lzh/decoder.h"
 #include "tools/pack/packed_setup.h"
 #include "tools/pack/progress_bar.h"
@@ -65,42 +64,48 @@ class JoinedVolumes {
   std::size_t filled_ = 0;
 };
 
-// One decoding in progress. The decoder's callbacks take no context, so they reach it
-// through the pointer below, which is set only while DecodeVolumes runs.
-struct Decoding {
-  JoinedVolumes& input;
-  const ContainerSink& sink;
-  ProgressBar& progress;
-  DecodeReport report;
-  std::vector<std::uint8_t> output;
-};
-Decoding* current = nullptr;
+// One decoding in progress: the decoder's source and target.
+class Decoding {
+ public:
+  Decoding(JoinedVolumes& input, const ContainerSink& sink, ProgressBar& progress)
+      : input_(input), sink_(sink), progress_(progress) {
+    report_.StreamSize = input.Size();
+    output_.reserve(kBlockSize);
+  }
 
-void FlushOutput(Decoding& decoding) {
-  if (decoding.output.empty()) return;
-  decoding.sink(decoding.output.data(), decoding.output.size());
-  decoding.output.clear();
-}
+  lzh::ByteSource Source() { return {this, ReadFromVolumes}; }
+  lzh::ByteTarget Target() { return {this, WriteToSink}; }
 
-void ReadFromVolumes(winapi::BYTE* buffer, winapi::WORD, winapi::WORD& actual) {
-  ++current->report.BytesRead;
-  actual = current->input.Next(*buffer) ? 1 : 0;
-  if (current->report.BytesRead % kBlockSize == 0) current->progress.Advance(kBlockSize);
-}
+  void FlushOutput() {
+    if (output_.empty()) return;
+    sink_(output_.data(), output_.size());
+    output_.clear();
+  }
 
-void WriteToSink(winapi::BYTE* buffer, winapi::WORD count, winapi::WORD& actual) {
-  current->output.insert(current->output.end(), buffer, buffer + count);
-  current->report.Produced += count;
-  actual = count;
-  if (current->output.size() >= kBlockSize) FlushOutput(*current);
-}
+  const DecodeReport& Report() const { return report_; }
 
-// Clears the pointer to the decoding however the decoding ends.
-struct CurrentDecoding {
-  explicit CurrentDecoding(Decoding& decoding) { current = &decoding; }
-  ~CurrentDecoding() { current = nullptr; }
-  CurrentDecoding(const CurrentDecoding&) = delete;
-  CurrentDecoding& operator=(const CurrentDecoding&) = delete;
+ private:
+  static std::uint8_t ReadFromVolumes(void* context) {
+    Decoding& d = *static_cast<Decoding*>(context);
+    ++d.report_.BytesRead;
+    std::uint8_t byte = 0;
+    const bool delivered = d.input_.Next(byte);
+    if (d.report_.BytesRead % kBlockSize == 0) d.progress_.Advance(kBlockSize);
+    return delivered ? byte : 0;  // past the end of the last volume: zero bits
+  }
+
+  static void WriteToSink(void* context, std::uint8_t byte) {
+    Decoding& d = *static_cast<Decoding*>(context);
+    d.output_.push_back(byte);
+    ++d.report_.Produced;
+    if (d.output_.size() >= kBlockSize) d.FlushOutput();
+  }
+
+  JoinedVolumes& input_;
+  const ContainerSink& sink_;
+  ProgressBar& progress_;
+  DecodeReport report_;
+  std::vector<std::uint8_t> output_;
 };
 
 }  // namespace
@@ -109,16 +114,10 @@ DecodeReport DecodeVolumes(const std::vector<std::string>& volumes, std::int32_t
                            const ContainerSink& sink) {
   JoinedVolumes input(volumes);
   ProgressBar progress("decoding", input.Size());
-  Decoding decoding{input, sink, progress, DecodeReport{}, {}};
-  decoding.report.StreamSize = input.Size();
-  decoding.output.reserve(kBlockSize);
-  {
-    CurrentDecoding scope(decoding);
-    SetupState.KeepGoing = 1;  // the decoder stops when this is cleared; nothing clears it here
-    LzhDecode(unpackedSize, ReadFromVolumes, WriteToSink);
-    FlushOutput(decoding);
-  }
-  return decoding.report;
+  Decoding decoding(input, sink, progress);
+  lzh::Decode(unpackedSize, decoding.Source(), decoding.Target());
+  decoding.FlushOutput();
+  return decoding.Report();
 }
 
 std::string StreamProblem(const DecodeReport& report, std::int32_t unpackedSize) {

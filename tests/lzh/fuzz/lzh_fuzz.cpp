@@ -8,36 +8,35 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/setup_state.h"
 #include "lzh/decoder.h"
 #include "lzh/encoder.h"
 
 namespace {
 
-struct Source {
-  static inline const std::uint8_t* data = nullptr;
-  static inline std::size_t size = 0, at = 0;
-  static inline std::vector<int> calls;
-  static void Read(winapi::BYTE* buffer, winapi::WORD, winapi::WORD& actual) {
-    calls.push_back(-1);
-    actual = 0;
-    if (at < size) {
-      *buffer = data[at++];
-      actual = 1;
-    }
+// The stream as the decoder's source, 0 past its end; every call recorded, -1 for a read and
+// the byte for a write.
+struct Recorder {
+  const std::uint8_t* data;
+  std::size_t size;
+  std::size_t at = 0;
+  std::vector<int> calls = {};
+
+  static std::uint8_t Read(void* context) {
+    Recorder& r = *static_cast<Recorder*>(context);
+    r.calls.push_back(-1);
+    return r.at < r.size ? r.data[r.at++] : 0;
   }
-  static void Write(winapi::BYTE* buffer, winapi::WORD, winapi::WORD&) { calls.push_back(*buffer); }
+  static void Write(void* context, std::uint8_t byte) {
+    static_cast<Recorder*>(context)->calls.push_back(byte);
+  }
 };
 
 std::vector<int> Decode(const std::uint8_t* data, std::size_t size, std::int32_t count,
                         lzh::DecoderForm form) {
-  Source::data = data;
-  Source::size = size;
-  Source::at = 0;
-  Source::calls.clear();
-  SetupState.KeepGoing = 1;
-  lzh::LzhDecodeWith(lzh::kHeapMemory, count, Source::Read, Source::Write, form);
-  return Source::calls;
+  Recorder recorder{data, size};
+  lzh::DecodeWith(lzh::kHeapMemory, form, count, {&recorder, Recorder::Read},
+                  {&recorder, Recorder::Write});
+  return recorder.calls;
 }
 
 std::size_t Written(const std::vector<int>& calls) {

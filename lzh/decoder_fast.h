@@ -1,18 +1,19 @@
 // The decoding loop in its fast form. It reads and writes exactly what the readable form in
-// lzh_decoder.cpp does, with the same ReadProc and WriteProc calls in the same order; the
+// decoder_readable.h does, with the same source and target calls in the same order; the
 // tests compare the two call by call. What differs is how the bits are held and taken and how
 // the tree is walked.
-#include "lzh/decoder_forms.h"
+//
+// Source and Target are as for the readable form.
+#pragma once
 
+#include <cstdint>
 #include <cstring>
 
+#include "lzh/model.h"
 #include "lzh/position.h"
 
 namespace lzh {
-namespace {
-
-using winapi::BYTE;
-using winapi::WORD;
+namespace fast {
 
 // The first steps of the tree walk for every value of the next kTopLevels bits, as the tree
 // stands: one load instead of six dependent loads and six turns of a loop, and the top of the
@@ -67,12 +68,13 @@ class TreeTop {
 // form fetches a byte whenever 8 or fewer bits are held before it takes a bit, so after each
 // bit it holds 8 to 15. This reader takes a whole code from the bits it holds and then
 // fetches until it holds 8 or more: as bytes come 8 bits at a time, that is the same count of
-// bits, so the same bytes, fetched a little later but before the next WriteProc call. The
+// bits, so the same bytes, fetched a little later but before the next target call. The
 // calls stay the same, in the same order, and whether to fetch is decided once per code
 // instead of at every bit.
+template <class Source>
 class FastBits {
  public:
-  explicit FastBits(ReadProc read_proc) : read_proc_(read_proc) {}
+  explicit FastBits(Source source) : source_(source) {}
 
   // The tree walk from the root down to a leaf. Writes the slots taken to path (path[0] the
   // root) and answers the leaf's symbol and depth. The first steps come from the top of the
@@ -123,42 +125,39 @@ class FastBits {
   }
 
   void Fetch() {
-    BYTE byte = 0;
-    WORD actual = 0;
-    read_proc_(&byte, 1, actual);
-    if (actual != 1) byte = 0;
-    bits_ |= static_cast<std::uint32_t>(byte) << (24 - count_);
+    const std::uint32_t byte = source_.Read();
+    bits_ |= byte << (24 - count_);
     count_ += 8;
   }
 
-  ReadProc read_proc_;
+  Source source_;
   std::uint32_t bits_ = 0;
   unsigned count_ = 0;
 };
 
-}  // namespace
+}  // namespace fast
 
-void DecodeFast(BYTE* ring, LzhModel& model, std::int32_t size, ReadProc read_proc,
-                WriteProc write_proc) {
+// Starts the tree and the ring afresh and decodes while *goOn is non-zero (never null here).
+template <class Source, class Target>
+void DecodeFast(std::uint8_t* ring, LzhModel& model, std::int64_t size, Source source,
+                Target target, const std::int32_t* goOn) {
   model.HuffStart();
   std::memset(ring, kFillByte, kWindowSize);
-  FastBits input(read_proc);
+  fast::FastBits<Source> input(source);
   unsigned r = kInitialFill;
-  WORD taken = 0;  // what the sink says it took; the decoder does not look at it
-  const auto put = [&](BYTE byte) {
-    BYTE out = byte;
-    write_proc(&out, 1, taken);
+  const auto put = [&](std::uint8_t byte) {
+    target.Write(byte);
     ring[r] = byte;
     r = (r + 1) & kWindowMask;
   };
   std::uint16_t path[kNodeCount];  // deeper than any tree can grow
-  TreeTop top;
+  fast::TreeTop top;
   std::int64_t produced = 0;
-  while (produced < size && SetupState.KeepGoing) {
+  while (produced < size && *goOn != 0) {
     const auto [symbol, depth] = input.WalkToLeaf(model, top, path);
     model.HuffUpdateAlong(path, depth, top);
     if (symbol < kFirstMatchSymbol) {
-      put(static_cast<BYTE>(symbol));
+      put(static_cast<std::uint8_t>(symbol));
       ++produced;
       continue;
     }
