@@ -109,6 +109,8 @@ TEST_F(SetupSimCliTest, RefusesAWrongCommandLineWithTheUsage) {
       {{"--setup", "D:\\S.EXE", "--drive", "CC", "--scenario", "x"}, "--drive wants LETTER=DIR"},
       {{"--setup", "D:\\S.EXE", "--drive", "C=" + root.string()}, "--scenario FILE is missing"},
       {{"--bogus", "1"}, "unknown argument '--bogus'"},
+      {{"--bogus"}, "unknown argument '--bogus'"},
+      {{"D:\\SETUP.EXE"}, "unknown argument 'D:\\SETUP.EXE'"},
       {{"--setup"}, "--setup wants a value"},
       {{"--screen", "big", "--setup", "x"}, "--screen wants WIDTHxHEIGHT"},
   };
