@@ -15,15 +15,11 @@
 #include "core/file_layer.h"
 #include "lzh/decoder.h"
 #include "lzh/encoder.h"
+#include "tests/support/host_files.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Our encoder at either level, and the greedy yardstick (bench/lzh_greedy.h).
 enum class Coder { kDefault, kBest, kGreedy };
@@ -49,7 +45,7 @@ const Bytes& Input(const std::string& name) {
   auto found = inputs.find(name);
   if (found != inputs.end()) return found->second;
   for (const lzh_test::CorpusCase& c : lzh_test::CorpusCases()) {
-    if (c.name == name) return inputs[name] = ReadFile(lzh_test::CorpusPath(c));
+    if (c.name == name) return inputs[name] = test_support::ReadHostBytes(lzh_test::CorpusPath(c));
   }
   return inputs[name];
 }

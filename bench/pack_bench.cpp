@@ -10,59 +10,40 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/host_files.h"
 #include "tools/pack/pack.h"
 #include "tools/pack/unpack.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::WriteGeneratedFile;
 
 constexpr std::uint64_t kMegabyte = 1000 * 1000;
-
-// size bytes of data like a program's or a document's: runs of words and numbers from a
-// seeded generator, with a share of bytes that do not repeat.
-void WriteData(const fs::path& path, std::uint64_t size, std::uint32_t seed) {
-  static const char* const kWords[] = {"Morvelane ", "setup ", "volume ", "\r\n", "window ",
-                                       "0x0040 ", "library ", "the ", "of ", "help "};
-  std::ofstream out(path, std::ios::binary);
-  std::string block;
-  std::uint32_t state = seed;
-  for (std::uint64_t written = 0; written < size; written += block.size()) {
-    block.clear();
-    while (block.size() < 64 * 1024) {
-      state = state * 1664525u + 1013904223u;
-      if ((state >> 29) == 0) block += static_cast<char>(state >> 8);
-      block += kWords[(state >> 12) % 10];
-    }
-    block.resize(static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), size - written)));
-    out.write(block.data(), static_cast<std::streamsize>(block.size()));
-  }
-}
 
 // A product of megabytes MB: a setup stand-in, a main program of 60 % and four files.
 PackOptions MakeProduct(const fs::path& dir, std::uint64_t megabytes) {
   fs::create_directories(dir);
   PackOptions options;
   options.SetupPath = (dir / "SETUP.EXE").string();
-  WriteData(options.SetupPath, 80000, 1);
+  WriteGeneratedFile(options.SetupPath, 80000, 1);
   options.MainPath = (dir / "MAIN.EXE").string();
-  WriteData(options.MainPath, megabytes * kMegabyte * 6 / 10, 2);
+  WriteGeneratedFile(options.MainPath, megabytes * kMegabyte * 6 / 10, 2);
   for (std::uint32_t i = 0; i < 4; ++i) {
     std::string name = "FILE" + std::to_string(i) + ".DAT";
-    WriteData(dir / name, megabytes * kMegabyte / 10, 3 + i);
+    WriteGeneratedFile(dir / name, megabytes * kMegabyte / 10, 3 + i);
     options.FilePaths.push_back((dir / name).string());
   }
   return options;
 }
 
 struct Workspace {
-  Workspace() : dir(fs::temp_directory_path() / "setup-pack-bench") {
-    fs::remove_all(dir);
+  Workspace() {
     product = MakeProduct(dir / "in", 100);
     product.OutDir = (dir / "out").string();
   }
-  ~Workspace() { fs::remove_all(dir); }
-  fs::path dir;
+  test_support::TempDir folder{"setup-pack-bench-"};
+  const fs::path& dir = folder.Path();
   PackOptions product;
 };
 

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/sim/machine.h"
+#include "tests/support/host_files.h"
 #include "tools/pack/pack.h"
 #include "tools/sim/scenario.h"
 #include "tools/sim/setup_runner.h"
@@ -22,6 +23,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::WriteGeneratedFile;
 
 constexpr std::uint64_t kMegabyte = 1000 * 1000;
 
@@ -30,36 +32,18 @@ constexpr const char* kUnattended =
     "on \"Destination Directory\"\nclick 1\non \"Program Group\"\nclick 1\n"
     "box \"Morvelane has been successfully installed.\" no\n";
 
-// size bytes of text-like data from a seeded generator, with a share of unrepeated bytes.
-void WriteData(const fs::path& path, std::uint64_t size, std::uint32_t seed) {
-  static const char* const kWords[] = {"Morvelane ", "setup ", "volume ", "\r\n", "window ",
-                                       "0x0040 ", "library ", "the ", "of ", "help "};
-  std::ofstream out(path, std::ios::binary);
-  std::string block;
-  for (std::uint64_t written = 0; written < size; written += block.size()) {
-    block.clear();
-    while (block.size() < 64 * 1024) {
-      seed = seed * 1664525u + 1013904223u;
-      if ((seed >> 29) == 0) block += static_cast<char>(seed >> 8);
-      block += kWords[(seed >> 12) % 10];
-    }
-    block.resize(static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), size - written)));
-    out.write(block.data(), static_cast<std::streamsize>(block.size()));
-  }
-}
-
 // Packs a product of `megabytes` (a main program of 60 % and four files, the uninstaller's
 // name among them) into dir/packed.
 void PackProduct(const fs::path& dir, std::uint64_t megabytes) {
   fs::create_directories(dir / "in");
   PackOptions options;
   options.SetupPath = (dir / "in" / "SETUP.EXE").string();
-  WriteData(options.SetupPath, 80000, 1);
+  WriteGeneratedFile(options.SetupPath, 80000, 1);
   options.MainPath = (dir / "in" / "Morvelane.Exe").string();
-  WriteData(options.MainPath, megabytes * kMegabyte * 6 / 10, 2);
+  WriteGeneratedFile(options.MainPath, megabytes * kMegabyte * 6 / 10, 2);
   const char* const names[] = {"MORVELANE.HLP", "Uninstal.exe", "MORVLIB1.DLL", "MORVDATA.DAT"};
   for (std::uint32_t i = 0; i < 4; ++i) {
-    WriteData(dir / "in" / names[i], megabytes * kMegabyte / 10, 3 + i);
+    WriteGeneratedFile(dir / "in" / names[i], megabytes * kMegabyte / 10, 3 + i);
     options.FilePaths.push_back((dir / "in" / names[i]).string());
   }
   options.OutDir = (dir / "packed").string();
@@ -68,12 +52,9 @@ void PackProduct(const fs::path& dir, std::uint64_t megabytes) {
 }
 
 struct Workspace {
-  Workspace() : dir(fs::temp_directory_path() / "setup-run-bench") {
-    fs::remove_all(dir);
-    PackProduct(dir, 100);
-  }
-  ~Workspace() { fs::remove_all(dir); }
-  fs::path dir;
+  Workspace() { PackProduct(dir, 100); }
+  test_support::TempDir folder{"setup-run-bench-"};
+  const fs::path& dir = folder.Path();
 };
 
 Workspace& SharedWorkspace() {

@@ -42,7 +42,8 @@ product="$win32/sample/product"
 mv "$work/timed/setup_pump_timed.exe" "$work/timed/setup.exe"
 state="$work/session"
 sh "$root/tests/wine/wine-session.sh" start "$state" </dev/null >/dev/null
-SETUP_PUMP_REPORT="Z:$(printf '%s' "$work/pump.txt" | tr / '\\')"
+. "$root/tests/support/wine-helpers.sh"
+SETUP_PUMP_REPORT=$(windows_path "$work/pump.txt")
 export SETUP_PUMP_REPORT
 began=$(date +%s.%N)
 sh "$root/tests/e2e/e2e-case.sh" "$root/tests/wine/wine-session.sh" "$state" \

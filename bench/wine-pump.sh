@@ -13,7 +13,9 @@ set -eu
 [ $# -ge 1 ] || { echo "usage: $0 WINE_PUMP_EXE [CALLS [STATE_DIR]]" >&2; exit 2; }
 exe=$1
 calls=${2:-200000}
-session="$(cd "$(dirname "$0")/.." && pwd)/tests/wine/wine-session.sh"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+session="$root/tests/wine/wine-session.sh"
+. "$root/tests/support/wine-helpers.sh"
 
 if [ $# -ge 3 ]; then
   state=$3
@@ -24,10 +26,7 @@ else
   sh "$session" start "$state" >/dev/null </dev/null 2>&1 || { echo "wine-pump: no Wine session" >&2; exit 1; }
 fi
 
-export WINEPREFIX="$state/prefix" HOME="$state/home" WINEDEBUG=-all WINEARCH=win32
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-DISPLAY=":$(cat "$state/display")"
-export DISPLAY
+wine_environment "$state"
 
 # measure LABEL COMMAND-PREFIX...: three runs, each with a fresh wineserver.
 measure() {

@@ -3,9 +3,9 @@
 # Runs apt-get as root, or through sudo for another user.
 set -euo pipefail
 
-packages=(cmake g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev
-          g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32 xvfb xdotool imagemagick
-          lhasa fonts-wine fonts-liberation python3)
+packages=(cmake g++ make ninja-build libcli11-dev googletest libgtest-dev libgmock-dev
+          libbenchmark-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32 xvfb
+          xdotool imagemagick lhasa fonts-wine fonts-liberation python3)
 
 missing=()
 for p in "${packages[@]}"; do

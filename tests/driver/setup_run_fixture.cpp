@@ -1,7 +1,5 @@
 #include "tests/driver/setup_run_fixture.h"
 
-#include <fstream>
-#include <random>
 #include <sstream>
 
 #include "tools/sim/scenario.h"
@@ -17,24 +15,13 @@ fs::path SampleProductDir() { return SETUP_SAMPLE_PRODUCT_DIR; }
 fs::path ScenarioDir() { return SETUP_SCENARIO_DIR; }
 fs::path ProfileDir() { return SETUP_PROFILE_DIR; }
 
-std::string ReadHostFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
-}
-
 namespace {
 
-fs::path FreshHostRoot() {
-  std::random_device seed;
-  const fs::path root =
-      fs::temp_directory_path() / ("setup-run-" + std::to_string(seed()) + std::to_string(seed()));
+void MakeDrives(const fs::path& root) {
   fs::create_directories(root / "c" / "WINDOWS" / "HELP");
   fs::create_directories(root / "c" / "WINDOWS" / "Start Menu" / "Programs");
   fs::create_directories(root / "c" / "Program Files");
   fs::create_directories(root / "d");
-  return root;
 }
 
 scenario::Scenario ScenarioOf(const std::string& text) {
@@ -45,7 +32,8 @@ scenario::Scenario ScenarioOf(const std::string& text) {
 
 }  // namespace
 
-SetupRunTest::SetupRunTest() : hostRoot(FreshHostRoot()) {
+SetupRunTest::SetupRunTest() {
+  MakeDrives(hostRoot);
   machine.files.MapDrive('C', hostRoot / "c");
   machine.files.MapDrive('D', hostRoot / "d");
   machine.settings.moduleFileName = "D:\\SETUP.EXE";
@@ -57,11 +45,6 @@ SetupRunTest::SetupRunTest() : hostRoot(FreshHostRoot()) {
       "HKEY_CURRENT_USER\\Software\\microsoft\\windows\\currentversion\\explorer\\Shell Folders",
       "programs", kProgramsFolder);
   PutOnMedium(SamplePackedDir());
-}
-
-SetupRunTest::~SetupRunTest() {
-  std::error_code ignored;
-  fs::remove_all(hostRoot, ignored);
 }
 
 void SetupRunTest::PutOnMedium(const fs::path& packedDir) {

@@ -14,6 +14,7 @@
 
 #include "core/setup_state.h"
 #include "platform/sim/machine.h"
+#include "tests/support/host_files.h"
 
 namespace setup_run {
 
@@ -24,8 +25,7 @@ std::filesystem::path SampleProductDir();       // the sample product's own file
 std::filesystem::path ScenarioDir();            // tests/scenarios
 std::filesystem::path ProfileDir();             // tests/profiles
 
-// The contents of a host file ("" when it cannot be read).
-std::string ReadHostFile(const std::filesystem::path& path);
+using test_support::ReadHostFile;
 
 constexpr const char* kProgramsFolder = "C:\\WINDOWS\\Start Menu\\Programs";
 constexpr const char* kUninstallKey =
@@ -34,7 +34,6 @@ constexpr const char* kUninstallKey =
 class SetupRunTest : public ::testing::Test {
  protected:
   SetupRunTest();
-  ~SetupRunTest() override;
 
   // Puts the packed product of `packedDir` on the medium D: (the setup program D:\SETUP.EXE
   // and its volumes).
@@ -59,7 +58,8 @@ class SetupRunTest : public ::testing::Test {
   std::string RegistryString(const std::string& keyPath, const std::string& name) const;
   bool TranscriptHas(const std::string& line) const;
 
-  std::filesystem::path hostRoot;
+  test_support::TempDir hostDir{"setup-run-"};
+  const std::filesystem::path& hostRoot = hostDir.Path();
   sim::Machine machine;
   int exitCode = -1;
   std::string transcript;

@@ -33,16 +33,13 @@ fail() {
 }
 
 [ -d "$state/prefix" ] && [ -f "$state/display" ] || { echo "e2e: no Wine session in $state" >&2; exit 1; }
-export WINEPREFIX="$state/prefix" HOME="$state/home" WINEDEBUG=-all WINEARCH=win32
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-DISPLAY=":$(cat "$state/display")"
-export DISPLAY
+. "$(dirname "$0")/../support/wine-helpers.sh"
+wine_environment "$state"
 cpu=$(cat "$state/cpu")
 drive_c="$WINEPREFIX/drive_c"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Morvelane'
 
 wine_quiet() { taskset -c "$cpu" wine "$@" </dev/null 2>/dev/null; }
-windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 
 # The data of a registry value as `wine reg query` prints it, or nothing.
 reg_value() {
@@ -71,7 +68,16 @@ clean_prefix() {
   wine_quiet reg delete 'HKCU\Software\Quillatern' /f >/dev/null || true
 }
 
-# Plays the scenario with the robot and photographs the screen when it asks.
+# What the robot asks for: a volume inserted ("insert-NAME"), or a photograph of the screen.
+answer_request() {
+  case "$1" in
+    insert-*) cp "$packed/${1#insert-}" "$work/medium/" ;;
+    *) import -display "$DISPLAY" -window root "$work/$1.png" ||
+         echo "e2e: the screenshot $1 failed" >&2 ;;
+  esac
+}
+
+# Plays the scenario with the robot and answers its requests.
 play() {
   rm -rf "$work"
   mkdir -p "$work/medium"
@@ -84,19 +90,7 @@ play() {
   taskset -c "$cpu" wine "$robot" --snapshot-dir "$(windows_path "$work")" \
     "$(windows_path "$scenario")" 'D:\setup.exe' >"$work/robot.log" 2>&1 </dev/null &
   robot_pid=$!
-  while kill -0 "$robot_pid" 2>/dev/null; do
-    for request in "$work"/*.request; do
-      [ -e "$request" ] || continue
-      name=$(basename "$request" .request)
-      case "$name" in
-        insert-*) cp "$packed/${name#insert-}" "$work/medium/" ;;
-        *) import -display "$DISPLAY" -window root "$work/$name.png" ||
-             echo "e2e: the screenshot $name failed" >&2 ;;
-      esac
-      rm -f "$request"
-    done
-    sleep 0.1
-  done
+  serve_robot_requests "$robot_pid" "$work" answer_request
   status=0
   wait "$robot_pid" || status=$?
   cat "$work/robot.log"

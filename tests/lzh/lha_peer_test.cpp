@@ -9,6 +9,7 @@
 
 #include "corpus.h"
 #include "lzh_test_support.h"
+#include "tests/support/host_files.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST_P(LhaPeer, ExtractsOurStreams) {
   const lzh_test::CorpusCase& c = GetParam();
   const std::string path = lzh_test::CorpusPath(c);
   if (path.empty()) GTEST_SKIP() << "the corpus could not be generated (python3 missing?)";
-  const Bytes input = lzh_test::ReadFile(path);
+  const Bytes input = test_support::ReadHostBytes(path);
   for (lzh::EncodeLevel level : {lzh::EncodeLevel::kDefault, lzh::EncodeLevel::kBest}) {
     const Bytes archive = WrapAsLh1(input, lzh_test::Encode(input, level));
     const Bytes extracted = ExtractWithLhasa(archive, c.name);

@@ -4,6 +4,7 @@
 
 #include "corpus.h"
 #include "lzh_test_support.h"
+#include "tests/support/host_files.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ TEST_P(LzhCorpus, ComesBackAndBeatsGreedy) {
   const lzh_test::CorpusCase& c = GetParam();
   const std::string path = lzh_test::CorpusPath(c);
   if (path.empty()) GTEST_SKIP() << "the corpus could not be generated (python3 missing?)";
-  const Bytes input = lzh_test::ReadFile(path);
+  const Bytes input = test_support::ReadHostBytes(path);
   ASSERT_EQ(input.size(), c.size);
   for (EncodeLevel level : {EncodeLevel::kDefault, EncodeLevel::kBest}) {
     const Bytes stream = lzh_test::Encode(input, level);

@@ -144,9 +144,4 @@ inline Bytes Encode(const Bytes& input, lzh::EncodeLevel level = lzh::EncodeLeve
   return stream;
 }
 
-inline Bytes ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 }  // namespace lzh_test

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "lzh_test_support.h"
+#include "tests/support/host_files.h"
 
 namespace {
 
@@ -16,39 +17,21 @@ using lzh_test::Bytes;
 
 class SetupPackLzh : public ::testing::Test {
  protected:
-  SetupPackLzh() {
-    std::random_device random;
-    dir_ = fs::temp_directory_path() / ("setup-pack-lzh-" + std::to_string(random()));
-    fs::create_directories(dir_);
-  }
-  ~SetupPackLzh() override { fs::remove_all(dir_); }
+  std::string PathOf(const std::string& name) const { return dir_ / name; }
 
-  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
-
-  std::string Put(const std::string& name, const Bytes& bytes) const {
-    std::ofstream(PathOf(name), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return PathOf(name);
-  }
+  std::string Put(const std::string& name, const Bytes& bytes) const { return dir_.Write(name, bytes); }
 
   // Runs setup-pack with the words and gives its exit code; out_ and err_ hold what it said.
   int Run(const std::string& words) {
     const std::string command = std::string("'") + SETUP_PACK + "' " + words + " >'" +
                                 PathOf("stdout") + "' 2>'" + PathOf("stderr") + "'";
     const int status = std::system(command.c_str());
-    out_ = Text(PathOf("stdout"));
-    err_ = Text(PathOf("stderr"));
+    out_ = test_support::ReadHostFile(PathOf("stdout"));
+    err_ = test_support::ReadHostFile(PathOf("stderr"));
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  static std::string Text(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
-
-  fs::path dir_;
+  test_support::TempDir dir_{"setup-pack-lzh-"};
   std::string out_, err_;
 };
 
@@ -59,9 +42,9 @@ TEST_F(SetupPackLzh, EncodeThenDecodeGivesTheFileBack) {
   const std::string in = Put("in.bin", input);
   for (const char* best : {"", "--best "}) {
     ASSERT_EQ(Run(std::string("lzh encode ") + best + in + " " + PathOf("s.lzh")), 0) << err_;
-    EXPECT_TRUE(lzh_test::ReadFile(PathOf("s.lzh")) == lzh_test::Encode(input, *best ? lzh::EncodeLevel::kBest : lzh::EncodeLevel::kDefault));
+    EXPECT_TRUE(test_support::ReadHostBytes(PathOf("s.lzh")) == lzh_test::Encode(input, *best ? lzh::EncodeLevel::kBest : lzh::EncodeLevel::kDefault));
     ASSERT_EQ(Run("lzh decode " + std::to_string(input.size()) + " " + PathOf("s.lzh") + " " + PathOf("out.bin")), 0) << err_;
-    EXPECT_TRUE(lzh_test::ReadFile(PathOf("out.bin")) == input);
+    EXPECT_TRUE(test_support::ReadHostBytes(PathOf("out.bin")) == input);
     EXPECT_EQ(err_, "");
   }
 }

@@ -16,8 +16,14 @@ fail() {
   exit 1
 }
 
-# The session's drive Z: is the root of the host's file system.
-windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
+. "$(dirname "$0")/../support/wine-helpers.sh"
+
+# Photographs the screen for the robot's snapshot NAME.
+photograph() {
+  DISPLAY=$display import -window root "$artifacts/$1.png" ||
+    echo "robot-demo: the screenshot $1 failed" >&2
+  photographed="$photographed $1"
+}
 
 mkdir -p "$work" "$artifacts"
 rm -f "$work"/*.request "$work/robot.log"
@@ -28,17 +34,7 @@ display=":$(cat "$state/display")" || fail "no Wine session in $state"
 robot_pid=$!
 
 photographed=""
-while kill -0 "$robot_pid" 2>/dev/null; do
-  for request in "$work"/*.request; do
-    [ -e "$request" ] || continue
-    name=$(basename "$request" .request)
-    DISPLAY=$display import -window root "$artifacts/$name.png" ||
-      echo "robot-demo: the screenshot $name failed" >&2
-    photographed="$photographed $name"
-    rm -f "$request"
-  done
-  sleep 0.2
-done
+serve_robot_requests "$robot_pid" "$work" photograph
 status=0
 wait "$robot_pid" || status=$?
 cat "$work/robot.log"

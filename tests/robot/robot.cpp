@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/cli/command_line.h"
 #include "tools/sim/scenario.h"
 
 namespace {
@@ -277,26 +278,28 @@ void PrintUsage(FILE* to) {
                "99 when a step is not met, 2 for a wrong call or an unusable scenario.\n");
 }
 
+// Options stand before SCENARIO; every word from SCENARIO on is the scenario and the command.
 bool ParseOptions(int argc, char** argv, Options& options) {
-  int i = 1;
-  for (; i < argc && std::string(argv[i]).rfind("--", 0) == 0; ++i) {
-    const std::string name = argv[i];
-    if (i + 1 >= argc) return false;
-    if (name == "--timeout") {
-      const int seconds = std::atoi(argv[++i]);
-      if (seconds <= 0) return false;
-      options.timeoutMs = static_cast<DWORD>(seconds) * 1000;
-    } else if (name == "--snapshot-dir") {
-      options.snapshotDir = argv[++i];
-    } else {
-      return false;
-    }
+  const cli::Reading reading = cli::Read(argc - 1, argv + 1, {{}, {"--timeout", "--snapshot-dir"}},
+                                         cli::OptionPlace::kBeforeOperands);
+  const std::vector<std::string>& rest = reading.Rest();
+  // An unknown option is the first word of the rest.
+  if (!reading.LacksValue().empty() || rest.size() < 2 || rest.front().rfind("--", 0) == 0) {
+    return false;
   }
-  if (argc - i < 2) return false;
-  options.scenarioPath = argv[i++];
-  for (; i < argc; ++i) {
+  const std::vector<std::string>& timeouts = reading.Values("--timeout");
+  for (const std::string& timeout : timeouts) {
+    if (std::atoi(timeout.c_str()) <= 0) return false;
+  }
+  if (!timeouts.empty()) {
+    options.timeoutMs = static_cast<DWORD>(std::atoi(timeouts.back().c_str())) * 1000;
+  }
+  const std::vector<std::string>& snapshotDirs = reading.Values("--snapshot-dir");
+  if (!snapshotDirs.empty()) options.snapshotDir = snapshotDirs.back();
+  options.scenarioPath = rest.front();
+  for (auto word = rest.begin() + 1; word != rest.end(); ++word) {
     if (!options.commandLine.empty()) options.commandLine += ' ';
-    options.commandLine += Quoted(argv[i]);
+    options.commandLine += Quoted(*word);
   }
   return true;
 }

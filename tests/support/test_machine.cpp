@@ -4,11 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
-#include <vector>
-
-#if !defined(_WIN32)
-#include <unistd.h>
-#endif
 
 using namespace winapi;
 
@@ -57,23 +52,13 @@ HKEY MakeScratchKey(const std::string& path) {
   Abandon("cannot create the scratch key HKEY_CURRENT_USER\\" + path + " (error " + std::to_string(error) + ")");
 }
 
-#if !defined(_WIN32)
-std::filesystem::path MakeHostFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "setup-test-XXXXXX").string();
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (::mkdtemp(buffer.data()) == nullptr) Abandon("cannot create a temporary host folder");
-  return std::filesystem::path(buffer.data());
-}
-#endif
 
 }  // namespace
 
 TestMachine::TestMachine() {
 #if !defined(_WIN32)
-  hostFolder_ = MakeHostFolder();
   machine_ = std::make_unique<sim::Machine>();
-  machine_->files.MapDrive('C', hostFolder_);
+  machine_->files.MapDrive('C', hostFolder_.Path());
   scope_ = std::make_unique<sim::MachineScope>(*machine_);
 #endif
   root_ = MakeScratchFolder();
@@ -90,9 +75,7 @@ TestMachine::~TestMachine() {
   RemoveTree(root_);
 #if !defined(_WIN32)
   scope_.reset();
-  machine_.reset();
-  std::error_code ignored;
-  std::filesystem::remove_all(hostFolder_, ignored);
+  machine_.reset();  // the TempDir goes after it, with the host folder
 #endif
 }
 

@@ -24,6 +24,7 @@
 
 #if !defined(_WIN32)
 #include "platform/sim/machine.h"
+#include "tests/support/host_files.h"
 #endif
 
 namespace test_support {
@@ -50,12 +51,12 @@ class TestMachine {
   // The simulated computer (Linux only): drives, registry, failures, settings.
   sim::Machine& Machine() { return *machine_; }
   // The host folder that C: is mapped onto.
-  const std::filesystem::path& HostFolder() const { return hostFolder_; }
+  const std::filesystem::path& HostFolder() const { return hostFolder_.Path(); }
 #endif
 
  private:
 #if !defined(_WIN32)
-  std::filesystem::path hostFolder_;
+  TempDir hostFolder_;
   std::unique_ptr<sim::Machine> machine_;
   std::unique_ptr<sim::MachineScope> scope_;
 #endif

@@ -57,17 +57,11 @@ session_cpu() {
   allowed_cpus | sed -n "$(($1 % count + 1))p"
 }
 
+. "$(dirname "$0")/../support/wine-helpers.sh"
+
 session_environment() {
-  export WINEPREFIX="$state/prefix"
-  export HOME="$state/home"
-  export WINEDEBUG=-all
-  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-  export WINEARCH=win32
+  wine_environment "$state"
   unset WINELOADERNOEXEC 2>/dev/null || true
-  if [ -f "$state/display" ]; then
-    DISPLAY=":$(cat "$state/display")"
-    export DISPLAY
-  fi
   cpu=$(cat "$state/cpu")
 }
 

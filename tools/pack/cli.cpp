@@ -7,14 +7,10 @@
 namespace cli {
 namespace {
 
-// "-" alone and negative numbers are operands.
-bool IsOption(const std::string& word) {
-  return word.size() > 1 && word[0] == '-' && !(word[1] >= '0' && word[1] <= '9');
-}
-
-bool AsksForHelp(Arguments& args) {
-  const bool help = args.TakeFlag("--help");
-  return args.TakeFlag("-h") || help;
+// "--help" or "-h" anywhere after a command's name, even where a value would stand.
+bool AsksForHelp(const std::vector<std::string>& words) {
+  return std::any_of(words.begin(), words.end(),
+                     [](const std::string& word) { return word == "--help" || word == "-h"; });
 }
 
 void PrintList(std::ostream& out, const std::vector<Command>& table, const std::string& path) {
@@ -40,8 +36,9 @@ const Command* Find(const std::vector<Command>& table, const std::string& name) 
   return found == table.end() ? nullptr : &*found;
 }
 
-int RunLeaf(const Command& command, Arguments& args) {
+int RunLeaf(const Command& command, const std::vector<std::string>& words) {
   try {
+    Arguments args(words, command.options);
     return command.run(args);
   } catch (const UsageError& error) {
     PrintError(error.what());
@@ -52,53 +49,31 @@ int RunLeaf(const Command& command, Arguments& args) {
 
 }  // namespace
 
-bool Arguments::TakeFlag(std::string_view option) {
-  const auto end = std::remove(words_.begin(), words_.end(), option);
-  const bool present = end != words_.end();
-  words_.erase(end, words_.end());
-  return present;
-}
-
-std::vector<std::string> Arguments::TakeValues(std::string_view option) {
-  std::vector<std::string> values;
-  for (auto word = words_.begin(); word != words_.end();) {
-    if (*word != option) {
-      ++word;
-    } else if (word + 1 == words_.end()) {
-      throw UsageError(std::string(option) + " needs a value");
-    } else {
-      values.push_back(*(word + 1));
-      word = words_.erase(word, word + 2);
-    }
-  }
-  return values;
-}
-
-std::string Arguments::TakeFirst() {
-  if (words_.empty()) return {};
-  std::string first = words_.front();
-  words_.erase(words_.begin());
-  return first;
+std::vector<std::string> Arguments::TakeValues(const std::string& option) const {
+  if (reading_.LacksValue() == option) throw UsageError(option + " needs a value");
+  return reading_.Values(option);
 }
 
 std::string Arguments::TakeOperand(std::string_view name) {
-  const auto operand = std::find_if_not(words_.begin(), words_.end(), IsOption);
-  if (operand == words_.end()) throw UsageError("missing " + std::string(name));
+  const auto operand = std::find_if_not(rest_.begin(), rest_.end(), LooksLikeOption);
+  if (operand == rest_.end()) throw UsageError("missing " + std::string(name));
   std::string word = *operand;
-  words_.erase(operand);
+  rest_.erase(operand);
   return word;
 }
 
 void Arguments::ExpectNoMore() const {
-  if (words_.empty()) return;
-  const std::string& word = words_.front();
-  throw UsageError(IsOption(word) ? "unknown option '" + word + "'"
-                                  : "unexpected operand '" + word + "'");
+  if (rest_.empty()) return;
+  const std::string& word = rest_.front();
+  throw UsageError(LooksLikeOption(word) ? "unknown option '" + word + "'"
+                                         : "unexpected operand '" + word + "'");
 }
 
-int Dispatch(const std::vector<Command>& table, const std::string& path, Arguments& args) {
+int Dispatch(const std::vector<Command>& table, const std::string& path,
+             std::vector<std::string> words) {
   const std::string prefix = path.empty() ? "" : path + " ";
-  const std::string name = args.TakeFirst();
+  const std::string name = words.empty() ? "" : words.front();
+  if (!words.empty()) words.erase(words.begin());
   if (name.empty() || name == "--help" || name == "-h") {
     PrintList(name.empty() ? std::cerr : std::cout, table, path);
     return name.empty() ? 2 : 0;
@@ -110,17 +85,17 @@ int Dispatch(const std::vector<Command>& table, const std::string& path, Argumen
     return 2;
   }
   if (command->subcommands) {
-    if (args.Empty()) {
+    if (words.empty()) {
       PrintHelp(std::cerr, *command);
       return 2;
     }
-    return Dispatch(*command->subcommands, prefix + name, args);
+    return Dispatch(*command->subcommands, prefix + name, std::move(words));
   }
-  if (AsksForHelp(args)) {
+  if (AsksForHelp(words)) {
     PrintHelp(std::cout, *command);
     return 0;
   }
-  return RunLeaf(*command, args);
+  return RunLeaf(*command, words);
 }
 
 void PrintError(std::string_view message) { std::cerr << "setup-pack: error: " << message << '\n'; }

@@ -28,4 +28,4 @@ const cli::Command kExtractCommand = {
     "files (.HLP) into DIR/Help, after the same checks as 'verify'. The files are put in\n"
     "place only when all of them are sound; a failed extract leaves none behind.\n\n"
     "  --profile PROFILE.ini  the installation profile (default: the build's own)\n",
-    RunExtract};
+    {{}, {"--profile"}}, RunExtract};

@@ -21,4 +21,4 @@ const cli::Command kListCommand = {
     "and where the setup program places it: the install folder, or the Windows Help folder\n"
     "for .HLP files (the install folder when that fails); .LIB and .DTP files already\n"
     "present in the install folder are kept.\n",
-    RunList};
+    {}, RunList};

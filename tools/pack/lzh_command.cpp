@@ -105,16 +105,17 @@ const std::vector<cli::Command> kLzhCommands = {
     {"encode", "lzh encode [--best] IN OUT", "compress the file IN into the raw LZH stream OUT",
      "The stream has no header and no end marker: keep IN's size, decoding needs it.\n"
      "  --best   search harder for a smaller stream (about half as fast)\n",
-     RunEncode},
+     {{"--best"}, {}}, RunEncode},
     {"decode", "lzh decode SIZE IN OUT",
      "decode SIZE bytes from the raw LZH stream IN into OUT",
      "SIZE is a signed 32-bit count; 0 or less decodes nothing. OUT receives every byte the\n"
      "decoder produces: when the stream's last match runs past SIZE, up to 59 bytes more.\n"
      "A stream that ends early reads as zero bits, as the setup program reads it.\n",
-     RunDecode},
+     {}, RunDecode},
 };
 
 }  // namespace
 
 const cli::Command kLzhCommand = {"lzh", "lzh COMMAND ...",
-                                  "encode and decode raw LZH streams", "", nullptr, &kLzhCommands};
+                                  "encode and decode raw LZH streams", "", {}, nullptr,
+                                  &kLzhCommands};

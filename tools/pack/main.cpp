@@ -19,9 +19,8 @@ const std::vector<cli::Command>& CommandTable() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  cli::Arguments args(std::vector<std::string>(argv + 1, argv + argc));
   try {
-    return cli::Dispatch(CommandTable(), "", args);
+    return cli::Dispatch(CommandTable(), "", std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::exception& error) {
     cli::PrintError(error.what());
     return 1;

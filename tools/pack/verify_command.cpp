@@ -32,4 +32,4 @@ const cli::Command kVerifyCommand = {
     "that keeps its length (a literal turned into another) can pass. Exit code 0 when sound,\n"
     "1 with the reason.\n\n"
     "  --profile PROFILE.ini  the installation profile (default: the build's own)\n",
-    RunVerify};
+    {{}, {"--profile"}}, RunVerify};

@@ -1,6 +1,5 @@
 #include "tools/sim/setup_runner.h"
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -121,46 +120,6 @@ class OperatorInstalled {
   sim::Machine& machine_;
 };
 
-int PositiveNumber(const std::string& text) {
-  if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
-    return -1;
-  const int value = std::stoi(text);
-  return value >= 1 ? value : -1;
-}
-
-DriveMapping ParseDrive(const std::string& text) {
-  if (text.size() < 3 || !std::isalpha(static_cast<unsigned char>(text[0])) || text[1] != '=')
-    throw UsageError("--drive wants LETTER=DIR, such as C=/tmp/c, not '" + text + "'");
-  const std::string folder = text.substr(2);
-  if (!std::filesystem::is_directory(folder))
-    throw UsageError("--drive " + text + ": '" + folder + "' is not a folder; create it first");
-  return {static_cast<char>(std::toupper(static_cast<unsigned char>(text[0]))), folder};
-}
-
-void ParseScreen(const std::string& text, SetupRunOptions& options) {
-  const auto x = text.find('x');
-  options.screenWidth = x == std::string::npos ? -1 : PositiveNumber(text.substr(0, x));
-  options.screenHeight = x == std::string::npos ? -1 : PositiveNumber(text.substr(x + 1));
-  if (options.screenWidth < 1 || options.screenHeight < 1)
-    throw UsageError("--screen wants WIDTHxHEIGHT in pixels, such as 1024x768, not '" + text + "'");
-}
-
-void ApplyOption(const std::string& name, const std::string& value, SetupRunOptions& options) {
-  if (name == "--setup") options.setupPath = value;
-  else if (name == "--drive") options.drives.push_back(ParseDrive(value));
-  else if (name == "--registry") options.registryPath = value;
-  else if (name == "--scenario") options.scenarioPath = value;
-  else if (name == "--profile") options.profilePath = value;
-  else if (name == "--screen") ParseScreen(value, options);
-  else if (name == "--transcript") options.transcriptPath = value;
-  else if (name == "--turns") {
-    options.turnBound = PositiveNumber(value);
-    if (options.turnBound < 1) throw UsageError("--turns wants a number from 1 to 999999");
-  } else {
-    throw UsageError("unknown argument '" + name + "'");
-  }
-}
-
 // A machine with the options' drives, screen, program path and registry.
 void PrepareMachine(const SetupRunOptions& options, sim::Machine& machine) {
   for (const DriveMapping& drive : options.drives) machine.files.MapDrive(drive.letter, drive.hostFolder);
@@ -198,43 +157,6 @@ int RunFromOptions(const SetupRunOptions& options, std::ostream& err) {
 }
 
 }  // namespace
-
-SetupRunOptions ParseSetupRunOptions(int argc, const char* const* argv) {
-  SetupRunOptions options;
-  for (int i = 0; i < argc; ++i) {
-    const std::string name = argv[i];
-    if (name == "--help") {
-      options.help = true;
-      return options;
-    }
-    if (i + 1 >= argc) throw UsageError(name + " wants a value");
-    ApplyOption(name, argv[++i], options);
-  }
-  if (options.setupPath.empty()) throw UsageError("--setup WINPATH is missing");
-  if (options.drives.empty()) throw UsageError("--drive LETTER=DIR is missing");
-  if (options.scenarioPath.empty()) throw UsageError("--scenario FILE is missing");
-  return options;
-}
-
-const char* SetupRunUsage() {
-  return "usage: setup-sim --setup WINPATH --drive LETTER=DIR... [--registry FILE]\n"
-         "                 --scenario FILE [--profile FILE] [--screen WxH]\n"
-         "                 [--transcript FILE] [--turns N]\n"
-         "       setup-sim --help\n"
-         "Runs the setup program's logic in a simulated Windows, played by the scenario FILE,\n"
-         "and exits with the setup program's exit code (0 completed or stopped, 1 after an\n"
-         "error, whose report goes to standard error), 2 for a wrong command line, or 99 and a\n"
-         "message naming the step when a step of the scenario is not met.\n"
-         "  --setup WINPATH    the setup program's Windows path, e.g. D:\\SETUP.EXE: the packed\n"
-         "                     setup file with its trailer; its volumes lie beside it\n"
-         "  --drive L=DIR      maps drive letter L onto the host folder DIR (repeatable)\n"
-         "  --registry FILE    registry text file: loaded first when it exists, saved at the end\n"
-         "  --profile FILE     run with this installation profile instead of the built one\n"
-         "  --screen WxH       screen size in pixels (1024x768)\n"
-         "  --transcript FILE  writes each page, message box (caption, text, buttons, answer),\n"
-         "                     action, shortcut, launch, error report and the exit code\n"
-         "  --turns N          idle turns a step may wait before it fails (10000)\n";
-}
 
 TranscriptOperator::TranscriptOperator(scenario::Scenario script, std::ostream& transcript,
                                        int turnBound, ScreenWatcher watcher)

@@ -1,6 +1,7 @@
 // setup-sim's run of the real setup program: the driver and its four pages in a simulated
 // Windows whose drives are host folders, with the registry loaded from and saved to a text
-// file, played by a scenario, and a transcript of what the program showed and did.
+// file, played by a scenario, and a transcript of what the program showed and did. Its
+// command line is read in sim_options.cpp:
 //
 //   setup-sim --setup WINPATH --drive LETTER=DIR... [--registry FILE] --scenario FILE
 //             [--profile FILE] [--screen WxH] [--transcript FILE] [--turns N]
@@ -27,32 +28,9 @@
 #include "platform/sim/machine.h"
 #include "tools/sim/scenario.h"
 #include "tools/sim/scenario_player.h"
+#include "tools/sim/sim_options.h"
 
 namespace simrun {
-
-struct DriveMapping {
-  char letter = 'C';
-  std::string hostFolder;
-};
-
-struct SetupRunOptions {
-  bool help = false;
-  std::string setupPath;  // the setup program's Windows path, e.g. "D:\SETUP.EXE"
-  std::vector<DriveMapping> drives;
-  std::string registryPath;  // empty: an empty registry, not saved
-  std::string scenarioPath;
-  std::string profilePath;  // empty: the profile the logic was built with
-  int screenWidth = 1024;
-  int screenHeight = 768;
-  std::string transcriptPath;  // empty: no transcript
-  int turnBound = scenario::ScenarioPlayer::kDefaultTurnBound;
-};
-
-// Reads the arguments after the program's name. Throws UsageError (tools/sim/sim_options.h).
-SetupRunOptions ParseSetupRunOptions(int argc, const char* const* argv);
-
-// The text that --help prints.
-const char* SetupRunUsage();
 
 // Sees each screen that the operator is shown, before the scenario acts on it: a test's way
 // of changing the world the way a user would between two clicks (inserting a disk).

@@ -1,20 +1,23 @@
-// The command line of sim-demo, which plays a scenario against the demo (the backdrop with the
-// "Main" page) in the simulated Windows; setup-sim's runner shares UsageError.
+// The command lines of sim-demo, which plays a scenario against the demo (the backdrop with the
+// "Main" page), and of setup-sim, which runs the setup program (setup_runner.h), both in the
+// simulated Windows. Both are read by the shared reader (tools/cli/command_line.h).
 //
 //   sim-demo --scenario FILE [--screen WxH] [--transcript FILE] [--turns N]
-//   sim-demo --help
+//   setup-sim --setup WINPATH --drive LETTER=DIR... [--registry FILE] --scenario FILE
+//             [--profile FILE] [--screen WxH] [--transcript FILE] [--turns N]
+//   sim-demo --help, setup-sim --help
 #pragma once
 
-#include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "tools/cli/command_line.h"
+#include "tools/sim/scenario_player.h"
 
 namespace simrun {
 
 // A wrong command line: what() says what was wrong; the caller adds the usage.
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+using cli::UsageError;
 
 struct SimOptions {
   bool help = false;
@@ -25,10 +28,32 @@ struct SimOptions {
   int turnBound = 10000;       // idle turns a step may wait
 };
 
-// Reads the arguments after the program's name. Throws UsageError.
-SimOptions ParseSimOptions(int argc, const char* const* argv);
+struct DriveMapping {
+  char letter = 'C';
+  std::string hostFolder;
+};
 
-// The text that --help prints.
+struct SetupRunOptions {
+  bool help = false;
+  std::string setupPath;  // the setup program's Windows path, e.g. "D:\SETUP.EXE"
+  std::vector<DriveMapping> drives;
+  std::string registryPath;  // empty: an empty registry, not saved
+  std::string scenarioPath;
+  std::string profilePath;  // empty: the profile the logic was built with
+  int screenWidth = 1024;
+  int screenHeight = 768;
+  std::string transcriptPath;  // empty: no transcript
+  int turnBound = scenario::ScenarioPlayer::kDefaultTurnBound;
+};
+
+// sim-demo's arguments after the program's name. Throws UsageError.
+SimOptions ParseSimOptions(int argc, const char* const* argv);
+// The text that sim-demo --help prints.
 const char* SimUsage();
+
+// setup-sim's arguments after the program's name. Throws UsageError.
+SetupRunOptions ParseSetupRunOptions(int argc, const char* const* argv);
+// The text that setup-sim --help prints.
+const char* SetupRunUsage();
 
 }  // namespace simrun

@@ -86,7 +86,7 @@ TEST_F(SetupPackProgram, PackListVerifyExtract) {
 
   ProgramRun extract = SetupPack("extract " + setup + " " + Quoted(dir / "x"));
   EXPECT_EQ(extract.exitCode, 0) << extract.output;
-  EXPECT_EQ(ReadBytes(dir / "x/Help/MORVELANE.HLP"), ReadBytes(options.FilePaths[0]));
+  EXPECT_EQ(ReadHostBytes(dir / "x/Help/MORVELANE.HLP"), ReadHostBytes(options.FilePaths[0]));
 }
 
 TEST_F(SetupPackProgram, FailuresGiveOneLineAndOne) {

@@ -50,12 +50,12 @@ TEST_P(PackRoundTrip, ExtractGivesBackEveryFile) {
   EXPECT_EQ(checked.FileCount, c.files.size());
 
   ExtractSetup(setup, dir / "extracted", profile);
-  EXPECT_EQ(ReadBytes(dir / ("extracted/" + profile.MainExeName)), ReadBytes(options.MainPath));
+  EXPECT_EQ(ReadHostBytes(dir / ("extracted/" + profile.MainExeName)), ReadHostBytes(options.MainPath));
   for (std::size_t i = 0; i < c.files.size(); ++i) {
     std::string name = c.files[i].first;
     const bool help = PlacementOf(name) == Placement::kHelpFolder;
     std::string place = help ? "extracted/Help/" : "extracted/";
-    EXPECT_EQ(ReadBytes(dir / (place + name)), ReadBytes(options.FilePaths[i])) << name;
+    EXPECT_EQ(ReadHostBytes(dir / (place + name)), ReadHostBytes(options.FilePaths[i])) << name;
   }
 }
 
@@ -224,7 +224,7 @@ TEST_F(PackTest, RefusesAnOutputDirectoryThatIsAFile) {
     EXPECT_NE(std::string(error.what()).find("out.txt is a file: give a folder"),
               std::string::npos) << error.what();
   }
-  EXPECT_EQ(ReadBytes(options.OutDir), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_EQ(ReadHostBytes(options.OutDir), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
 TEST_F(PackTest, RefusesMissingInputs) {

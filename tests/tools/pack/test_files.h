@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/tools/pack/temp_dir.h"
+#include "tests/support/host_files.h"
+
+using test_support::ReadHostBytes;
+using test_support::TempDir;
 
 // A PE32 file with one section of 0x200 bytes at 0x200, so that its image ends at 0x400,
 // optionally with a symbol table, a certificate table and bytes appended behind.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "tests/tools/pack/pack_fixture.h"
@@ -31,7 +32,7 @@ class VerifyTest : public PackTest {
 // Rewrites the file at path through change.
 void Change(const std::string& path,
             const std::function<void(std::vector<std::uint8_t>&)>& change) {
-  std::vector<std::uint8_t> bytes = ReadBytes(path);
+  std::vector<std::uint8_t> bytes = ReadHostBytes(path);
   change(bytes);
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(bytes.data()),

@@ -1,7 +1,6 @@
 // setup-sim's command line: the same run as the in-process tests, with drives given as host
 // folders, the registry loaded from and saved to a file, and the transcript written to one.
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <vector>
 
@@ -18,17 +17,11 @@ namespace fs = std::filesystem;
 class SetupSimCliTest : public ::testing::Test {
  protected:
   SetupSimCliTest() {
-    std::random_device seed;
-    root = fs::temp_directory_path() / ("setup-sim-cli-" + std::to_string(seed()));
     fs::create_directories(root / "c" / "Program Files");
     fs::create_directories(root / "c" / "WINDOWS" / "HELP");
     fs::create_directories(root / "d");
     for (const fs::directory_entry& entry : fs::directory_iterator(SamplePackedDir()))
       fs::copy_file(entry.path(), root / "d" / entry.path().filename());
-  }
-  ~SetupSimCliTest() override {
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
   }
   int Run(std::vector<std::string> args) {
     std::vector<const char*> argv;
@@ -46,7 +39,8 @@ class SetupSimCliTest : public ::testing::Test {
             "--transcript", (root / "transcript.txt").string()};
   }
 
-  fs::path root;
+  test_support::TempDir rootDir{"setup-sim-cli-"};
+  const fs::path& root = rootDir.Path();
   std::string out;
   std::string err;
 };
@@ -109,6 +103,8 @@ TEST_F(SetupSimCliTest, RefusesAWrongCommandLineWithTheUsage) {
       {{"--setup", "D:\\S.EXE", "--drive", "CC", "--scenario", "x"}, "--drive wants LETTER=DIR"},
       {{"--setup", "D:\\S.EXE", "--drive", "C=" + root.string()}, "--scenario FILE is missing"},
       {{"--bogus", "1"}, "unknown argument '--bogus'"},
+      {{"--bogus"}, "unknown argument '--bogus'"},
+      {{"D:\\SETUP.EXE"}, "unknown argument 'D:\\SETUP.EXE'"},
       {{"--setup"}, "--setup wants a value"},
       {{"--screen", "big", "--setup", "x"}, "--screen wants WIDTHxHEIGHT"},
   };

@@ -1,0 +1,31 @@
+# Shell helpers for the scripts that drive programs in a Wine session of
+# tests/wine/wine-session.sh; sourced (POSIX sh), never run:
+#   . "$root/tests/support/wine-helpers.sh"
+
+# wine_environment STATE: exports the session's prefix, HOME, display and Wine's quiet
+# settings, for the wine commands that follow.
+wine_environment() {
+  export WINEPREFIX="$1/prefix" HOME="$1/home" WINEDEBUG=-all WINEARCH=win32
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  if [ -f "$1/display" ]; then
+    DISPLAY=":$(cat "$1/display")"
+    export DISPLAY
+  fi
+}
+
+# windows_path PATH: the host path as the session shows it, on drive Z: (the host's root).
+windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
+
+# serve_robot_requests PID WORK HANDLER: while the process PID (the robot) runs, calls
+# HANDLER NAME for each request WORK/NAME.request that the robot leaves (its `snapshot` steps)
+# and then removes the request, which lets the robot go on.
+serve_robot_requests() {
+  while kill -0 "$1" 2>/dev/null; do
+    for request in "$2"/*.request; do
+      [ -e "$request" ] || continue
+      "$3" "$(basename "$request" .request)"
+      rm -f "$request"
+    done
+    sleep 0.1
+  done
+}
