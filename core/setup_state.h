@@ -61,6 +61,10 @@ struct SetupStateRecord {
   std::int32_t UnpackedSize = 0;        // size of the decoded container
   std::vector<ManifestEntry> Manifest;  // in container order; emptied by the splitting
   std::int32_t KeepGoing = 0;           // 1 while the working page may go on
+  // The unpacking page has made the container in this run (created it, or opened an existing
+  // file to write over it), so the main program in InstallDir is this run's and a stopped run
+  // deletes it; a main program left by an earlier install stays.
+  bool ContainerCreated = false;
   std::int32_t ScreenWidth = 0;
   std::int32_t ScreenHeight = 0;
   winapi::HWND BackdropWindow = nullptr;

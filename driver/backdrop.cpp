@@ -1,6 +1,5 @@
 #include "driver/backdrop.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -99,10 +98,17 @@ void PaintNotice(HDC dc) {
 
 }  // namespace
 
-COLORREF BannerShadowColor(COLORREF banner) {
+// In hundredths, so that a brightness of exactly n.5 is seen as such on every build.
+int BannerBrightness(COLORREF banner) {
   const Channels c = Split(banner);
-  const double brightness = std::nearbyint(0.3 * c.r + 0.59 * c.g + 0.11 * c.b);
-  return brightness < 128 ? RGB(255, 255, 255) : RGB(0, 0, 0);
+  const int hundredths = 30 * c.r + 59 * c.g + 11 * c.b;
+  const int whole = hundredths / 100;
+  const int rest = hundredths % 100;
+  return rest > 50 || (rest == 50 && whole % 2 == 1) ? whole + 1 : whole;
+}
+
+COLORREF BannerShadowColor(COLORREF banner) {
+  return BannerBrightness(banner) < 128 ? RGB(255, 255, 255) : RGB(0, 0, 0);
 }
 
 void OpenBackdrop(HINSTANCE module) {

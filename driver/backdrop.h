@@ -22,7 +22,9 @@ void OpenBackdrop(winapi::HINSTANCE module);
 // before it returns; the results of the drawing calls are not tested.
 void PaintBackdrop();
 
-// The banner's shadow colour: white when the banner colour's brightness
-// 0.3 R + 0.59 G + 0.11 B, rounded to the nearest integer (halves to even), is below 128,
-// black otherwise.
+// The banner colour's brightness 0.3 R + 0.59 G + 0.11 B rounded to the nearest integer,
+// halves to even, worked out exactly in integers: (30 R + 59 G + 11 B) / 100.
+int BannerBrightness(winapi::COLORREF banner);
+
+// The banner's shadow colour: white when BannerBrightness is below 128, black otherwise.
 winapi::COLORREF BannerShadowColor(winapi::COLORREF banner);

@@ -140,7 +140,8 @@ int RunSetup() {
 void CleanUpStoppedRun(bool destinationAccepted) {
   if (destinationAccepted) {
     DeleteFromDestination(InstallProfile.JoinedArchiveName);
-    DeleteFromDestination(InstallProfile.MainExeName);
+    // A main program that this run did not make belongs to an earlier install.
+    if (SetupState.ContainerCreated) DeleteFromDestination(InstallProfile.MainExeName);
   }
   MessageBoxA(SetupState.BackdropWindow, InstallProfile.AbortedText.c_str(),
               InstallProfile.ProductName.c_str(), MB_OK);

@@ -34,8 +34,9 @@ int RunSetup();
 // Raises the error that a guarded page procedure handed over.
 std::optional<winapi::INT_PTR> RunPage(const char* templateName, winapi::DLGPROC dialogProc);
 
-// After a stop: when the destination was accepted, deletes the joined archive and the
-// container from it (when present), then shows the aborted message owned by the backdrop.
+// After a stop: when the destination was accepted, deletes the joined archive from it and,
+// when the unpacking page made the container in this run (SetupState.ContainerCreated), the
+// container too (each when present); then shows the aborted message owned by the backdrop.
 void CleanUpStoppedRun(bool destinationAccepted);
 
 // Writes "DisplayName" and "UnInstallString" under the uninstall key of HKEY_LOCAL_MACHINE.

@@ -1,5 +1,6 @@
 #include "pages/progress_meter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -63,16 +64,15 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 // nearest(x): the integer nearest to x, halves to the even neighbour (the default rounding
-// mode), held within 32 bits so that no conversion overflows.
-std::int32_t Nearest(double x) {
-  const double rounded = std::nearbyint(x);
-  if (!(rounded > std::numeric_limits<std::int32_t>::min())) {
-    return std::numeric_limits<std::int32_t>::min();
-  }
-  if (rounded >= std::numeric_limits<std::int32_t>::max()) {
-    return std::numeric_limits<std::int32_t>::max();
-  }
-  return static_cast<std::int32_t>(rounded);
+// mode), in 64 bits. What MeterUpdate rounds stays well inside them: a done / whole of at most
+// 2^31 times 100 or a 32-bit MeterSpan.
+std::int64_t Nearest(double x) { return static_cast<std::int64_t>(std::nearbyint(x)); }
+
+// A 64-bit result as the 32-bit coordinate or percentage that is painted, held at the ends
+// of the 32-bit range.
+std::int32_t HeldTo32Bits(std::int64_t value) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 // The frame control's outer rectangle in the page's client coordinates, the right and bottom
@@ -129,8 +129,9 @@ void MeterUpdate(std::int32_t done, std::int32_t whole, bool limit) {
   if (whole <= 0) return;
   const ProgressMeterGeometry& g = Meter.geometry;
   const double fraction = static_cast<double>(done) / whole;
-  const std::int32_t fillEdge = g.MeterLeft + Nearest(fraction * g.MeterSpan);
-  const std::int32_t percent = Nearest(fraction * 100);
+  // A done far beyond the whole puts the edge and the percentage outside 32 bits.
+  const std::int32_t fillEdge = HeldTo32Bits(g.MeterLeft + Nearest(fraction * g.MeterSpan));
+  const std::int32_t percent = HeldTo32Bits(Nearest(fraction * 100));
   if (percent == Meter.lastPercent || (limit && percent > 100)) return;
   const MeterDrawing& d = Meter.drawing;
   PaintPart(d.redBrush.Get(), d.redPen.Get(), g.MeterLeft, fillEdge);

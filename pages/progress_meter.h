@@ -34,7 +34,9 @@ void MeterSetUp(winapi::HWND page);
 
 // Paints done / whole (whole > 0) as a bar and a percentage, rounded to nearest (halves to
 // even), unless the percentage equals LastPercent or, with limit on, exceeds 100. A whole
-// of 0 or less paints nothing.
+// of 0 or less paints nothing. The fill edge and the percentage are worked out in 64 bits
+// and painted held within 32 bits: beyond about nine million times whole the edge is
+// 2^31 - 1, beyond about 21 million times the percentage too.
 void MeterUpdate(std::int32_t done, std::int32_t whole, bool limit);
 
 // Puts the display context's previous font, pen and brush back, deletes the five objects of

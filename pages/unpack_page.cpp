@@ -114,6 +114,7 @@ void Unpack(HWND page) {
     const CloseFilesAtEnd closeFiles;
     ContainerHandle.Reset(
         CreateContainer(JoinPath(SetupState.InstallDir, InstallProfile.MainExeName)));
+    SetupState.ContainerCreated = ContainerHandle.IsOpen();
     if (ContainerHandle.IsOpen()) {
       DecodeAndSplit();
     } else {

@@ -153,21 +153,17 @@ TEST_F(BackdropTest, BannerTitleLiesOverItsShadowInTheBannerFont) {
   }
 }
 
-TEST_F(BackdropTest, ShadowIsWhiteBelowBrightness128AndBlackFrom128) {
-  const struct { COLORREF banner; COLORREF shadow; const char* why; } cases[] = {
-      {RGB(127, 127, 127), RGB(255, 255, 255), "brightness 127"},
-      {RGB(128, 128, 128), RGB(0, 0, 0), "127.99999999999999 rounds to 128"},
-      {RGB(0, 179, 199), RGB(0, 0, 0), "exactly 127.5 goes to the even 128"},
-      {RGB(0, 187, 147), RGB(255, 255, 255), "exactly 126.5 goes to the even 126"},
-      {RGB(255, 255, 0), RGB(0, 0, 0), "the profile's yellow, 227"},
-      {RGB(0, 0, 255), RGB(255, 255, 255), "pure blue, 28"},
+// The shadow is painted in the colour that BannerShadowColor chooses (banner_shadow_test).
+TEST_F(BackdropTest, ShadowIsPaintedInTheChosenColour) {
+  const struct { COLORREF banner; COLORREF shadow; } cases[] = {
+      {RGB(127, 127, 127), RGB(255, 255, 255)},
+      {RGB(0, 201, 81), RGB(0, 0, 0)},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(BannerShadowColor(c.banner), c.shadow) << c.why;
+    InstallProfile.BannerColor = c.banner;
+    PaintOn(1024, 768);
+    EXPECT_EQ(Calls(sim::DrawKind::TextOut).at(0).textColor, c.shadow) << c.banner;
   }
-  InstallProfile.BannerColor = RGB(127, 127, 127);
-  PaintOn(1024, 768);
-  EXPECT_EQ(Calls(sim::DrawKind::TextOut).at(0).textColor, RGB(255, 255, 255));
 }
 
 struct LogoCase {

@@ -1,9 +1,13 @@
 // Runs that the user stops: Cancel or the close box on each page that asks, confirmed or
 // answered No.
+#include <fstream>
+
 #include "tests/driver/setup_run_fixture.h"
 
 namespace setup_run {
 namespace {
+
+namespace fs = std::filesystem;
 
 const std::string kDefaultDir = "C:\\PROGRAM FILES\\MORVELANE";
 const std::string kAborted =
@@ -78,6 +82,58 @@ TEST_F(CancelRunTest, CancelWhileUnpackingDeletesArchiveAndContainer) {
   EXPECT_FALSE(Exists(kDefaultDir + "\\Morvelane.Exe"));
   EXPECT_FALSE(Exists(kDefaultDir + "\\Uninstal.exe"));  // no splitting after a cancel
 }
+
+// A stop after an earlier install of the product into the same folder: the clean-up deletes
+// only a main program that this run's unpacking page made (created, or opened to write over
+// it because it could not be created anew); the earlier one stays whole otherwise.
+struct EarlierInstallCase {
+  const char* name;
+  const char* scenario;
+  bool cancelWhileUnpacking;
+  bool containerOnlyOpenable;  // CreateFileA refuses to create it anew, once
+  bool mainProgramSurvives;
+};
+
+const char* const kCancelWhileUnpacking =
+    "on \"Destination Directory\"\nclick 1\n"
+    "box \"Do you really want to terminate the Setup program?\" yes\n"
+    "box \"The Installation process has been terminated.\" ok\n";
+
+class EarlierInstallTest : public CancelRunTest,
+                           public ::testing::WithParamInterface<EarlierInstallCase> {};
+
+TEST_P(EarlierInstallTest, KeepsTheEarlierMainProgramUnlessThisRunMadeTheContainer) {
+  const EarlierInstallCase& c = GetParam();
+  const std::string earlier = "the main program of an earlier install";
+  fs::create_directories(Host("C:\\Program Files") / "MORVELANE");
+  std::ofstream(Host(kDefaultDir + "\\Morvelane.Exe"), std::ios::binary) << earlier;
+  if (c.cancelWhileUnpacking) CancelUnpackingAt40Percent();
+  if (c.containerOnlyOpenable)
+    machine.failures.Inject({"CreateFileA", winapi::ERROR_SHARING_VIOLATION, "Morvelane.Exe", 0, 1});
+  Run(c.scenario);
+  if (c.cancelWhileUnpacking) {
+    ASSERT_TRUE(cancelPressed);
+  }
+  ExpectStopped();
+  EXPECT_FALSE(Exists(kDefaultDir + "\\Morvelane._QL"));
+  if (c.mainProgramSurvives) {
+    EXPECT_EQ(Contents(kDefaultDir + "\\Morvelane.Exe"), earlier);
+  } else {
+    EXPECT_FALSE(Exists(kDefaultDir + "\\Morvelane.Exe"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, EarlierInstallTest,
+    ::testing::Values(
+        EarlierInstallCase{"CancelOnDestination", "cancel-destination.scn", false, false, true},
+        EarlierInstallCase{"CloseOnDestination", "close-destination.scn", false, false, true},
+        EarlierInstallCase{"CancelOnJoining", "cancel-joining.scn", false, false, true},
+        EarlierInstallCase{"CloseOnJoining", "close-joining.scn", false, false, true},
+        EarlierInstallCase{"CancelOnUnpacking", kCancelWhileUnpacking, true, false, false},
+        EarlierInstallCase{"CancelOnUnpackingOverwriting", kCancelWhileUnpacking, true, true,
+                           false}),
+    [](const ::testing::TestParamInfo<EarlierInstallCase>& info) { return info.param.name; });
 
 // Answered No, the question changes nothing: the run completes.
 class CancelAnsweredNoTest : public CancelRunTest, public ::testing::WithParamInterface<const char*> {

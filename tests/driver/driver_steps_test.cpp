@@ -67,24 +67,47 @@ TEST_F(DriverStepsTest, MissingOrUnloadableTemplateIsReportedAsMissing) {
   EXPECT_FALSE(RunPage("Progress", kPageTable[2].DialogProc).has_value());
 }
 
-TEST_F(DriverStepsTest, CleanUpDeletesOnlyArchiveAndContainerOfAnAcceptedDestination) {
-  // The aborted message is answered by an operator that presses its only button.
+// The aborted message is answered by an operator that presses its only button.
+class CleanUpTest : public DriverStepsTest {
+ protected:
+  CleanUpTest() { machine.Machine().desktop.SetOperator(&pressOk_); }
+  ~CleanUpTest() override { machine.Machine().desktop.SetOperator(nullptr); }
+
+ private:
   struct PressOk : sim::Operator {
     bool Act(const sim::Screen& screen, sim::Input& input) override {
       return screen.Top() && input.Click(screen.Top()->window, winapi::IDOK);
     }
     void Stuck(const sim::Screen&, const std::string& waiting) override { ADD_FAILURE() << waiting; }
-  } pressOk;
-  machine.Machine().desktop.SetOperator(&pressOk);
-  for (const char* name : {"Morvelane._QL", "Morvelane.Exe", "Uninstal.exe"})
-    test_support::WriteWholeFile(machine.Path(name), "placed");
-  CleanUpStoppedRun(false);
-  EXPECT_EQ(test_support::ReadWholeFile(machine.Path("Morvelane._QL")), "placed");
-  CleanUpStoppedRun(true);
-  EXPECT_EQ(winapi::GetFileAttributesA(machine.Path("Morvelane._QL").c_str()), winapi::INVALID_FILE_ATTRIBUTES);
-  EXPECT_EQ(winapi::GetFileAttributesA(machine.Path("Morvelane.Exe").c_str()), winapi::INVALID_FILE_ATTRIBUTES);
-  EXPECT_EQ(test_support::ReadWholeFile(machine.Path("Uninstal.exe")), "placed");
-  machine.Machine().desktop.SetOperator(nullptr);
+  } pressOk_;
+};
+
+TEST_F(CleanUpTest, DeletesTheArchiveAndOnlyAContainerThisRunMade) {
+  const struct {
+    bool destinationAccepted, containerCreated, archiveLeft, mainProgramLeft;
+  } cases[] = {
+      {false, false, true, true},
+      {false, true, true, true},
+      {true, false, false, true},  // the main program of an earlier install
+      {true, true, false, false},
+  };
+  const auto present = [this](const char* name) {
+    return winapi::GetFileAttributesA(machine.Path(name).c_str()) != winapi::INVALID_FILE_ATTRIBUTES;
+  };
+  for (const auto& c : cases) {
+    for (const char* name : {"Morvelane._QL", "Morvelane.Exe", "Uninstal.exe"})
+      test_support::WriteWholeFile(machine.Path(name), "placed");
+    SetupState.ContainerCreated = c.containerCreated;
+    CleanUpStoppedRun(c.destinationAccepted);
+    const std::string why = std::string("accepted ") + (c.destinationAccepted ? "yes" : "no") +
+                            ", container made " + (c.containerCreated ? "yes" : "no");
+    EXPECT_EQ(present("Morvelane._QL"), c.archiveLeft) << why;
+    EXPECT_EQ(present("Morvelane.Exe"), c.mainProgramLeft) << why;
+    EXPECT_EQ(test_support::ReadWholeFile(machine.Path("Uninstal.exe")), "placed") << why;
+    if (c.mainProgramLeft) {
+      EXPECT_EQ(test_support::ReadWholeFile(machine.Path("Morvelane.Exe")), "placed") << why;
+    }
+  }
 }
 
 // A user who reads the message box on the screen and presses its OK button.

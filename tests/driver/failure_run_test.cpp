@@ -121,6 +121,18 @@ TEST_F(FailureRunTest, ContainerThatCanBeNeitherCreatedNorOpenedStopsTheRun) {
   EXPECT_EQ(SetupState.FileOpenMode, 2);
 }
 
+// The run never made a container, so the main program of an earlier install stays.
+TEST_F(FailureRunTest, ContainerThatCanBeNeitherCreatedNorOpenedLeavesAnEarlierMainProgram) {
+  fs::create_directories(Host("C:\\Program Files") / "MORVELANE");
+  std::ofstream(Host(kContainer), std::ios::binary) << "an earlier install";
+  FailOperation("CreateFileA", winapi::ERROR_ACCESS_DENIED, "Morvelane.Exe");
+  Run("on \"Destination Directory\"\nclick 1\n"
+      "box \"The Installation process has been terminated.\" ok\n");
+  EXPECT_EQ(exitCode, 0) << errors;
+  EXPECT_FALSE(Exists(kArchive));
+  EXPECT_EQ(Contents(kContainer), "an earlier install");
+}
+
 TEST_F(FailureRunTest, ContainerThatCannotBeRecreatedIsOverwrittenFromItsStart) {
   fs::create_directories(Host("C:\\Program Files") / "MORVELANE");
   std::ofstream(Host(kContainer), std::ios::binary) << std::string(2000000, 'x');

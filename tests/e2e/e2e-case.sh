@@ -7,7 +7,8 @@
 # Arguments before the checks prepare the run: without:NAME leaves NAME off the medium (a
 # snapshot step "insert-NAME" of the scenario puts it on: a disk inserted while the program
 # asks for it); truncate:NAME cuts NAME on the medium to half its size; regdir:DIR remembers
-# DIR as "RegDir" (an empty DIR gives an empty value).
+# DIR as "RegDir" (an empty DIR gives an empty value); earlier:DIR puts the main program of an
+# earlier install, a Morvelane.Exe of known text, into DIR (a path below drive_c).
 # SESSION is tests/wine/wine-session.sh and STATE its state folder; PACKED_DIR holds setup.exe
 # and its volumes, PRODUCT_DIR the product's own files. Before the run the traces of earlier
 # cases are removed from the prefix (the destinations, the help file, the links, the registry
@@ -15,6 +16,7 @@
 # scenario becomes WORK/NAME.png. Each CHECK is one word and its arguments after a colon:
 #   installed:DIR       the product's files in DIR (a path below drive_c) and the help file
 #   absent:PATH         nothing at PATH below drive_c
+#   kept:DIR            DIR still holds the earlier install's Morvelane.Exe, unchanged
 #   uninstall:DATA      "UnInstallString" is DATA, and "DisplayName" is Morvelane
 #   unregistered        no uninstall key for Morvelane
 #   link:NAME           the Programs folder holds NAME, a shortcut to Morvelane.Exe
@@ -110,6 +112,9 @@ check() {
       same_file "$drive_c/windows/help/MORVELANE.HLP" "$product/MORVELANE.HLP"
       [ ! -e "$drive_c/$argument/Morvelane._QL" ] || fail "the joined archive was left in $argument" ;;
     absent) [ ! -e "$drive_c/$argument" ] || fail "$argument exists" ;;
+    kept)
+      [ "$(cat "$drive_c/$argument/Morvelane.Exe" 2>/dev/null)" = "$earlier_text" ] ||
+        fail "the earlier install's Morvelane.Exe in $argument is gone or changed" ;;
     uninstall)
       [ "$(reg_value "$uninstall_key" DisplayName)" = Morvelane ] || fail "DisplayName is not Morvelane"
       data=$(reg_value "$uninstall_key" UnInstallString)
@@ -138,11 +143,14 @@ check() {
 left_off=""
 cut_short=""
 remembered=""
+earlier_dir=""
+earlier_text="the main program of an earlier install"
 while [ $# -gt 0 ]; do
   case "$1" in
     without:*) left_off="$left_off ${1#without:}" ;;
     truncate:*) cut_short="$cut_short ${1#truncate:}" ;;
     regdir:*) remembered=$1 ;;
+    earlier:*) earlier_dir=${1#earlier:} ;;
     *) break ;;
   esac
   shift
@@ -150,6 +158,10 @@ done
 clean_prefix
 if [ -n "$remembered" ]; then
   wine_quiet reg add 'HKCU\Software\Quillatern\Morvelane' /v RegDir /d "${remembered#regdir:}" /f >/dev/null
+fi
+if [ -n "$earlier_dir" ]; then
+  mkdir -p "$drive_c/$earlier_dir"
+  printf '%s' "$earlier_text" >"$drive_c/$earlier_dir/Morvelane.Exe"
 fi
 play
 for c in "$@"; do check "$c"; done

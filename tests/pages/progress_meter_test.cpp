@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,47 @@ TEST_F(MeterTest, LimitKeepsPercentagesAboveAHundredFromBeingPainted) {
   MeterUpdate(1210000, 1100000, false);  // without the limit 110 % is painted
   EXPECT_EQ(Calls(sim::DrawKind::TextOut).at(1).text, "110%");
   EXPECT_EQ(LastPercent(), 110);
+  MeterTearDown(page);
+}
+
+// Far beyond the whole the fill edge and the percentage leave the 32-bit range: they are
+// worked out in 64 bits and painted held at its top (span 240, MeterLeft 10).
+TEST_F(MeterTest, DoneFarBeyondTheWholeIsHeldWithinThirtyTwoBits) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  const struct {
+    std::int32_t done, whole;
+    bool limit, painted;
+    std::int32_t edge;
+    const char* text;
+    std::int32_t percent;
+  } cases[] = {
+      {20000000, 1, true, false, 0, "", -1},
+      {kMax, 1, true, false, 0, "", -1},
+      {8947848, 1, false, true, 2147483530, "894784800%", 894784800},  // the last edge that fits
+      {8947849, 1, false, true, kMax, "894784900%", 894784900},
+      {20000000, 1, false, true, kMax, "2000000000%", 2000000000},
+      {kMax, 1, false, true, kMax, "2147483647%", kMax},
+  };
+  HWND page = SetUpPage();
+  for (const auto& c : cases) {
+    LastPercent() = -1;
+    machine_.drawing.ClearLog();
+    MeterUpdate(c.done, c.whole, c.limit);
+    const auto rects = Calls(sim::DrawKind::Rectangle);
+    const auto texts = Calls(sim::DrawKind::TextOut);
+    EXPECT_EQ(LastPercent(), c.percent) << c.done << " limit " << c.limit;
+    if (!c.painted) {
+      EXPECT_TRUE(machine_.drawing.Log().empty()) << c.done << " limit " << c.limit;
+      continue;
+    }
+    ASSERT_EQ(rects.size(), 2u) << c.done;
+    ASSERT_EQ(texts.size(), 1u) << c.done;
+    EXPECT_EQ(rects[0].rect.left, 10) << c.done;
+    EXPECT_EQ(rects[0].rect.right, c.edge) << c.done;
+    EXPECT_EQ(rects[1].rect.left, c.edge) << c.done;
+    EXPECT_EQ(rects[1].rect.right, 249) << c.done;
+    EXPECT_EQ(texts[0].text, c.text) << c.done;
+  }
   MeterTearDown(page);
 }
 
