@@ -11,10 +11,13 @@ namespace winapi {
 using REGSAM = DWORD;
 struct FILETIME;  // platform/files.h
 
-inline HKEY const HKEY_CLASSES_ROOT = reinterpret_cast<HKEY>(std::uintptr_t{0x80000000});
-inline HKEY const HKEY_CURRENT_USER = reinterpret_cast<HKEY>(std::uintptr_t{0x80000001});
-inline HKEY const HKEY_LOCAL_MACHINE = reinterpret_cast<HKEY>(std::uintptr_t{0x80000002});
-inline HKEY const HKEY_USERS = reinterpret_cast<HKEY>(std::uintptr_t{0x80000003});
+// The predefined keys are negative LONGs widened to a handle, as Windows defines them: on
+// 64-bit Windows HKEY_LOCAL_MACHINE is 0xFFFFFFFF80000002, not 0x80000002.
+constexpr std::intptr_t PredefinedKey(DWORD number) { return static_cast<LONG>(number); }
+inline HKEY const HKEY_CLASSES_ROOT = reinterpret_cast<HKEY>(PredefinedKey(0x80000000));
+inline HKEY const HKEY_CURRENT_USER = reinterpret_cast<HKEY>(PredefinedKey(0x80000001));
+inline HKEY const HKEY_LOCAL_MACHINE = reinterpret_cast<HKEY>(PredefinedKey(0x80000002));
+inline HKEY const HKEY_USERS = reinterpret_cast<HKEY>(PredefinedKey(0x80000003));
 
 constexpr REGSAM KEY_QUERY_VALUE = 0x0001;
 constexpr REGSAM KEY_SET_VALUE = 0x0002;
