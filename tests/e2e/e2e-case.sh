@@ -32,8 +32,12 @@ fail() {
   failures=$((failures + 1))
 }
 
-[ -d "$state/prefix" ] && [ -f "$state/display" ] || { echo "e2e: no Wine session in $state" >&2; exit 1; }
-export WINEPREFIX="$state/prefix" HOME="$state/home" WINEDEBUG=-all WINEARCH=win32
+[ -d "$state/prefix" ] && [ -f "$state/display" ] && [ -f "$state/wine" ] ||
+  { echo "e2e: no Wine session in $state" >&2; exit 1; }
+# The session's architecture and loader: a 64-bit robot and setup run in a 64-bit prefix.
+WINEARCH=$(cat "$state/arch")
+wine=$(cat "$state/wine")
+export WINEPREFIX="$state/prefix" HOME="$state/home" WINEDEBUG=-all WINEARCH
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 DISPLAY=":$(cat "$state/display")"
 export DISPLAY
@@ -41,7 +45,7 @@ cpu=$(cat "$state/cpu")
 drive_c="$WINEPREFIX/drive_c"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Morvelane'
 
-wine_quiet() { taskset -c "$cpu" wine "$@" </dev/null 2>/dev/null; }
+wine_quiet() { taskset -c "$cpu" "$wine" "$@" </dev/null 2>/dev/null; }
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 
 # The data of a registry value as `wine reg query` prints it, or nothing.
@@ -81,7 +85,7 @@ play() {
     truncate -s "$(($(stat -c %s "$work/medium/$name") / 2))" "$work/medium/$name"
   done
   ln -sfn "$work/medium" "$WINEPREFIX/dosdevices/d:"
-  taskset -c "$cpu" wine "$robot" --snapshot-dir "$(windows_path "$work")" \
+  taskset -c "$cpu" "$wine" "$robot" --snapshot-dir "$(windows_path "$work")" \
     "$(windows_path "$scenario")" 'D:\setup.exe' >"$work/robot.log" 2>&1 </dev/null &
   robot_pid=$!
   while kill -0 "$robot_pid" 2>/dev/null; do
