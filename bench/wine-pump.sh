@@ -36,7 +36,7 @@ measure() {
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
     printf '%-11s run %s: ' "$label" "$run"
-    "$@" wine "$exe" "$calls" </dev/null 2>/dev/null | tr -d '\r'
+    "$@" "$wine" "$exe" "$calls" </dev/null 2>/dev/null | tr -d '\r'
   done
 }
 

@@ -1,7 +1,7 @@
 # Unit tests: GoogleTest executables. On Linux they run directly; in the Windows build they are
 # cross-compiled against a GoogleTest built from Debian's sources and run under Wine, inside the
-# "wine" test fixture (a private prefix and Xvfb display that tests/wine/wine-session.sh starts
-# and stops).
+# "wine" test fixture (a private prefix of the build's architecture and an Xvfb display that
+# tests/wine/wine-session.sh starts and stops).
 include(CTest)
 
 if(SETUP_TARGET_WINDOWS)
@@ -17,6 +17,12 @@ if(SETUP_TARGET_WINDOWS)
   set(SETUP_GTEST_LIBS gtest gtest_main)
   set(SETUP_WINE_SESSION "${PROJECT_SOURCE_DIR}/tests/wine/wine-session.sh")
   set(SETUP_WINE_STATE "${CMAKE_BINARY_DIR}/wine-session")
+  # A 64-bit build runs its programs in a 64-bit prefix (wine64), a 32-bit one in a 32-bit one.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(SETUP_WINE_ARCH win64)
+  else()
+    set(SETUP_WINE_ARCH win32)
+  endif()
 else()
   find_package(GTest REQUIRED)
   include(GoogleTest)

@@ -1,8 +1,9 @@
 // Basic Win32 types, handles and error codes, declared once for both backends.
 //
 // Every logic file uses these through `using namespace winapi;` and reads like plain Win32
-// code. The sizes and layouts are those of 32-bit Windows, so the Windows backend hands the
-// values to the real API unchanged; no logic file includes <windows.h>.
+// code. The sizes and layouts are those of Windows in the build's width (pointer-sized WPARAM,
+// LPARAM, LRESULT and INT_PTR; 32-bit DWORD and LONG), so the Windows backend, 32- or 64-bit,
+// hands the values to the real API unchanged; no logic file includes <windows.h>.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Windows, dialogs, message boxes and the message queue: the user32 operations the logic uses.
 //
-// Names, argument orders, structure layouts and constant values are those of 32-bit Windows;
+// Names, argument orders, structure layouts and constant values are those of Windows;
 // window and dialog procedures use WINAPI_CALLBACK, so the Windows backend hands them to the
 // real API as they are. Drawing (GetDC, FillRect, LoadBitmapA...) is declared in gdi.h.
 #pragma once

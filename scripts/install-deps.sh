@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(cmake g++ make ninja-build libcli11-dev googletest libgtest-dev libgmock-dev
           libbenchmark-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32 xvfb
           xdotool imagemagick lhasa fonts-wine fonts-liberation python3)
+# The 64-bit Windows build and wine64, which runs its tests where 32-bit programs cannot run.
+packages+=(g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 wine64)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -16,7 +18,7 @@ done
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 echo "installing: ${missing[*]}"
-# wine32 is an i386 package: every Wine prefix is then a 32-bit one.
+# wine32 is an i386 package; the tests make their 32-bit prefixes with WINEARCH=win32.
 $sudo dpkg --add-architecture i386
 $sudo apt-get update -q
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"

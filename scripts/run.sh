@@ -2,8 +2,9 @@
 # The main job: set up what is missing, build the Windows setup program and the Linux tools
 # (both builds pack the sample product Morvelane), then install the sample end to end: under
 # Wine when it is there (a private prefix on a private Xvfb display, played by the robot),
-# otherwise in setup-sim. It says where the installed files, the registry values and the
-# screenshots are.
+# otherwise in setup-sim. A host that runs no 32-bit programs installs the 64-bit build's
+# setup under wine64 instead, when it can run that. It says where the installed files, the
+# registry values and the screenshots are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -18,15 +19,18 @@ echo "Packed sample product: $root/build/win32/sample-packed (Windows), $root/bu
 
 scenario="$root/tests/scenarios/typical.scn"
 
+# install_under_wine ARCH: the sample of the build of that name (win32 or win64) in a prefix
+# of the same architecture.
 install_under_wine() {
-  local state="$root/build/win32/run-session" work="$root/build/win32/run-install"
+  local arch=$1 build="$root/build/$1"
+  local state="$build/run-session" work="$build/run-install"
   echo
-  echo "Installing the sample under Wine ($scenario)"
-  sh tests/wine/wine-session.sh start "$state" </dev/null
+  echo "Installing the sample under Wine, $arch ($scenario)"
+  sh tests/wine/wine-session.sh start "$state" "$arch" </dev/null
   local status=0
   sh tests/e2e/e2e-case.sh tests/wine/wine-session.sh "$state" \
-    "$root/build/win32/tests/robot/robot.exe" "$root/build/win32/sample-packed" \
-    "$root/build/win32/sample/product" "$scenario" 0 "$work" \
+    "$build/tests/robot/robot.exe" "$build/sample-packed" \
+    "$build/sample/product" "$scenario" 0 "$work" \
     "installed:Program Files/MORVELANE" \
     'uninstall:"C:\PROGRAM FILES\MORVELANE\UnInstal.Exe"' link:Morvelane.LNK launched \
     </dev/null || status=$?
@@ -34,7 +38,7 @@ install_under_wine() {
   echo "Installed files: $state/prefix/drive_c/Program Files/MORVELANE"
   ls -l "$state/prefix/drive_c/Program Files/MORVELANE" "$state/prefix/drive_c/windows/help/MORVELANE.HLP" || true
   echo "Registry values ($key, in $state/prefix/system.reg):"
-  WINEPREFIX="$state/prefix" HOME="$state/home" WINEDEBUG=-all wine reg query "$key" </dev/null 2>/dev/null |
+  sh tests/wine/wine-session.sh run "$state" reg query "$key" </dev/null 2>/dev/null |
     tr -d '\r' | sed -n 's/^ *\(DisplayName\|UnInstallString\)/  \1/p' || true
   echo "Screenshot of the backdrop with the first page: $work/destination-page.png"
   sh tests/wine/wine-session.sh stop "$state" </dev/null >/dev/null
@@ -44,7 +48,7 @@ install_under_wine() {
 install_in_simulator() {
   local work="$root/build/host/run-install"
   echo
-  echo "Wine is not available: installing the sample in setup-sim ($scenario)"
+  echo "Wine cannot run here: installing the sample in setup-sim ($scenario)"
   rm -rf "$work"
   mkdir -p "$work/c/Program Files" "$work/c/WINDOWS/HELP" "$work/c/WINDOWS/Start Menu/Programs" "$work/d"
   cp "$root/build/host/sample-packed/"* "$work/d/"
@@ -68,8 +72,13 @@ EOF
   return $status
 }
 
-if [ -f build/win32/app/setup.exe ] && sh tests/wine/wine-session.sh usable; then
-  install_under_wine
+# The 64-bit build is made only when it is the one that can run.
+if [ -f build/win32/sample-packed/setup.exe ] && sh tests/wine/wine-session.sh usable win32; then
+  install_under_wine win32
+elif sh tests/wine/wine-session.sh usable win64 &&
+  cmake --preset win64 >/dev/null && cmake --build --preset win64 -j "$jobs"; then
+  echo "Windows build, 64-bit (setup program under wine64): $root/build/win64"
+  install_under_wine win64
 else
   install_in_simulator
 fi

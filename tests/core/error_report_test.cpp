@@ -14,11 +14,8 @@ namespace {
 
 const void* const kAddress = reinterpret_cast<const void*>(std::uintptr_t{0x00401A2C});
 
-#if defined(_WIN32)
-const char kAddressText[] = "00401A2C";
-#else
+// As many digits as a pointer has: 00401A2C in a 32-bit program.
 const std::string kAddressText = std::string(2 * sizeof(void*) - 6, '0') + "401A2C";
-#endif
 
 TEST(FormatErrorReport, FillsTheTemplateAndEndsTheMessageWithAPeriod) {
   const struct {

@@ -34,14 +34,16 @@ fail() {
   failures=$((failures + 1))
 }
 
-[ -d "$state/prefix" ] && [ -f "$state/display" ] || { echo "e2e: no Wine session in $state" >&2; exit 1; }
+[ -d "$state/prefix" ] && [ -f "$state/display" ] && [ -f "$state/wine" ] ||
+  { echo "e2e: no Wine session in $state" >&2; exit 1; }
 . "$(dirname "$0")/../support/wine-helpers.sh"
+# The session's architecture and loader: a 64-bit robot and setup run in a 64-bit prefix.
 wine_environment "$state"
 cpu=$(cat "$state/cpu")
 drive_c="$WINEPREFIX/drive_c"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Morvelane'
 
-wine_quiet() { taskset -c "$cpu" wine "$@" </dev/null 2>/dev/null; }
+wine_quiet() { taskset -c "$cpu" "$wine" "$@" </dev/null 2>/dev/null; }
 
 # The data of a registry value as `wine reg query` prints it, or nothing.
 reg_value() {
@@ -89,7 +91,7 @@ play() {
     truncate -s "$(($(stat -c %s "$work/medium/$name") / 2))" "$work/medium/$name"
   done
   ln -sfn "$work/medium" "$WINEPREFIX/dosdevices/d:"
-  taskset -c "$cpu" wine "$robot" --snapshot-dir "$(windows_path "$work")" \
+  taskset -c "$cpu" "$wine" "$robot" --snapshot-dir "$(windows_path "$work")" \
     "$(windows_path "$scenario")" 'D:\setup.exe' >"$work/robot.log" 2>&1 </dev/null &
   robot_pid=$!
   serve_robot_requests "$robot_pid" "$work" answer_request

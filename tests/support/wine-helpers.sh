@@ -2,10 +2,15 @@
 # tests/wine/wine-session.sh; sourced (POSIX sh), never run:
 #   . "$root/tests/support/wine-helpers.sh"
 
-# wine_environment STATE: exports the session's prefix, HOME, display and Wine's quiet
-# settings, for the wine commands that follow.
+# wine_environment STATE: exports the session's prefix, HOME, architecture (win32 unless the
+# session says otherwise), display and Wine's quiet settings, and sets `wine` to the session's
+# loader, for the wine commands that follow.
 wine_environment() {
-  export WINEPREFIX="$1/prefix" HOME="$1/home" WINEDEBUG=-all WINEARCH=win32
+  WINEARCH=win32
+  [ -f "$1/arch" ] && WINEARCH=$(cat "$1/arch")
+  wine=wine
+  [ -f "$1/wine" ] && wine=$(cat "$1/wine")
+  export WINEPREFIX="$1/prefix" HOME="$1/home" WINEDEBUG=-all WINEARCH
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   if [ -f "$1/display" ]; then
     DISPLAY=":$(cat "$1/display")"

@@ -1,20 +1,25 @@
 #!/bin/sh
-# A private Wine session for the Windows build's tests: its own 32-bit prefix, HOME and Xvfb
-# display inside STATE_DIR, with one wineserver kept running between the test programs.
+# A private Wine session for the Windows build's tests: its own prefix, HOME and Xvfb display
+# inside STATE_DIR, with one wineserver kept running between the test programs. ARCH is the
+# build's: win32 (the default) makes a 32-bit prefix for 32-bit programs, win64 a 64-bit
+# prefix run by wine64 for 64-bit programs (with "C:\Program Files" as their program files).
 #
-#   wine-session.sh start STATE_DIR           fresh prefix, display and wineserver (boot ~10-20 s)
+#   wine-session.sh start STATE_DIR [ARCH]    fresh prefix, display and wineserver (boot ~10-20 s)
 #   wine-session.sh run STATE_DIR EXE [ARGS]  run a Windows console program in the session;
 #                                             its output is printed and its exit code returned
 #   wine-session.sh stop STATE_DIR            end the wineserver and the Xvfb; files stay
-#   wine-session.sh usable                    exit 0 when this host can run the session, or
-#                                             say why not and exit 1
+#   wine-session.sh usable [ARCH]             exit 0 when this host can run a session of ARCH,
+#                                             or say why not and exit 1
 #
-# Several `run` may go at once (ctest -j): each is an ordinary client of the one wineserver.
-# Wine and its server run pinned to one processor, which makes their round trips far cheaper.
+# The session keeps its architecture in STATE_DIR/arch and the Wine loader that runs its
+# programs in STATE_DIR/wine. Several `run` may go at once (ctest -j): each is an ordinary
+# client of the one wineserver. Wine and its server run pinned to one processor, which makes
+# their round trips far cheaper.
 set -eu
 
 usage() {
-  echo "usage: $0 start STATE_DIR | run STATE_DIR EXE [ARGS...] | stop STATE_DIR | usable" >&2
+  echo "usage: $0 start STATE_DIR [win32|win64] | run STATE_DIR EXE [ARGS...] | stop STATE_DIR |" \
+    "usable [win32|win64]" >&2
   exit 2
 }
 
@@ -23,17 +28,48 @@ fail() {
   exit 1
 }
 
-# Wine and Xvfb must be installed, and the host must run Wine's 32-bit server: some virtual
-# machines run no 32-bit programs at all ("Exec format error").
+check_arch() {
+  case "$1" in
+    win32 | win64) ;;
+    *) echo "wine-session: unknown architecture '$1': give win32 or win64" >&2; usage ;;
+  esac
+}
+
+# The Wine loader of the architecture, or nothing. Debian keeps the 32-bit one as
+# /usr/lib/wine/wine and the 64-bit one as /usr/lib/wine/wine64 (its /usr/bin/wine runs
+# whichever is there); elsewhere they are wine and wine64 on the PATH.
+wine_loader() {
+  name=wine
+  [ "$1" = win32 ] || name=wine64
+  if [ -x /usr/lib/wine/wine ] || [ -x /usr/lib/wine/wine64 ]; then
+    [ ! -x "/usr/lib/wine/$name" ] || echo "/usr/lib/wine/$name"
+  else
+    command -v "$name" || true
+  fi
+}
+
+# Wine of the architecture and Xvfb must be installed, and the host must run them. Some
+# virtual machines run no 32-bit programs at all ("Exec format error"); with wine64 installed
+# `wineserver` is the 64-bit server, so the 32-bit side is probed through its own loader and
+# server.
 usable() {
-  command -v wine >/dev/null && command -v wineserver >/dev/null ||
-    fail "Wine is not installed"
+  bits=32 package=wine32
+  [ "$1" = win32 ] || bits=64 package=wine64
+  command -v wineserver >/dev/null || fail "Wine is not installed"
+  loader=$(wine_loader "$1")
+  [ -n "$loader" ] || fail "Wine's $bits-bit loader is not installed ($package)"
   command -v Xvfb >/dev/null || fail "Xvfb is not installed"
-  out=$(wineserver --version 2>&1) || fail "this host cannot run Wine's 32-bit server: $out"
+  out=$("$loader" --version 2>&1) || fail "this host cannot run Wine's $bits-bit loader: $out"
+  server=wineserver
+  [ ! -x "/usr/lib/wine/wineserver$bits" ] || server=/usr/lib/wine/wineserver$bits
+  out=$("$server" --version 2>&1) || fail "this host cannot run Wine's $bits-bit server: $out"
 }
 
 if [ "${1:-}" = usable ]; then
-  usable
+  [ $# -le 2 ] || usage
+  arch=${2:-win32}
+  check_arch "$arch"
+  usable "$arch"
   exit 0
 fi
 
@@ -101,9 +137,16 @@ stop_display() {
 }
 
 start() {
+  [ $# -le 1 ] || usage
+  arch=${1:-win32}
+  check_arch "$arch"
   stop_session_quietly
   rm -rf "$state/prefix"
   mkdir -p "$state/home" "$state/prefix"
+  echo "$arch" >"$state/arch"
+  loader=$(wine_loader "$arch")
+  [ -n "$loader" ] || fail "no Wine loader for $arch (see '$0 usable $arch')"
+  echo "$loader" >"$state/wine"
   start_display
   session_cpu "$(cat "$state/display")" >"$state/cpu"
   session_environment
@@ -112,12 +155,12 @@ start() {
   # open: a caller that reads it through a pipe (ctest) would wait for them forever.
   taskset -c "$cpu" wineserver -p </dev/null >"$state/wineserver.log" 2>&1 ||
     fail "wineserver did not start (see $state/wineserver.log)"
-  timeout 240 taskset -c "$cpu" wineboot -i </dev/null >"$state/wineboot.log" 2>&1 ||
+  timeout 240 taskset -c "$cpu" "$wine" wineboot -i </dev/null >"$state/wineboot.log" 2>&1 ||
     fail "wineboot -i failed (see $state/wineboot.log)"
   # Without a window manager every hidden or destroyed window would stall for 2 s.
-  timeout 60 taskset -c "$cpu" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
+  timeout 60 taskset -c "$cpu" "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
     </dev/null >>"$state/wineboot.log" 2>&1 || fail "wine reg add failed (see $state/wineboot.log)"
-  echo "wine-session: prefix booted in $(($(date +%s) - began)) s on display $DISPLAY, cpu $cpu"
+  echo "wine-session: $arch prefix booted in $(($(date +%s) - began)) s on display $DISPLAY, cpu $cpu"
 }
 
 stop_session_quietly() {
@@ -129,21 +172,21 @@ stop_session_quietly() {
 
 run() {
   [ $# -ge 1 ] || usage
-  [ -f "$state/display" ] && [ -d "$state/prefix" ] ||
+  [ -f "$state/display" ] && [ -d "$state/prefix" ] && [ -f "$state/wine" ] ||
     fail "no session in $state: run '$0 start $state' first"
   session_environment
   # The program's output goes through a file of its own and is printed when it ends: a helper
   # that Wine starts on the way (explorer, services) keeps the file open, not the caller's pipe.
   output=$(mktemp "$state/run.XXXXXX")
   status=0
-  taskset -c "$cpu" wine "$@" </dev/null >"$output" 2>&1 || status=$?
+  taskset -c "$cpu" "$wine" "$@" </dev/null >"$output" 2>&1 || status=$?
   cat "$output"
   rm -f "$output"
   exit $status
 }
 
 case "$command" in
-  start) start ;;
+  start) start "$@" ;;
   run) run "$@" ;;
   stop)
     stop_session_quietly
