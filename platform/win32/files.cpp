@@ -1,5 +1,6 @@
 // kernel32's file, directory, drive and program-path operations: each forwards to Windows.
 #include "platform/files.h"
+#include "platform/win32/same_values.h"
 
 #include <cstddef>
 
@@ -32,14 +33,7 @@ constexpr ::DWORD kRealValues[] = {
     ERROR_SHARING_VIOLATION, ERROR_NEGATIVE_SEEK, ERROR_ALREADY_EXISTS, ERROR_DIRECTORY,
     ERROR_WRITE_PROTECT, ERROR_FILENAME_EXCED_RANGE, ERROR_INVALID_NAME, ERROR_DIR_NOT_EMPTY};
 
-constexpr bool SameValues() {
-  static_assert(sizeof ours::kValues == sizeof kRealValues, "one real value for each of ours");
-  for (std::size_t i = 0; i < sizeof kRealValues / sizeof kRealValues[0]; ++i) {
-    if (ours::kValues[i] != kRealValues[i]) return false;
-  }
-  return true;
-}
-static_assert(SameValues(), "our file constants have the values of Windows");
+static_assert(SameValues(ours::kValues, kRealValues), "our file constants have the values of Windows");
 
 static_assert(sizeof(FILETIME) == sizeof(::FILETIME), "FILETIME layout");
 static_assert(offsetof(FILETIME, dwHighDateTime) == offsetof(::FILETIME, dwHighDateTime), "FILETIME layout");

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "platform/gdi.h"
+#include "platform/win32/same_values.h"
 
 // Our constants, captured before <windows.h> turns the same names into macros.
 namespace ours {
@@ -24,14 +25,7 @@ constexpr long long kRealValues[] = {
     ANSI_CHARSET, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
     DEFAULT_PITCH, FF_DONTCARE, RGB(1, 2, 3)};
 
-constexpr bool SameValues() {
-  static_assert(sizeof ours::kValues == sizeof kRealValues, "one real value for each of ours");
-  for (std::size_t i = 0; i < sizeof kRealValues / sizeof kRealValues[0]; ++i) {
-    if (ours::kValues[i] != kRealValues[i]) return false;
-  }
-  return true;
-}
-static_assert(SameValues(), "the constants of gdi.h are those of Windows");
+static_assert(SameValues(ours::kValues, kRealValues), "the constants of gdi.h are those of Windows");
 
 template <typename Real, typename Ours>
 Real To(Ours value) {

@@ -1,5 +1,6 @@
 // advapi32's registry operations: each forwards to Windows.
 #include "platform/registry.h"
+#include "platform/win32/same_values.h"
 
 #include <cstddef>
 
@@ -42,14 +43,7 @@ constexpr ::DWORD kRealValues[] = {
     REG_OPENED_EXISTING_KEY, REG_NONE, REG_SZ, REG_EXPAND_SZ, REG_BINARY, REG_DWORD, REG_MULTI_SZ,
     ERROR_MORE_DATA, ERROR_NO_MORE_ITEMS, ERROR_KEY_DELETED};
 
-constexpr bool SameValues() {
-  static_assert(sizeof ours::kValues == sizeof kRealValues, "one real value for each of ours");
-  for (std::size_t i = 0; i < sizeof kRealValues / sizeof kRealValues[0]; ++i) {
-    if (ours::kValues[i] != kRealValues[i]) return false;
-  }
-  return true;
-}
-static_assert(SameValues(), "our registry constants have the values of Windows");
+static_assert(SameValues(ours::kValues, kRealValues), "our registry constants have the values of Windows");
 
 
 ::HKEY Real(HKEY key) { return reinterpret_cast<::HKEY>(key); }

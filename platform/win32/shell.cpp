@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "platform/shell.h"
+#include "platform/win32/same_values.h"
 
 namespace ours {
 constexpr long long kValues[] = {winapi::S_OK, winapi::S_FALSE, winapi::E_NOINTERFACE,
@@ -21,14 +22,7 @@ namespace {
 constexpr long long kRealValues[] = {S_OK, S_FALSE, E_NOINTERFACE, E_FAIL, REGDB_E_CLASSNOTREG,
                                      CLSCTX_INPROC_SERVER, CP_ACP};
 
-constexpr bool SameValues() {
-  static_assert(sizeof ours::kValues == sizeof kRealValues, "one real value for each of ours");
-  for (std::size_t i = 0; i < sizeof kRealValues / sizeof kRealValues[0]; ++i) {
-    if (ours::kValues[i] != kRealValues[i]) return false;
-  }
-  return true;
-}
-static_assert(SameValues(), "the constants of shell.h are those of Windows");
+static_assert(SameValues(ours::kValues, kRealValues), "the constants of shell.h are those of Windows");
 static_assert(sizeof(winapi::GUID) == sizeof(::GUID));
 static_assert(sizeof(winapi::WCHAR) == sizeof(::WCHAR));
 

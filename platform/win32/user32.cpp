@@ -2,6 +2,7 @@
 #include <cstddef>
 
 #include "platform/windowing.h"
+#include "platform/win32/same_values.h"
 
 // Our constants, captured before <windows.h> turns the same names into macros.
 namespace ours {
@@ -48,14 +49,7 @@ constexpr long long kRealValues[] = {
     IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO, SM_CXSCREEN, SM_CYSCREEN, SM_CYCAPTION,
     SM_CXBORDER, SM_CYBORDER, SM_CXDLGFRAME, SM_CYDLGFRAME};
 
-constexpr bool SameValues() {
-  static_assert(sizeof ours::kValues == sizeof kRealValues, "one real value for each of ours");
-  for (std::size_t i = 0; i < sizeof kRealValues / sizeof kRealValues[0]; ++i) {
-    if (ours::kValues[i] != kRealValues[i]) return false;
-  }
-  return true;
-}
-static_assert(SameValues(), "the constants of windowing.h are those of Windows");
+static_assert(SameValues(ours::kValues, kRealValues), "the constants of windowing.h are those of Windows");
 
 // Our records have the layouts of Windows's, so they pass as they are.
 static_assert(sizeof(winapi::MSG) == sizeof(::MSG) && offsetof(winapi::MSG, pt) == offsetof(::MSG, pt));

@@ -41,13 +41,13 @@ std::string MakeScratchFolder() {
 // The key below HKEY_CURRENT_USER, created anew. Wine now and then refuses a creation that
 // races with another program creating the same parent key (ERROR_KEY_DELETED); a second try
 // succeeds.
-HKEY MakeScratchKey(const std::string& path) {
+handles::RegistryKey MakeScratchKey(const std::string& path) {
   LONG error = ERROR_SUCCESS;
   for (int attempt = 0; attempt < 5; ++attempt) {
     HKEY key = nullptr;
     error = RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                             KEY_ALL_ACCESS, nullptr, &key, nullptr);
-    if (error == ERROR_SUCCESS) return key;
+    if (error == ERROR_SUCCESS) return handles::RegistryKey(key);
   }
   Abandon("cannot create the scratch key HKEY_CURRENT_USER\\" + path + " (error " + std::to_string(error) + ")");
 }
@@ -67,7 +67,7 @@ TestMachine::TestMachine() {
 }
 
 TestMachine::~TestMachine() {
-  RegCloseKey(scratchKey_);
+  scratchKey_.Close();  // while the machine that holds it is still there
   RemoveKeyTree(HKEY_CURRENT_USER, scratchKeyPath_);
   SetCurrentDirectoryA("C:\\");
   // The parents C:\setup-tests and Software\SetupTests stay: a test program running at the
@@ -82,39 +82,40 @@ TestMachine::~TestMachine() {
 std::string TestMachine::Path(const std::string& relative) const { return root_ + "\\" + relative; }
 
 std::string ReadWholeFile(const std::string& path) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+  const handles::FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) {
     ADD_FAILURE() << path << " cannot be opened (error " << GetLastError() << ")";
     return "";
   }
   std::string contents;
   char block[4096];
   DWORD read = 0;
-  while (ReadFile(file, block, sizeof block, &read, nullptr) && read > 0) contents.append(block, read);
-  CloseHandle(file);
+  while (ReadFile(file.Get(), block, sizeof block, &read, nullptr) && read > 0) {
+    contents.append(block, read);
+  }
   return contents;
 }
 
 void WriteWholeFile(const std::string& path, const std::string& contents) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+  const handles::FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) {
     ADD_FAILURE() << path << " cannot be created (error " << GetLastError() << ")";
     return;
   }
   DWORD written = 0;
-  if (!WriteFile(file, contents.data(), static_cast<DWORD>(contents.size()), &written, nullptr) ||
+  if (!WriteFile(file.Get(), contents.data(), static_cast<DWORD>(contents.size()), &written,
+                 nullptr) ||
       written != contents.size()) {
     ADD_FAILURE() << path << " cannot be written (error " << GetLastError() << ")";
   }
-  CloseHandle(file);
 }
 
 bool RemoveTree(const std::string& path) {
   WIN32_FIND_DATAA entry;
-  HANDLE find = FindFirstFileA((path + "\\*").c_str(), &entry);
-  if (find != INVALID_HANDLE_VALUE) {
+  handles::FindHandle find(FindFirstFileA((path + "\\*").c_str(), &entry));
+  if (find) {
     do {
       std::string name = entry.cFileName;
       if (name == "." || name == "..") continue;
@@ -125,23 +126,24 @@ bool RemoveTree(const std::string& path) {
         SetFileAttributesA(inner.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileA(inner.c_str());
       }
-    } while (FindNextFileA(find, &entry));
-    FindClose(find);
+    } while (FindNextFileA(find.Get(), &entry));
+    find.Close();  // before the folder itself goes
   }
   SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
   return RemoveDirectoryA(path.c_str()) != FALSE;
 }
 
 bool RemoveKeyTree(HKEY root, const std::string& subKey) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(root, subKey.c_str(), 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+  HKEY opened = nullptr;
+  if (RegOpenKeyExA(root, subKey.c_str(), 0, KEY_ALL_ACCESS, &opened) == ERROR_SUCCESS) {
+    const handles::RegistryKey key(opened);
     char name[256];
     DWORD size = sizeof name;
-    while (RegEnumKeyExA(key, 0, name, &size, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
-           RemoveKeyTree(key, name)) {
+    while (RegEnumKeyExA(key.Get(), 0, name, &size, nullptr, nullptr, nullptr, nullptr) ==
+               ERROR_SUCCESS &&
+           RemoveKeyTree(key.Get(), name)) {
       size = sizeof name;
     }
-    RegCloseKey(key);
   }
   return RegDeleteKeyA(root, subKey.c_str()) == ERROR_SUCCESS;
 }

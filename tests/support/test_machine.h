@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
+#include "platform/handles.h"
 #include "platform/registry.h"
 
 #if !defined(_WIN32)
@@ -44,7 +45,7 @@ class TestMachine {
 
   // The scratch key, open with KEY_ALL_ACCESS, and its path below HKEY_CURRENT_USER
   // ("Software\SetupTests\1f2e3d4c").
-  winapi::HKEY ScratchKey() const { return scratchKey_; }
+  winapi::HKEY ScratchKey() const { return scratchKey_.Get(); }
   const std::string& ScratchKeyPath() const { return scratchKeyPath_; }
 
 #if !defined(_WIN32)
@@ -62,7 +63,7 @@ class TestMachine {
 #endif
   std::string root_;
   std::string scratchKeyPath_;
-  winapi::HKEY scratchKey_ = nullptr;
+  handles::RegistryKey scratchKey_;
 };
 
 // A GoogleTest fixture with a TestMachine named `machine`.
