@@ -57,8 +57,8 @@ void SetupRunTest::PutOnMedium(const fs::path& packedDir) {
 
 void SetupRunTest::RemoveIntegrityBlock() {
   const fs::path setup = Host("D:\\SETUP.EXE");
-  test_support::WriteHostFile(setup,
-                              test_support::WithoutIntegrityBlock(test_support::ReadHostBytes(setup)));
+  const test_support::Bytes packed = test_support::ReadHostBytes(setup);
+  test_support::WriteHostFile(setup, test_support::WithoutIntegrityBlock(packed));
 }
 
 void SetupRunTest::Run(const std::string& scenario) { RunWithProfile(scenario, ProfileStartValues()); }

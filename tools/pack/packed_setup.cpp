@@ -149,7 +149,9 @@ std::string VolumesProblem(const PackedSetup& setup, const std::vector<std::stri
   for (std::size_t i = 0; i < paths.size(); ++i) {
     std::error_code error;
     const std::uint64_t size = fs::file_size(paths[i], error);
-    if (error) throw PackError("volume " + paths[i] + " is missing or unreadable: " + error.message());
+    if (error) {
+      throw PackError("volume " + paths[i] + " is missing or unreadable: " + error.message());
+    }
     if (size != recorded[i].Size) {
       return "volume " + paths[i] + " is " + std::to_string(size) +
              " bytes long, but the integrity block records " + std::to_string(recorded[i].Size) +

@@ -95,11 +95,13 @@ TEST_F(VerifyCases, RefusesEveryDamagedVolumeByItsRecord) {
       const std::string volume = VolumeName(profile.FirstVolumeName, number);
       const std::string message =
           Refusal(damage.what, [&] { Change(Volume(number), damage.apply); });
-      const std::string differs = damage.keepsLength ? " has the CRC-32 " : " bytes long, but ";
-      EXPECT_NE(message.find("volume " + Volume(number) + (damage.keepsLength ? "" : " is ")),
-                std::string::npos)
+      const std::string differs = damage.keepsLength ? " has the CRC-32 " : " is ";
+      EXPECT_NE(message.find(volume + differs), std::string::npos)
           << volume << " " << damage.what << ": " << message;
-      EXPECT_NE(message.find(differs), std::string::npos) << volume << " " << damage.what;
+      if (!damage.keepsLength) {
+        EXPECT_NE(message.find(" bytes long, but the integrity block records "), std::string::npos)
+            << volume << " " << damage.what << ": " << message;
+      }
       EXPECT_NE(message.find(": it is damaged or is not the right volume"), std::string::npos)
           << volume << " " << damage.what << ": " << message;
     }
