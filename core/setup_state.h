@@ -52,6 +52,12 @@ struct ManifestEntry {
   std::int32_t Size = 0;    // its length in bytes
 };
 
+// What the packer recorded of one volume: the joining page checks each volume against it.
+struct VolumeCheck {
+  std::uint32_t Size = 0;  // its length in bytes
+  std::uint32_t Crc = 0;   // the CRC-32 of its bytes (payload/crc32.h)
+};
+
 constexpr std::size_t kBlockBufferSize = 2064;
 
 struct SetupStateRecord {
@@ -60,6 +66,9 @@ struct SetupStateRecord {
   char WindowsDir[256] = {};
   std::int32_t UnpackedSize = 0;        // size of the decoded container
   std::vector<ManifestEntry> Manifest;  // in container order; emptied by the splitting
+  // The volumes in order, as the integrity block in front of the trailer's records gives them;
+  // empty when the setup program's file carries no block, and then no volume is checked.
+  std::vector<VolumeCheck> VolumeChecks;
   std::int32_t KeepGoing = 0;           // 1 while the working page may go on
   // The unpacking page has made the container in this run (created it, or opened an existing
   // file to write over it), so the main program in InstallDir is this run's and a stopped run

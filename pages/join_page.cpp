@@ -9,6 +9,7 @@
 #include "pages/destination_page.h"
 #include "pages/progress_meter.h"
 #include "payload/manifest.h"
+#include "payload/volume_checks.h"
 
 using namespace winapi;
 
@@ -16,25 +17,30 @@ namespace {
 
 constexpr int kLastVolume = 4;
 
-// Where the copy stands: the open archive, the block buffer and the running total of bytes
-// copied over all volumes.
+// Where the copy stands: the open archive, the block buffer, the running total of bytes
+// copied over all volumes and the number of volumes copied whole.
 struct JoinedArchive {
   File file;
   std::vector<BYTE> block = std::vector<BYTE>(kBlockSize);
   std::int32_t total = 0;
+  int volumesCopied = 0;
 };
 
-// Copies one open volume block by block until its end or a stop. The meter paints after
-// every block of volume 1 and, for later volumes, when the percentage changes.
-void CopyVolume(File& volume, JoinedArchive& archive, bool firstVolume) {
+// Copies one open volume block by block until its end or a stop, checking it against the
+// setup program's record of it (a copy that is stopped is not checked). The meter paints
+// after every block of volume 1 and, for later volumes, when the percentage changes.
+void CopyVolume(File& volume, int volumeNumber, JoinedArchive& archive) {
+  VolumeCopyCheck check(volumeNumber);
   while (!volume.AtEnd() && SetupState.KeepGoing != 0) {
     const std::uint32_t count = volume.ReadBlock(archive.block.data(), kBlockSize);
+    check.Add(archive.block.data(), count);
     archive.file.WriteExact(archive.block.data(), count);
     archive.total += static_cast<std::int32_t>(count);
-    if (firstVolume) LastPercent() = -1;
+    if (volumeNumber == 1) LastPercent() = -1;
     MeterUpdate(archive.total, InstallProfile.ExpectedJoinedSize, true);
     PumpMessages();
   }
+  if (SetupState.KeepGoing != 0) check.Finish();
 }
 
 // Prompts for the disk until the volume is present, or the user gives up while it is
@@ -59,8 +65,9 @@ void FetchVolume(HWND page, int volumeNumber, JoinedArchive& archive) {
   if (SetupState.KeepGoing == 0) return;
   SetupState.FileOpenMode = 0;
   File volume = File::Open(path);
-  CopyVolume(volume, archive, false);
+  CopyVolume(volume, volumeNumber, archive);
   volume.Close();
+  ++archive.volumesCopied;
 }
 
 void JoinVolumes(HWND page) {
@@ -69,12 +76,14 @@ void JoinVolumes(HWND page) {
   File firstVolume = File::Open(JoinPath(SetupState.SourceDir, InstallProfile.FirstVolumeName));
   JoinedArchive archive{File::Create(JoinPath(SetupState.InstallDir,
                                               InstallProfile.JoinedArchiveName))};
-  CopyVolume(firstVolume, archive, true);
+  CopyVolume(firstVolume, 1, archive);
   firstVolume.Close();
+  ++archive.volumesCopied;
   for (int volumeNumber = 2; volumeNumber <= kLastVolume; ++volumeNumber) {
     if (InstallProfile.VolumeCount >= volumeNumber && SetupState.KeepGoing != 0)
       FetchVolume(page, volumeNumber, archive);
   }
+  if (SetupState.KeepGoing != 0) CheckNoVolumeLeft(archive.volumesCopied);
   archive.file.Close();
   MeterTearDown(page);
   EndDialog(page, SetupState.KeepGoing);

@@ -5,7 +5,9 @@
 // KeepGoing as its result: 1 when every volume was copied, 0 when the user stopped (the
 // partial archive stays for the driver's clean-up). A missing volume 1, a full destination
 // ("Disk full") and every other failed file operation raise EInOutError, which ends the
-// program through the error report; the partial archive then stays.
+// program through the error report; the partial archive then stays. So does a volume that
+// differs from the setup program's record of it (payload/volume_checks.h): each volume is
+// checked as it is copied, its CRC-32 block by block and its size at its end.
 #pragma once
 
 #include <string>

@@ -8,6 +8,7 @@
 #include "core/file_layer.h"
 #include "core/setup_state.h"
 #include "payload/trailer_format.h"
+#include "payload/volume_checks.h"
 
 using namespace winapi;
 
@@ -54,8 +55,10 @@ void ReadManifest() {
   file.ReadExact(&count, 1);
 
   SetupState.Manifest.clear();
+  SetupState.VolumeChecks.clear();
   // A count that does not fit the file gives a negative position: the seek raises 131.
-  file.Seek(static_cast<std::int32_t>(trailer::RecordsStart(file.Size(), count)));
+  const auto recordsStart = static_cast<std::int32_t>(trailer::RecordsStart(file.Size(), count));
+  file.Seek(recordsStart);
   std::vector<ManifestEntry> entries;
   entries.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
@@ -64,6 +67,8 @@ void ReadManifest() {
     if (!problem.empty()) RefuseRecord(i + 1, count, problem, caller);
     entries.push_back(record.Entry);
   }
+  std::vector<VolumeCheck> volumeChecks = ReadVolumeChecks(file, recordsStart);
   file.Close();
   SetupState.Manifest = std::move(entries);
+  SetupState.VolumeChecks = std::move(volumeChecks);
 }

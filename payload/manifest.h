@@ -16,7 +16,11 @@ constexpr int kInvalidManifestCode = 13;
 // "\", "/" or ":" in it) or whose Offset or Size is negative is refused as a whole: the
 // Manifest stays empty and EInOutError 13 says which record is wrong and why.
 //
+// The integrity block in front of the records, when there is one, goes to
+// SetupState.VolumeChecks (payload/volume_checks.h); without one VolumeChecks is empty.
+//
 // Raises EInOutError: the system's code when the file cannot be opened, 131 when the count
-// does not fit the file (the records would start before it), 13 for a refused record.
+// does not fit the file (the records would start before it), 13 for a refused record or a
+// damaged integrity block.
 // The file is closed however the call ends.
 void ReadManifest();

@@ -1,7 +1,10 @@
 #include "payload/trailer_format.h"
 
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
+
+#include "payload/crc32.h"
 
 namespace trailer {
 namespace {
@@ -9,6 +12,21 @@ namespace {
 // Offsets inside a record.
 constexpr std::size_t kOffsetField = 20;
 constexpr std::size_t kSizeField = 24;
+
+// The integrity footer: the byte no record's name length has, the marker, L and the CRC.
+constexpr std::uint8_t kNoNameLength = 0xFF;
+constexpr char kIntegrityMarker[] = "VOLUME SIZES, CRC32";
+constexpr std::size_t kMarkerSize = sizeof kIntegrityMarker - 1;
+static_assert(1 + kMarkerSize + 4 + 4 == kIntegrityFooterSize);
+constexpr std::size_t kLengthField = 1 + kMarkerSize;
+constexpr std::size_t kBlockCrcField = kLengthField + 4;
+
+std::uint32_t DecodeUint32(const std::uint8_t* bytes) {
+  return static_cast<std::uint32_t>(DecodeInt32(bytes));
+}
+void EncodeUint32(std::uint32_t value, std::uint8_t* bytes) {
+  EncodeInt32(static_cast<std::int32_t>(value), bytes);
+}
 
 // A name as a message shows it: in double quotes, with unprintable bytes as \xNN.
 std::string Quoted(const std::string& name) {
@@ -91,6 +109,80 @@ std::vector<std::uint8_t> EncodeTrailer(const std::vector<ManifestEntry>& entrie
 std::int64_t RecordsStart(std::int64_t fileSize, std::uint8_t count) {
   return fileSize - static_cast<std::int64_t>(kTailSize) -
          static_cast<std::int64_t>(kRecordSize) * count;
+}
+
+std::vector<std::uint8_t> EncodeIntegrityBlock(const std::vector<VolumeCheck>& volumes) {
+  if (volumes.empty() || volumes.size() > kMaxIntegrityVolumes) {
+    throw std::invalid_argument("an integrity block records 1 to 255 volumes");
+  }
+  std::uint64_t streamSize = 0;
+  for (const VolumeCheck& volume : volumes) streamSize += volume.Size;
+  if (streamSize > UINT32_MAX) throw std::invalid_argument("the volumes exceed 4 GiB together");
+
+  std::vector<std::uint8_t> bytes(IntegrityBlockSize(volumes.size()));
+  bytes[0] = kIntegrityVersion;
+  bytes[1] = static_cast<std::uint8_t>(volumes.size());
+  EncodeUint32(static_cast<std::uint32_t>(streamSize), &bytes[2]);
+  std::uint8_t* field = &bytes[kIntegrityHeadSize];
+  for (const VolumeCheck& volume : volumes) {
+    EncodeUint32(volume.Size, field);
+    EncodeUint32(volume.Crc, field + 4);
+    field += kVolumeCheckSize;
+  }
+  field[0] = kNoNameLength;
+  std::memcpy(field + 1, kIntegrityMarker, kMarkerSize);
+  EncodeUint32(static_cast<std::uint32_t>(bytes.size()), field + kLengthField);
+  EncodeUint32(Crc32Of(bytes.data(), bytes.size() - 4), field + kBlockCrcField);
+  return bytes;
+}
+
+std::optional<std::uint32_t> IntegrityBlockLength(const std::uint8_t* footer) {
+  if (footer[0] != kNoNameLength || std::memcmp(footer + 1, kIntegrityMarker, kMarkerSize) != 0) {
+    return std::nullopt;
+  }
+  return DecodeUint32(footer + kLengthField);
+}
+
+std::string IntegrityLengthProblem(std::uint32_t length, std::int64_t recordsStart) {
+  if (length < IntegrityBlockSize(1) || length > IntegrityBlockSize(kMaxIntegrityVolumes)) {
+    return "its length " + std::to_string(length) + " is not one of a block of 1 to 255 volumes";
+  }
+  if (length > recordsStart) {
+    return "its length " + std::to_string(length) + " reaches before the start of the file";
+  }
+  return "";
+}
+
+std::string DecodeIntegrityBlock(const std::uint8_t* bytes, std::size_t length,
+                                 IntegrityBlock& block) {
+  if (length < IntegrityBlockSize(1)) return "it is shorter than a block of one volume";
+  const std::uint8_t* footer = bytes + length - kIntegrityFooterSize;
+  if (DecodeUint32(footer + kBlockCrcField) != Crc32Of(bytes, length - 4)) {
+    return "its CRC-32 does not match its contents";
+  }
+  if (bytes[0] != kIntegrityVersion) {
+    return "its version " + std::to_string(bytes[0]) +
+           " is not 1, the only one this program reads (a later setup-pack wrote it)";
+  }
+  const std::size_t count = bytes[1];
+  if (count == 0 || IntegrityBlockSize(count) != length) {
+    return "its " + std::to_string(count) + " volumes do not fill its length " +
+           std::to_string(length);
+  }
+  IntegrityBlock decoded;
+  decoded.StreamSize = DecodeUint32(&bytes[2]);
+  std::uint64_t sum = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t* field = &bytes[kIntegrityHeadSize + i * kVolumeCheckSize];
+    decoded.Volumes.push_back({DecodeUint32(field), DecodeUint32(field + 4)});
+    sum += decoded.Volumes.back().Size;
+  }
+  if (sum != decoded.StreamSize) {
+    return "its volume sizes add up to " + std::to_string(sum) + ", not to its stream size " +
+           std::to_string(decoded.StreamSize);
+  }
+  block = std::move(decoded);
+  return "";
 }
 
 std::string NameProblem(const std::string& name) {

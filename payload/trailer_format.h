@@ -19,13 +19,37 @@
 //   20      4       Offset, signed: position of the file's first byte in the container
 //   24      4       Size, signed: the file's length
 //
-// There is no signature, version or checksum: a trailer is found only by its position, so a
-// reader takes whatever the last bytes of a file hold. At most 28*255 + 5 = 7,145 bytes.
+// The records and the tail have no signature, version or checksum: a trailer is found only by
+// its position, so a reader takes whatever the last bytes of a file hold. At most
+// 28*255 + 5 = 7,145 bytes.
+//
+// The integrity block. setup-pack writes it right in front of the records, so a reader that
+// knows nothing of it finds the records and the tail where they always were; a trailer may
+// lack it, and a setup program without it installs unchecked. R is the records' start
+// (S - 5 - 28*N), V the number of volumes (1 to 255), L = 34 + 8*V the block's length:
+//
+//   position     length  field
+//   R - L        1       version, 1
+//   R - L + 1    1       V
+//   R - L + 2    4       StreamSize, unsigned: the bytes of all volumes together
+//   R - L + 6    8*V     for each volume in order: its size, then the CRC-32 of its bytes
+//                        (payload/crc32.h), both unsigned
+//   R - 28       28      the footer, as long as a record:
+//     R - 28     1         0xFF, a name length that no record has: a reader whose count is one
+//                          too high takes the footer for a record and refuses it
+//     R - 27     19        the marker "VOLUME SIZES, CRC32"
+//     R - 8      4         L, unsigned: where the block starts, counted back from R
+//     R - 4      4         the CRC-32 of the block's first L - 4 bytes
+//
+// A reader looks for the marker in the 28 bytes before R; without it there is no block. With
+// it, the block must be whole: a length that does not fit, a CRC that differs, another
+// version, or sizes that do not add up to StreamSize make a damaged block.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,6 +100,40 @@ std::vector<std::uint8_t> EncodeTrailer(const std::vector<ManifestEntry>& entrie
 // Where the records begin in a file of fileSize bytes with count records (negative when the
 // count does not fit the file).
 std::int64_t RecordsStart(std::int64_t fileSize, std::uint8_t count);
+
+// The integrity block's fixed parts.
+constexpr std::size_t kIntegrityFooterSize = 28;
+constexpr std::size_t kIntegrityHeadSize = 6;  // version, V and StreamSize
+constexpr std::size_t kVolumeCheckSize = 8;
+constexpr std::uint8_t kIntegrityVersion = 1;
+constexpr std::size_t kMaxIntegrityVolumes = 255;
+
+struct IntegrityBlock {
+  std::uint32_t StreamSize = 0;
+  std::vector<VolumeCheck> Volumes;  // in volume order
+};
+
+// The block's length L for V volumes.
+constexpr std::size_t IntegrityBlockSize(std::size_t volumeCount) {
+  return kIntegrityHeadSize + kVolumeCheckSize * volumeCount + kIntegrityFooterSize;
+}
+
+// The whole block for the volumes, footer last; StreamSize is their sizes' sum.
+// Throws std::invalid_argument for no volume, more than 255, or sizes above 4 GiB together.
+std::vector<std::uint8_t> EncodeIntegrityBlock(const std::vector<VolumeCheck>& volumes);
+
+// The block's length L when the 28 bytes at footer (the ones before the records) carry the
+// marker; nothing when they do not, and then the file has no block.
+std::optional<std::uint32_t> IntegrityBlockLength(const std::uint8_t* footer);
+
+// Empty when a block of length L can stand in front of records that start at recordsStart;
+// otherwise what is wrong.
+std::string IntegrityLengthProblem(std::uint32_t length, std::int64_t recordsStart);
+
+// Decodes the length bytes of a whole block (the footer last) into block. Empty when it is
+// sound; otherwise what is wrong, and block is left unchanged.
+std::string DecodeIntegrityBlock(const std::uint8_t* bytes, std::size_t length,
+                                 IntegrityBlock& block);
 
 // Empty when name is a plain file name that can be joined to a directory: 1 to 19
 // characters, no "\", "/" or ":", not "." or "..". Otherwise what is wrong with it, to follow

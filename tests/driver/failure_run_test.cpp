@@ -3,7 +3,9 @@
 // without a word.
 #include <fstream>
 
+#include "core/profile_file.h"
 #include "platform/resources.h"
+#include "tests/support/damaged_volumes.h"
 #include "tests/driver/setup_run_fixture.h"
 
 namespace setup_run {
@@ -67,11 +69,85 @@ TEST_F(FailureRunTest, FullDestinationWhileJoiningKeepsThePartialArchive) {
   EXPECT_EQ(fs::file_size(Host(kArchive)), 100000u);
 }
 
+// Without the integrity block a short volume is found only by the decoding.
 TEST_F(FailureRunTest, TruncatedVolumeEndsDecodingWithReadBeyondEnd) {
+  RemoveIntegrityBlock();
   fs::resize_file(Host("D:\\Morvelane.001"), fs::file_size(Host("D:\\Morvelane.001")) / 2);
   Run("accept-destination.scn");
   ExpectReport("EInOutError", "Read beyond end of file.");
   EXPECT_FALSE(Exists(kDefaultDir + "\\Uninstal.exe"));  // nothing split from a short container
+}
+
+std::string DamagedDiskMessage(int disk) {
+  return "Disk " + std::to_string(disk) +
+         " is damaged or is not the right disk: its contents do not match the setup program's "
+         "record of it.";
+}
+
+// A damaged volume, of the sample or of its three-volume pack, ends the run at the end of the
+// joining page's copy of it: nothing is decoded, and the partial archive stays (the I/O
+// failure path).
+TEST_F(FailureRunTest, EveryDamagedVolumeEndsTheRunBeforeDecoding) {
+  struct Pack {
+    fs::path dir;
+    const char* profile;  // the profile file of tests/profiles, or none for the build's
+    int volumes;
+  };
+  const Pack packs[] = {{SamplePackedDir(), nullptr, 1},
+                        {ThreeVolumesPackedDir(), "three-volumes.ini", 3}};
+  for (const Pack& pack : packs) {
+    const InstallProfileRecord profile =
+        pack.profile ? LoadProfile((ProfileDir() / pack.profile).string()) : ProfileStartValues();
+    for (int disk = 1; disk <= pack.volumes; ++disk) {
+      for (const test_support::VolumeDamage& damage : test_support::kVolumeDamages) {
+        SCOPED_TRACE("disk " + std::to_string(disk) + " of " + std::to_string(pack.volumes) +
+                     ", " + damage.what);
+        PutOnMedium(pack.dir);
+        fs::remove_all(Host(kDefaultDir));
+        const fs::path volume = Host("D:\\Morvelane.00" + std::to_string(disk));
+        std::vector<std::uint8_t> bytes = test_support::ReadHostBytes(volume);
+        damage.apply(bytes);
+        test_support::WriteHostFile(volume, bytes);
+        RunWithProfile("accept-destination.scn", profile);
+        ExpectReport("EInOutError", DamagedDiskMessage(disk));
+        EXPECT_TRUE(Exists(kArchive));
+        EXPECT_FALSE(Exists(kContainer));
+        EXPECT_FALSE(Exists(kDefaultDir + "\\Uninstal.exe"));
+        EXPECT_EQ(machine.files.OpenHandleCount(), 0u);
+      }
+    }
+  }
+}
+
+TEST_F(FailureRunTest, AVolumeBeyondTheRecordIsNotTheRightDisk) {
+  PutOnMedium(ThreeVolumesPackedDir());
+  std::ofstream(Host("D:\\Morvelane.004"), std::ios::binary) << std::string(5000, '\0');
+  InstallProfileRecord profile = LoadProfile((ProfileDir() / "three-volumes.ini").string());
+  profile.VolumeCount = 4;
+  RunWithProfile("accept-destination.scn", profile);
+  ExpectReport("EInOutError", DamagedDiskMessage(4));
+  EXPECT_FALSE(Exists(kContainer));
+}
+
+TEST_F(FailureRunTest, FewerVolumesThanTheRecordListsEndTheRun) {
+  PutOnMedium(ThreeVolumesPackedDir());
+  Run("accept-destination.scn");  // the build's profile reads one volume
+  ExpectReport("EInOutError",
+               "The setup program reads 1 disk, but its record lists 3 disks: it was packed "
+               "for another number of disks.");
+  EXPECT_FALSE(Exists(kContainer));
+}
+
+TEST_F(FailureRunTest, DamagedIntegrityBlockIsRefusedBeforeAnyCopy) {
+  const fs::path setup = Host("D:\\SETUP.EXE");
+  std::vector<std::uint8_t> bytes = test_support::ReadHostBytes(setup);
+  bytes[bytes.size() - 5 - 3 * 28 - 28 - 1] ^= 0x10;  // a byte of volume 1's CRC-32
+  test_support::WriteHostFile(setup, bytes);
+  Run("accept-destination.scn");
+  ExpectReport("EInOutError",
+               "Invalid data in the setup program's record of its disks: its CRC-32 does not "
+               "match its contents.");
+  EXPECT_FALSE(Exists(kArchive));
 }
 
 TEST_F(FailureRunTest, FullDestinationWhileUnpacking) {

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "tests/support/damaged_volumes.h"
 #include "tools/sim/scenario.h"
 #include "tools/sim/setup_runner.h"
 
@@ -52,6 +53,12 @@ void SetupRunTest::PutOnMedium(const fs::path& packedDir) {
     fs::remove_all(entry.path());
   for (const fs::directory_entry& entry : fs::directory_iterator(packedDir))
     fs::copy_file(entry.path(), hostRoot / "d" / entry.path().filename());
+}
+
+void SetupRunTest::RemoveIntegrityBlock() {
+  const fs::path setup = Host("D:\\SETUP.EXE");
+  const test_support::Bytes packed = test_support::ReadHostBytes(setup);
+  test_support::WriteHostFile(setup, test_support::WithoutIntegrityBlock(packed));
 }
 
 void SetupRunTest::Run(const std::string& scenario) { RunWithProfile(scenario, ProfileStartValues()); }

@@ -38,6 +38,9 @@ class SetupRunTest : public ::testing::Test {
   // Puts the packed product of `packedDir` on the medium D: (the setup program D:\SETUP.EXE
   // and its volumes).
   void PutOnMedium(const std::filesystem::path& packedDir);
+  // Takes the integrity block out of D:\SETUP.EXE: the setup program as an earlier setup-pack
+  // packed it, whose volumes go unchecked.
+  void RemoveIntegrityBlock();
   // Runs the setup program with the scenario's text (or a file of tests/scenarios when the
   // text names one, such as "typical.scn"); the outcome is in exitCode, transcript, errors.
   void Run(const std::string& scenario);

@@ -56,6 +56,20 @@ TEST_F(TypicalRunTest, InstallsRegistersLinksAndLaunchesTheProduct) {
   EXPECT_TRUE(TranscriptHas("exit code 0"));
 }
 
+// The setup program's file with and without the integrity block: the volumes are checked
+// against it when it is there, and the run is the same either way.
+TEST_F(TypicalRunTest, InstallsWithOrWithoutTheIntegrityBlock) {
+  for (bool withBlock : {true, false}) {
+    SCOPED_TRACE(withBlock ? "with the block" : "without the block");
+    PutOnMedium(SamplePackedDir());
+    if (!withBlock) RemoveIntegrityBlock();
+    Run("final-no.scn");
+    ExpectCleanEnd();
+    ExpectProductInstalled(kDefaultDir);
+    EXPECT_EQ(SetupState.VolumeChecks.size(), withBlock ? 1u : 0u);
+  }
+}
+
 TEST_F(TypicalRunTest, NoToTheFinalQuestionStartsNothing) {
   Run("final-no.scn");
   ExpectCleanEnd();
@@ -173,7 +187,9 @@ TEST_F(ThreeVolumesTest, JoinsEveryVolumeWithoutAPromptWhenAllArePresent) {
 }
 
 TEST_F(ThreeVolumesTest, NoVolumeBeyondTheFourthIsAskedFor) {
-  // A fourth volume of bytes that decoding never reaches, behind the stream's end.
+  // A fourth volume of bytes that decoding never reaches, behind the stream's end, which only
+  // a setup program without the integrity block takes (the block's record has no disk 4).
+  RemoveIntegrityBlock();
   std::ofstream(Host("D:\\Morvelane.004"), std::ios::binary) << std::string(5000, '\0');
   profile.VolumeCount = 6;
   RunWithProfile("final-no.scn", profile);

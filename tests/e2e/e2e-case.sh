@@ -6,8 +6,9 @@
 #
 # Arguments before the checks prepare the run: without:NAME leaves NAME off the medium (a
 # snapshot step "insert-NAME" of the scenario puts it on: a disk inserted while the program
-# asks for it); truncate:NAME cuts NAME on the medium to half its size; regdir:DIR remembers
-# DIR as "RegDir" (an empty DIR gives an empty value); earlier:DIR puts the main program of an
+# asks for it); truncate:NAME cuts NAME on the medium to half its size, shorten:NAME:N cuts N
+# bytes off its end, spoil:NAME changes the 64 bytes in its middle; regdir:DIR remembers DIR as
+# "RegDir" (an empty DIR gives an empty value); earlier:DIR puts the main program of an
 # earlier install, a Morvelane.Exe of known text, into DIR (a path below drive_c).
 # SESSION is tests/wine/wine-session.sh and STATE its state folder; PACKED_DIR holds setup.exe
 # and its volumes, PRODUCT_DIR the product's own files. Before the run the traces of earlier
@@ -23,6 +24,7 @@
 #   nolink              the Programs folder holds no shortcut of Morvelane
 #   launched            the product's window came up (it is then closed)
 #   notlaunched         no window of the product came up
+#   said:TEXT           a message box that the robot answered held TEXT
 set -eu
 [ $# -ge 8 ] || { echo "usage: $0 SESSION STATE ROBOT PACKED_DIR PRODUCT_DIR SCENARIO EXPECTED WORK CHECK..." >&2; exit 2; }
 session=$1 state=$2 robot=$3 packed=$4 product=$5 scenario=$6 expected=$7 work=$8
@@ -81,6 +83,13 @@ answer_request() {
   esac
 }
 
+# Changes each of the 64 bytes in the middle of a file (b becomes b + 1, modulo 256).
+spoil() {
+  middle=$(($(stat -c %s "$1") / 2 - 32))
+  dd if="$1" bs=1 skip="$middle" count=64 status=none | LC_ALL=C tr '\000-\377' '\001-\377\000' |
+    dd of="$1" bs=1 seek="$middle" conv=notrunc status=none
+}
+
 # Plays the scenario with the robot and answers its requests.
 play() {
   rm -rf "$work"
@@ -90,6 +99,11 @@ play() {
   for name in $cut_short; do
     truncate -s "$(($(stat -c %s "$work/medium/$name") / 2))" "$work/medium/$name"
   done
+  for name_and_count in $shortened; do
+    name=${name_and_count%%:*}
+    truncate -s "-${name_and_count#*:}" "$work/medium/$name"
+  done
+  for name in $spoiled; do spoil "$work/medium/$name"; done
   ln -sfn "$work/medium" "$WINEPREFIX/dosdevices/d:"
   taskset -c "$cpu" "$wine" "$robot" --snapshot-dir "$(windows_path "$work")" \
     "$(windows_path "$scenario")" 'D:\setup.exe' >"$work/robot.log" 2>&1 </dev/null &
@@ -138,12 +152,15 @@ check() {
       [ -n "$windows" ] || fail "the product was not started"
       for window in $windows; do xdotool windowkill "$window" 2>/dev/null || true; done ;;
     notlaunched) [ -z "$(product_windows)" ] || fail "the product was started" ;;
+    said) grep -qF "$argument" "$work/robot.log" || fail "no box said '$argument'" ;;
     *) fail "unknown check '$1'" ;;
   esac
 }
 
 left_off=""
 cut_short=""
+shortened=""
+spoiled=""
 remembered=""
 earlier_dir=""
 earlier_text="the main program of an earlier install"
@@ -151,6 +168,8 @@ while [ $# -gt 0 ]; do
   case "$1" in
     without:*) left_off="$left_off ${1#without:}" ;;
     truncate:*) cut_short="$cut_short ${1#truncate:}" ;;
+    shorten:*) shortened="$shortened ${1#shorten:}" ;;
+    spoil:*) spoiled="$spoiled ${1#spoil:}" ;;
     regdir:*) remembered=$1 ;;
     earlier:*) earlier_dir=${1#earlier:} ;;
     *) break ;;

@@ -30,6 +30,7 @@ constexpr char kReportVariable[] = "SETUP_MANIFEST_REPORT";
 std::string ReadManifestOutcome() {
   SetupState.FileOpenMode = 0;
   SetupState.Manifest = {{"STALE.DAT", 1, 1}};
+  SetupState.VolumeChecks = {{1, 1}};
   std::string text;
   try {
     ReadManifest();
@@ -41,7 +42,11 @@ std::string ReadManifestOutcome() {
     text += "\n" + entry.Name + " " + std::to_string(entry.Offset) + " " +
             std::to_string(entry.Size);
   }
+  for (const VolumeCheck& volume : SetupState.VolumeChecks) {
+    text += "\nvolume " + std::to_string(volume.Size) + " " + std::to_string(volume.Crc);
+  }
   SetupState.Manifest.clear();
+  SetupState.VolumeChecks.clear();
   SetupState.FileOpenMode = 2;
   return text;
 }
@@ -135,6 +140,42 @@ TEST_F(ReadManifestCases, RefusesRecordsItMustNotActOn) {
               "EInOutError 13: Invalid data in the setup program's file list: record 2 of 2: " +
                   c.problem);
   }
+}
+
+// The integrity block in front of the records: its volumes go to VolumeChecks; a damaged one
+// is refused whole, and a count one too high takes the block's footer for a record and
+// refuses it.
+TEST_F(ReadManifestCases, ReadsTheIntegrityBlockInFrontOfTheRecords) {
+  const std::vector<ManifestEntry> entries = {{"A.DAT", 100, 20}, {"B.DAT", 120, 5}};
+  const std::vector<std::uint8_t> records = trailer::EncodeTrailer(entries, 125);
+  auto withBlock = [&](std::vector<std::uint8_t> block) {
+    block.insert(block.end(), records.begin(), records.end());
+    return block;
+  };
+  const std::vector<std::uint8_t> sound =
+      trailer::EncodeIntegrityBlock({{3000, 0x89ABCDEFu}, {2999, 7}});
+  std::vector<std::uint8_t> damaged = sound;
+  damaged[8] ^= 1;
+  std::vector<std::uint8_t> countTooHigh = withBlock(sound);
+  countTooHigh[countTooHigh.size() - 5] = 3;
+
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> trailer;
+    std::string outcome;
+  };
+  const Case cases[] = {
+      {"a sound block", withBlock(sound),
+       Expected(125, entries) + "\nvolume 3000 2309737967\nvolume 2999 7"},
+      {"a damaged block", withBlock(damaged),
+       "EInOutError 13: Invalid data in the setup program's record of its disks: its CRC-32 "
+       "does not match its contents"},
+      {"a count one too high", countTooHigh,
+       "EInOutError 13: Invalid data in the setup program's file list: record 1 of 3: the name "
+       "length 255 is above 19"},
+      {"no block", records, Expected(125, entries)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OutcomeWithTrailer(c.trailer), c.outcome) << c.what;
 }
 
 }  // namespace

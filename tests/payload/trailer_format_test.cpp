@@ -4,7 +4,10 @@
 
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
+
+#include "payload/crc32.h"
 
 namespace {
 
@@ -156,6 +159,130 @@ TEST(TrailerNames, RecordProblems) {
       {record(8, "FILE.DAT", 5, INT32_MIN), "the size -2147483648 of \"FILE.DAT\" is negative"},
   };
   for (const Case& c : cases) EXPECT_EQ(trailer::RecordProblem(c.record), c.problem);
+}
+
+}  // namespace
+
+namespace {
+
+const std::vector<VolumeCheck> kTwoVolumes = {{1000, 0x12345678u}, {999, 0xCAFEF00Du}};
+
+TEST(IntegrityBlock, LayoutOfTwoVolumes) {
+  std::vector<std::uint8_t> bytes = trailer::EncodeIntegrityBlock(kTwoVolumes);
+  ASSERT_EQ(bytes.size(), 50u);  // 34 + 8 * 2
+  ASSERT_EQ(trailer::IntegrityBlockSize(2), 50u);
+  const std::uint8_t head[22] = {1,    2,    0xCF, 0x07, 0,    0,    // version, V, 1999
+                                 0xE8, 0x03, 0,    0,    0x78, 0x56, 0x34, 0x12,  // volume 1
+                                 0xE7, 0x03, 0,    0,    0x0D, 0xF0, 0xFE, 0xCA};  // volume 2
+  EXPECT_EQ(0, std::memcmp(bytes.data(), head, sizeof head));
+  // The footer, as long as a record: a name length of 255, the marker, L, the block's CRC.
+  const std::uint8_t* footer = &bytes[22];
+  EXPECT_EQ(footer[0], 0xFF);
+  EXPECT_EQ(0, std::memcmp(footer + 1, "VOLUME SIZES, CRC32", 19));
+  EXPECT_EQ(trailer::DecodeInt32(footer + 20), 50);
+  trailer::Record asRecord = DecodeRecord(footer);
+  EXPECT_EQ(asRecord.NameLength, 255);
+  EXPECT_EQ(trailer::RecordProblem(asRecord), "the name length 255 is above 19");
+
+  ASSERT_EQ(trailer::IntegrityBlockLength(footer), std::optional<std::uint32_t>(50));
+  trailer::IntegrityBlock block;
+  ASSERT_EQ(trailer::DecodeIntegrityBlock(bytes.data(), bytes.size(), block), "");
+  EXPECT_EQ(block.StreamSize, 1999u);
+  ASSERT_EQ(block.Volumes.size(), 2u);
+  EXPECT_EQ(block.Volumes[1].Size, 999u);
+  EXPECT_EQ(block.Volumes[1].Crc, 0xCAFEF00Du);
+}
+
+TEST(IntegrityBlock, EncodesOneTo255Volumes) {
+  EXPECT_THROW(trailer::EncodeIntegrityBlock({}), std::invalid_argument);
+  EXPECT_EQ(trailer::EncodeIntegrityBlock(std::vector<VolumeCheck>(255, {1, 2})).size(),
+            34u + 8 * 255);
+  EXPECT_THROW(trailer::EncodeIntegrityBlock(std::vector<VolumeCheck>(256, {1, 2})),
+               std::invalid_argument);
+  EXPECT_THROW(trailer::EncodeIntegrityBlock({{0xFFFFFFFFu, 0}, {1, 0}}), std::invalid_argument);
+}
+
+TEST(IntegrityBlock, NoMarkerNoBlock) {
+  std::vector<std::uint8_t> footer(28, 0);
+  EXPECT_FALSE(trailer::IntegrityBlockLength(footer.data()));
+  std::vector<std::uint8_t> bytes = trailer::EncodeIntegrityBlock(kTwoVolumes);
+  std::vector<std::uint8_t> nearly(bytes.end() - 28, bytes.end());
+  nearly[0] = 19;  // a record's largest name length
+  EXPECT_FALSE(trailer::IntegrityBlockLength(nearly.data()));
+  nearly[0] = 0xFF;
+  nearly[19] = '3';  // "CRC32" spelled "CRC33"
+  EXPECT_FALSE(trailer::IntegrityBlockLength(nearly.data()));
+}
+
+// Sets the block's own CRC anew after a change, so that the change itself is what is found.
+void Reseal(std::vector<std::uint8_t>& bytes) {
+  trailer::EncodeInt32(static_cast<std::int32_t>(Crc32Of(bytes.data(), bytes.size() - 4)),
+                       &bytes[bytes.size() - 4]);
+}
+
+TEST(IntegrityBlock, DamagedBlocks) {
+  struct Case {
+    const char* what;
+    void (*change)(std::vector<std::uint8_t>&);
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"a changed size", [](auto& b) { b[6] ^= 1; }, "its CRC-32 does not match its contents"},
+      {"a changed CRC", [](auto& b) { b[b.size() - 1] ^= 0x80; },
+       "its CRC-32 does not match its contents"},
+      {"another version",
+       [](auto& b) {
+         b[0] = 2;
+         Reseal(b);
+       },
+       "its version 2 is not 1, the only one this program reads (a later setup-pack wrote it)"},
+      {"a volume count that does not fill the length",
+       [](auto& b) {
+         b[1] = 3;
+         Reseal(b);
+       },
+       "its 3 volumes do not fill its length 50"},
+      {"no volume",
+       [](auto& b) {
+         b[1] = 0;
+         Reseal(b);
+       },
+       "its 0 volumes do not fill its length 50"},
+      {"sizes that do not add up",
+       [](auto& b) {
+         b[2] ^= 1;
+         Reseal(b);
+       },
+       "its volume sizes add up to 1999, not to its stream size 1998"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> bytes = trailer::EncodeIntegrityBlock(kTwoVolumes);
+    c.change(bytes);
+    trailer::IntegrityBlock block;
+    block.StreamSize = 7;
+    EXPECT_EQ(trailer::DecodeIntegrityBlock(bytes.data(), bytes.size(), block), c.problem)
+        << c.what;
+    EXPECT_EQ(block.StreamSize, 7u) << c.what << ": left unchanged";
+  }
+}
+
+TEST(IntegrityBlock, LengthsThatDoNotFit) {
+  struct Case {
+    std::uint32_t length;
+    std::int64_t recordsStart;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {42, 42, ""},
+      {34 + 8 * 255, 5000, ""},
+      {41, 1000, "its length 41 is not one of a block of 1 to 255 volumes"},
+      {34 + 8 * 255 + 1, 5000, "its length 2075 is not one of a block of 1 to 255 volumes"},
+      {0xFFFFFFFFu, 5000, "its length 4294967295 is not one of a block of 1 to 255 volumes"},
+      {50, 49, "its length 50 reaches before the start of the file"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(trailer::IntegrityLengthProblem(c.length, c.recordsStart), c.problem) << c.length;
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 //                      is on the screen and enabled
 //   snapshot "NAME"    with --snapshot-dir: writes DIR\NAME.request and waits until the test
 //                      has photographed the screen and removed that file; without it, skipped
+// Each answered box's whole text goes to standard output ("robot: answered the box "...").
 // When every step is done it waits for the program to end and exits with its exit code.
 // An unmet step, or a program that ends early or does not end, stops the program and exits
 // with 99 after a message that names the step and the windows that were on the screen
@@ -233,6 +234,9 @@ class Robot {
       if (!v.enabled || !button || !scenario::StartsWith(v.staticText, step.text)) continue;
       if (!PressButton(v.window, id, button)) return false;
       WaitUntilGone(step, v.window);
+      // The whole text, for the tests to read what the program said.
+      std::printf("robot: answered the box \"%s\"\n", v.staticText.c_str());
+      std::fflush(stdout);
       return true;
     }
     return false;

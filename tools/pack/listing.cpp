@@ -14,6 +14,24 @@ std::string Row(const std::string& name, const std::string& offset, const std::s
   return row;
 }
 
+// What the integrity block records: each volume's size and CRC-32.
+std::string IntegrityLine(const PackedSetup& setup) {
+  if (!setup.Integrity) {
+    return setup.IntegrityProblem.empty() ? "no integrity block: the volumes are not checked\n"
+                                          : "";
+  }
+  std::string line = "integrity block: " + std::to_string(setup.Integrity->StreamSize) +
+                     " bytes in " + std::to_string(setup.Integrity->Volumes.size()) +
+                     (setup.Integrity->Volumes.size() == 1 ? " volume" : " volumes") + ":";
+  for (const VolumeCheck& volume : setup.Integrity->Volumes) {
+    char text[48];
+    std::snprintf(text, sizeof text, " %u bytes CRC-32 %08X;", volume.Size, volume.Crc);
+    line += text;
+  }
+  line.back() = '\n';
+  return line;
+}
+
 }  // namespace
 
 void ListSetup(const std::string& setupPath, std::ostream& out) {
@@ -29,6 +47,7 @@ void ListSetup(const std::string& setupPath, std::ostream& out) {
     out << Row(record.Entry.Name, std::to_string(record.Entry.Offset),
                std::to_string(record.Entry.Size), PlacementWords(record.Entry.Name));
   }
+  out << IntegrityLine(setup);
   // A trailer has no signature: say so when what was read cannot be a packer's trailer.
   std::string problem = TrailerProblem(setup, ProfileStartValues());
   if (!problem.empty()) out << "warning: the trailer is not sound: " << problem << '\n';

@@ -155,6 +155,17 @@ void WriteSetupCopy(const std::string& setupPath, const std::vector<std::uint8_t
   if (!out.flush()) throw PackError("cannot write " + target.string());
 }
 
+// The integrity block of the volumes as written, then the records and the tail.
+std::vector<std::uint8_t> TrailerWithIntegrity(const PackResult& result,
+                                               const std::vector<fs::path>& volumes) {
+  std::vector<VolumeCheck> checks;
+  for (const fs::path& volume : volumes) checks.push_back(MeasureVolume(volume.string()));
+  std::vector<std::uint8_t> bytes = trailer::EncodeIntegrityBlock(checks);
+  std::vector<std::uint8_t> records = trailer::EncodeTrailer(result.Entries, result.UnpackedSize);
+  bytes.insert(bytes.end(), records.begin(), records.end());
+  return bytes;
+}
+
 }  // namespace
 
 std::vector<std::uint64_t> VolumeSizesFor(std::uint64_t streamSize, int count) {
@@ -197,8 +208,7 @@ PackResult Pack(const PackOptions& options) {
   CheckStreamFits(streamSize, profile.VolumeCount, options.VolumeSize);
   result.VolumeSizes = VolumeSizesFor(streamSize, profile.VolumeCount);
   SplitStream(volumes[0], result.VolumeSizes, volumes);
-  WriteSetupCopy(options.SetupPath, trailer::EncodeTrailer(result.Entries, result.UnpackedSize),
-                 setupCopy);
+  WriteSetupCopy(options.SetupPath, TrailerWithIntegrity(result, volumes), setupCopy);
   outputs.Commit();
 
   result.OutputPaths = volumeNames;

@@ -1,10 +1,12 @@
 #include "tools/pack/packed_setup.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
 #include "core/paths.h"
+#include "payload/crc32.h"
 #include "payload/placement.h"
 #include "tools/pack/pe_image.h"
 
@@ -52,6 +54,29 @@ std::string NamesProblem(const PackedSetup& setup, const InstallProfileRecord& p
   return "";
 }
 
+// The integrity block in front of the records at recordsStart, when its marker is there.
+void ReadIntegrity(std::ifstream& in, std::uint64_t recordsStart, PackedSetup& setup) {
+  if (recordsStart < trailer::kIntegrityFooterSize) return;
+  std::vector<std::uint8_t> footer =
+      ReadTail(in, recordsStart - trailer::kIntegrityFooterSize, trailer::kIntegrityFooterSize);
+  std::optional<std::uint32_t> length = trailer::IntegrityBlockLength(footer.data());
+  if (!length) return;
+  setup.IntegrityProblem =
+      trailer::IntegrityLengthProblem(*length, static_cast<std::int64_t>(recordsStart));
+  if (!setup.IntegrityProblem.empty()) return;
+  setup.IntegritySize = *length;
+  std::vector<std::uint8_t> bytes = ReadTail(in, recordsStart - *length, *length);
+  trailer::IntegrityBlock block;
+  setup.IntegrityProblem = trailer::DecodeIntegrityBlock(bytes.data(), bytes.size(), block);
+  if (setup.IntegrityProblem.empty()) setup.Integrity = std::move(block);
+}
+
+std::string Hex(std::uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08X", value);
+  return text;
+}
+
 }  // namespace
 
 PackedSetup ReadPackedSetup(const std::string& path) {
@@ -77,18 +102,70 @@ PackedSetup ReadPackedSetup(const std::string& path) {
   for (std::size_t i = 0; i < setup.Tail.Count; ++i) {
     setup.Records.push_back(trailer::DecodeRecord(&records[i * trailer::kRecordSize]));
   }
+  ReadIntegrity(in, static_cast<std::uint64_t>(start), setup);
   setup.ImageEnd = PeImageEnd(path);
   return setup;
 }
 
 std::string TrailerProblem(const PackedSetup& setup, const InstallProfileRecord& profile) {
-  if (setup.ImageEnd && setup.FileSize - *setup.ImageEnd != setup.TrailerSize()) {
+  if (!setup.IntegrityProblem.empty()) {
+    return "the integrity block is damaged: " + setup.IntegrityProblem;
+  }
+  const std::uint64_t behindImage = setup.IntegritySize + setup.TrailerSize();
+  if (setup.ImageEnd && setup.FileSize - *setup.ImageEnd != behindImage) {
     return std::to_string(setup.FileSize - *setup.ImageEnd) +
            " bytes follow the program's image, but the trailer is " +
-           std::to_string(setup.TrailerSize()) + " bytes long";
+           std::to_string(behindImage) + " bytes long" +
+           (setup.Integrity ? " with its integrity block" : "");
   }
   std::string problem = NamesProblem(setup, profile);
   return problem.empty() ? LayoutProblem(setup) : problem;
+}
+
+VolumeCheck MeasureVolume(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw PackError("volume " + path + " is missing or unreadable");
+  std::vector<char> block(64 * 1024);
+  Crc32 crc;
+  std::uint64_t size = 0;
+  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+    crc.Add(block.data(), static_cast<std::size_t>(in.gcount()));
+    size += static_cast<std::uint64_t>(in.gcount());
+  }
+  if (in.bad()) throw PackError("cannot read volume " + path);
+  if (size > UINT32_MAX) throw PackError("volume " + path + " is over 4 GiB");
+  return VolumeCheck{static_cast<std::uint32_t>(size), crc.Value()};
+}
+
+std::string VolumesProblem(const PackedSetup& setup, const std::vector<std::string>& paths) {
+  if (!setup.Integrity) return "";
+  const std::vector<VolumeCheck>& recorded = setup.Integrity->Volumes;
+  if (recorded.size() != paths.size()) {
+    return "the integrity block records " + std::to_string(recorded.size()) +
+           (recorded.size() == 1 ? " volume" : " volumes") + ", but the profile's VolumeCount is " +
+           std::to_string(paths.size()) + ": give the profile the setup program was packed with";
+  }
+  const std::string wrong = ": it is damaged or is not the right volume";
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    std::error_code error;
+    const std::uint64_t size = fs::file_size(paths[i], error);
+    if (error) {
+      throw PackError("volume " + paths[i] + " is missing or unreadable: " + error.message());
+    }
+    if (size != recorded[i].Size) {
+      return "volume " + paths[i] + " is " + std::to_string(size) +
+             " bytes long, but the integrity block records " + std::to_string(recorded[i].Size) +
+             wrong;
+    }
+  }
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const std::uint32_t crc = MeasureVolume(paths[i]).Crc;
+    if (crc != recorded[i].Crc) {
+      return "volume " + paths[i] + " has the CRC-32 " + Hex(crc) +
+             ", but the integrity block records " + Hex(recorded[i].Crc) + wrong;
+    }
+  }
+  return "";
 }
 
 std::string VolumeName(const std::string& firstVolumeName, int number) {

@@ -22,20 +22,37 @@ struct PackedSetup {
   std::optional<std::uint64_t> ImageEnd;  // the PE image's end, when the file is a PE image
   trailer::Tail Tail;
   std::vector<trailer::Record> Records;
+  // The integrity block in front of the records: absent when the bytes there carry no
+  // block's marker. With the marker, IntegritySize is the block's length and either Integrity
+  // holds it or IntegrityProblem says why it is damaged.
+  std::optional<trailer::IntegrityBlock> Integrity;
+  std::string IntegrityProblem;
+  std::uint64_t IntegritySize = 0;
   std::uint64_t TrailerSize() const {
     return trailer::kRecordSize * Records.size() + trailer::kTailSize;
   }
 };
 
-// Reads the trailer of the setup program at path. Throws PackError when the file cannot be
-// read or is too short for the trailer that its last bytes announce.
+// Reads the trailer of the setup program at path, and its integrity block. Throws PackError
+// when the file cannot be read or is too short for the trailer that its last bytes announce.
 PackedSetup ReadPackedSetup(const std::string& path);
 
 // Empty when the trailer is one that setup-pack writes and the setup program can install:
 // plain, distinct names other than the main program's, Offsets and Sizes that are not
-// negative, the files back to back from the end of the main program to UnpackedSize, and
-// (for a PE image) nothing between the image and the trailer. Otherwise the first problem.
+// negative, the files back to back from the end of the main program to UnpackedSize, an
+// integrity block that is not damaged (when there is one), and (for a PE image) nothing
+// between the image and the block or trailer. Otherwise the first problem.
 std::string TrailerProblem(const PackedSetup& setup, const InstallProfileRecord& profile);
+
+// The size and CRC-32 of the file at path, as the integrity block records a volume. Throws
+// PackError when it is missing or cannot be read.
+VolumeCheck MeasureVolume(const std::string& path);
+
+// Empty when the volumes at paths are the ones that setup's integrity block records (or when
+// it has none): as many as it lists, each of the recorded size and CRC-32. The sizes are
+// compared first, so a volume of the wrong length is refused without reading it. Otherwise
+// what is wrong, naming the volume. Throws PackError when a volume cannot be read.
+std::string VolumesProblem(const PackedSetup& setup, const std::vector<std::string>& paths);
 
 // The file name of volume number (1 to 4): the first volume's name, and for the others that
 // name with the extension ".002", ".003" or ".004", as the joining page asks for them.

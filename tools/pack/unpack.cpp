@@ -21,15 +21,18 @@ PackedSetup CheckedTrailer(const std::string& setupPath, const InstallProfileRec
   return setup;
 }
 
-// Decodes the setup's volumes into sink and fails unless the stream ended soundly.
+// Checks the setup's volumes against its integrity block, then decodes them into sink and
+// fails unless the stream ended soundly.
 CheckedSetup DecodeChecked(const PackedSetup& setup, const InstallProfileRecord& profile,
                            const ContainerSink& sink) {
   std::vector<std::string> volumes = VolumePaths(setup.Path, profile);
+  std::string volumesProblem = VolumesProblem(setup, volumes);
+  if (!volumesProblem.empty()) throw PackError(setup.Path + ": " + volumesProblem);
   DecodeReport report = DecodeVolumes(volumes, setup.Tail.UnpackedSize, sink);
   std::string problem = StreamProblem(report, setup.Tail.UnpackedSize);
   if (!problem.empty()) throw PackError(setup.Path + ": " + problem);
   return CheckedSetup{setup.Records.size(), setup.Tail.UnpackedSize, report.StreamSize,
-                      profile.VolumeCount};
+                      profile.VolumeCount, setup.Integrity.has_value()};
 }
 
 // The decoded container cut into files as it streams by: each file takes its size in bytes,

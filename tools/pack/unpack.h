@@ -12,11 +12,13 @@ struct CheckedSetup {
   std::int32_t UnpackedSize = 0;
   std::uint64_t StreamSize = 0;  // the volumes' bytes together
   int VolumeCount = 0;
+  bool VolumesChecked = false;   // whether an integrity block recorded each volume's CRC-32
 };
 
-// Checks the packed setup at setupPath: the trailer's rules (packed_setup.h) and the stream
-// in the profile's volumes beside it (volume_decoding.h). Throws PackError with the reason
-// when it is not sound.
+// Checks the packed setup at setupPath: the trailer's rules (packed_setup.h), the profile's
+// volumes beside it against the integrity block (when there is one: their number, sizes and
+// CRC-32s, before any decoding), and the stream in them (volume_decoding.h). Throws PackError
+// with the reason when it is not sound.
 CheckedSetup VerifySetup(const std::string& setupPath, const InstallProfileRecord& profile);
 
 // Unpacks the packed setup at setupPath into outDir as the setup program would place its

@@ -88,6 +88,7 @@ class Decoding {
   static std::uint8_t ReadFromVolumes(void* context) {
     Decoding& d = *static_cast<Decoding*>(context);
     ++d.report_.BytesRead;
+    if (d.report_.BytesRead > d.report_.StreamSize + kDecoderLookAhead) d.StopPastTheEnd();
     std::uint8_t byte = 0;
     const bool delivered = d.input_.Next(byte);
     if (d.report_.BytesRead % kBlockSize == 0) d.progress_.Advance(kBlockSize);
@@ -99,6 +100,16 @@ class Decoding {
     d.output_.push_back(byte);
     ++d.report_.Produced;
     if (d.output_.size() >= kBlockSize) d.FlushOutput();
+  }
+
+  // A sound stream is never read this far: the volumes are short, or UnpackedSize asks for
+  // more than they hold. Stopping here keeps a huge UnpackedSize from decoding zeros for
+  // minutes.
+  [[noreturn]] void StopPastTheEnd() const {
+    throw PackError("the stream is truncated, or the unpacked size asks for more than it "
+                    "holds: decoding read past the end of the volumes' " +
+                    std::to_string(report_.StreamSize) + " bytes after producing " +
+                    std::to_string(report_.Produced) + " bytes");
   }
 
   JoinedVolumes& input_;

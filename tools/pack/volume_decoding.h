@@ -27,7 +27,9 @@ using ContainerSink = std::function<void(const std::uint8_t* bytes, std::size_t 
 
 // Decodes unpackedSize bytes from the volumes joined in the order given, handing them to
 // sink; shows a progress bar for long work. Throws PackError when a volume is missing or
-// cannot be read, and whatever sink throws.
+// cannot be read, and as soon as the decoder reads more than kDecoderLookAhead bytes past
+// the volumes' end (a truncated stream, or an UnpackedSize larger than the stream holds);
+// and whatever sink throws.
 DecodeReport DecodeVolumes(const std::vector<std::string>& volumes, std::int32_t unpackedSize,
                            const ContainerSink& sink);
 

@@ -107,7 +107,11 @@ TEST_F(SetupPackProgram, FailuresGiveOneLineAndOne) {
   ProgramRun verify = SetupPack("verify " + Quoted(dir / "out/SETUP.EXE"));
   EXPECT_EQ(verify.exitCode, 1);
   EXPECT_NE(verify.output.find("setup-pack: error: "), std::string::npos);
-  EXPECT_NE(verify.output.find("the stream is truncated"), std::string::npos) << verify.output;
+  EXPECT_NE(verify.output.find("Morvelane.001 is " +
+                               std::to_string(std::filesystem::file_size(volume)) +
+                               " bytes long, but the integrity block records"),
+            std::string::npos)
+      << verify.output;
 }
 
 }  // namespace

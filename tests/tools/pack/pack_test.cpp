@@ -40,7 +40,9 @@ TEST_P(PackRoundTrip, ExtractGivesBackEveryFile) {
     EXPECT_LE(result.VolumeSizes[0] - result.VolumeSizes[i], 1u);
   }
   std::string setup = dir / "out/SETUP.EXE";
-  EXPECT_EQ(fs::file_size(setup), PeFile{}.Bytes().size() + 28 * c.files.size() + 5);
+  EXPECT_EQ(fs::file_size(setup), PeFile{}.Bytes().size() +
+                                   trailer::IntegrityBlockSize(c.volumeCount) +
+                                   28 * c.files.size() + 5);
 
   std::ostringstream listing;
   ListSetup(setup, listing);
@@ -199,7 +201,7 @@ TEST_F(PackTest, RefusesASetupThatCarriesATrailer) {
   PackOptions again = options;
   again.SetupPath = dir / "out/SETUP.EXE";
   again.OutDir = dir / "out2";
-  ExpectRefused(again, "33 bytes behind its program image, a trailer from an earlier pack");
+  ExpectRefused(again, "75 bytes behind its program image, a trailer from an earlier pack");
 }
 
 TEST_F(PackTest, RefusesAnOutputFolderThatHoldsAnInput) {

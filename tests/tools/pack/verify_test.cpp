@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 
+#include "tests/support/damaged_volumes.h"
 #include "tests/tools/pack/pack_fixture.h"
 #include "tools/pack/packed_setup.h"
 #include "tools/pack/unpack.h"
@@ -44,30 +45,112 @@ TEST_F(VerifyTest, SoundSetupPasses) {
   EXPECT_EQ(checked.FileCount, 2u);
   EXPECT_EQ(checked.VolumeCount, 2);
   EXPECT_EQ(checked.StreamSize, fs::file_size(Volume(1)) + fs::file_size(Volume(2)));
+  EXPECT_TRUE(checked.VolumesChecked);
 }
 
-TEST_F(VerifyTest, CatchesDamagedVolumesAndTrailers) {
-  struct Case {
-    const char* what;
-    std::function<void()> damage;
+struct Case {
+  const char* what;
+  std::function<void()> damage;
+  std::string message;
+};
+
+class VerifyCases : public VerifyTest {
+ protected:
+  // Damages a fresh pack (prepare makes it ready first) and gives verify's message; extract
+  // must fail too and leave nothing behind.
+  std::string Refusal(const std::string& what, const std::function<void()>& damage,
+                      const std::function<void()>& prepare = {}) {
+    SetUp();
+    if (prepare) prepare();
+    damage();
     std::string message;
+    try {
+      VerifySetup(Setup(), profile);
+      ADD_FAILURE() << what << " passed";
+    } catch (const PackError& error) {
+      message = error.what();
+    }
+    EXPECT_THROW(ExtractSetup(Setup(), dir / "extracted", profile), PackError) << what;
+    if (fs::exists(dir / "extracted")) {
+      for (const auto& entry : fs::recursive_directory_iterator(dir / "extracted")) {
+        if (entry.is_regular_file()) ADD_FAILURE() << what << " left " << entry.path();
+      }
+    }
+    return message;
+  }
+
+  void ExpectRefused(const std::vector<Case>& cases, const std::function<void()>& prepare = {}) {
+    for (const Case& c : cases) {
+      std::string message = Refusal(c.what, c.damage, prepare);
+      EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
+    }
+  }
+};
+
+// The damages of the shared table, on each volume: the integrity block's record of the
+// volume refuses them before anything is decoded, naming the volume and how it differs.
+TEST_F(VerifyCases, RefusesEveryDamagedVolumeByItsRecord) {
+  for (int number = 1; number <= 2; ++number) {
+    for (const test_support::VolumeDamage& damage : test_support::kVolumeDamages) {
+      const std::string volume = VolumeName(profile.FirstVolumeName, number);
+      const std::string message =
+          Refusal(damage.what, [&] { Change(Volume(number), damage.apply); });
+      const std::string differs = damage.keepsLength ? " has the CRC-32 " : " is ";
+      EXPECT_NE(message.find(volume + differs), std::string::npos)
+          << volume << " " << damage.what << ": " << message;
+      if (!damage.keepsLength) {
+        EXPECT_NE(message.find(" bytes long, but the integrity block records "), std::string::npos)
+            << volume << " " << damage.what << ": " << message;
+      }
+      EXPECT_NE(message.find(": it is damaged or is not the right volume"), std::string::npos)
+          << volume << " " << damage.what << ": " << message;
+    }
+  }
+}
+
+// A setup program packed before the integrity block (its file without one) is checked by its
+// stream alone, as before.
+TEST_F(VerifyCases, WithoutTheBlockTheStreamIsStillChecked) {
+  auto withoutBlock = [&] {
+    Change(Setup(), [](auto& b) { b = test_support::WithoutIntegrityBlock(b); });
   };
-  const Case cases[] = {
+  withoutBlock();
+  CheckedSetup checked = VerifySetup(Setup(), profile);
+  EXPECT_FALSE(checked.VolumesChecked);
+  EXPECT_EQ(checked.FileCount, 2u);
+  ExpectRefused(
+      {{"a truncated volume", [&] { Change(Volume(2), [](auto& b) { b.resize(b.size() - 10); }); },
+        "the stream is truncated"},
+       {"an extended volume",
+        [&] { Change(Volume(2), [](auto& b) { b.insert(b.end(), 100, 0x55); }); },
+        "followed by stray data"},
+       // Without a CRC a flipped bit can turn one literal into another of the same code
+       // length and go unseen. A damaged stretch throws the decoder off its codes for good,
+       // which the stream's length then shows.
+       {"a corrupted volume",
+        [&] {
+          Change(Volume(1), [](auto& b) {
+            std::fill(b.begin() + b.size() / 4, b.begin() + b.size() / 2, std::uint8_t{0xA5});
+          });
+        },
+        "the stream"}},
+      withoutBlock);
+}
+
+TEST_F(VerifyCases, CatchesDamagedVolumesAndTrailers) {
+  const std::vector<Case> cases = {
       {"a truncated volume", [&] { Change(Volume(2), [](auto& b) { b.resize(b.size() - 10); }); },
-       "the stream is truncated"},
+       "Morvelane.002 is 14101 bytes long, but the integrity block records 14111"},
       {"an extended volume",
        [&] { Change(Volume(2), [](auto& b) { b.insert(b.end(), 100, 0x55); }); },
-       "followed by stray data"},
-      // The stream has no checksum: a flipped bit can turn one literal into another of the
-      // same code length and go unseen. A damaged stretch throws the decoder off its codes for
-      // good, which the stream's length then shows.
+       "Morvelane.002 is 14211 bytes long, but the integrity block records 14111"},
       {"a corrupted volume",
        [&] {
          Change(Volume(1), [](auto& b) {
            std::fill(b.begin() + b.size() / 4, b.begin() + b.size() / 2, std::uint8_t{0xA5});
          });
        },
-       "the stream"},
+       "it is damaged or is not the right volume"},
       {"a missing volume", [&] { fs::remove(Volume(2)); }, "is missing"},
       {"an Offset out of order",
        [&] { Change(Setup(), [](auto& b) { b[b.size() - 5 - 28 + 20] ^= 1; }); },
@@ -77,24 +160,35 @@ TEST_F(VerifyTest, CatchesDamagedVolumesAndTrailers) {
        "holds a path"},
       {"a byte behind the trailer",
        [&] { Change(Setup(), [](auto& b) { b.push_back(0); }); }, ""},
+      {"a damaged integrity block",
+       [&] { Change(Setup(), [](auto& b) { b[b.size() - 5 - 2 * 28 - 28 - 10] ^= 1; }); },
+       "the integrity block is damaged: its CRC-32 does not match its contents"},
+      {"an UnpackedSize of 2^31 - 1, the last file grown to match",
+       [&] {
+         Change(Setup(), [](auto& b) {
+           const std::size_t last = b.size() - 5 - 28;
+           const std::int32_t offset = trailer::DecodeInt32(&b[last + 20]);
+           trailer::EncodeInt32(INT32_MAX - offset, &b[last + 24]);
+           trailer::EncodeInt32(INT32_MAX, &b[b.size() - 4]);
+         });
+       },
+       "decoding read past the end of the volumes'"},
   };
-  for (const Case& c : cases) {
-    SetUp();  // a fresh pack for each damage
-    c.damage();
-    try {
-      VerifySetup(Setup(), profile);
-      ADD_FAILURE() << c.what << " passed";
-    } catch (const PackError& error) {
-      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos)
-          << c.what << ": " << error.what();
-    }
-    // Extracting makes the same checks and leaves nothing behind.
-    EXPECT_THROW(ExtractSetup(Setup(), dir / "extracted", profile), PackError) << c.what;
-    if (fs::exists(dir / "extracted")) {
-      for (const auto& entry : fs::recursive_directory_iterator(dir / "extracted")) {
-        if (entry.is_regular_file()) ADD_FAILURE() << c.what << " left " << entry.path();
-      }
-    }
+  ExpectRefused(cases);
+}
+
+TEST_F(VerifyTest, RefusesAProfileWithAnotherNumberOfVolumes) {
+  InstallProfileRecord other = profile;
+  other.VolumeCount = 1;
+  try {
+    VerifySetup(Setup(), other);
+    ADD_FAILURE() << "verified with the wrong volume count";
+  } catch (const PackError& error) {
+    EXPECT_NE(std::string(error.what())
+                  .find("the integrity block records 2 volumes, but the profile's VolumeCount "
+                        "is 1: give the profile the setup program was packed with"),
+              std::string::npos)
+        << error.what();
   }
 }
 
