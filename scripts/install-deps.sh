@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(cmake g++ make ninja-build libcli11-dev googletest libgtest-dev libgmock-dev
           libbenchmark-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32 xvfb
-          xdotool imagemagick lhasa fonts-wine fonts-liberation python3)
+          xdotool imagemagick lhasa fonts-wine fonts-liberation python3
+          clang libclang-rt-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,6 +4,7 @@
 #   host-asan  the same under AddressSanitizer and UndefinedBehaviorSanitizer
 #   win32      the Windows build; its tests run under Wine on a private Xvfb display, on a
 #              host that can run Wine (one that runs no 32-bit programs builds it only)
+#   fuzz       the libFuzzer harnesses, each fuzzing for a bounded time (with clang++)
 # Ends with one line "tests: N passed, N failed".
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -39,6 +40,27 @@ for preset in host host-asan win32; do
     status=1
   fi
 done
+
+# The fuzz preset, when clang++ is there: each harness fuzzes for SETUP_FUZZ_SECONDS (20 by
+# default) and counts as one test.
+if command -v clang++ >/dev/null; then
+  echo "== fuzz"
+  if cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "$jobs"; then
+    log=build/fuzz/ctest.log
+    ctest --preset fuzz -j "$jobs" 2>&1 | tee "$log"
+    [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+    fuzz_passed=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed' "$log")
+    fuzz_failed=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* (Failed|Exception|Timeout|Not Run)' "$log")
+    passed=$((passed + fuzz_passed))
+    failed=$((failed + fuzz_failed))
+  else
+    echo "build of fuzz failed"
+    status=1
+  fi
+else
+  not_run="${not_run:+$not_run, }fuzz (no clang++)"
+fi
+
 [ -z "$not_run" ] || echo "tests not run: $not_run"
 echo "tests: $passed passed, $failed failed"
 exit $status
