@@ -33,10 +33,10 @@ endif()
 #   Builds one GoogleTest program. HOST_ONLY tests are left out of the Windows build; all
 #   others run under Wine there too, so both backends are proved to answer alike. Tests link
 #   the build's profile start values unless WITHOUT_PROFILE says that their LIBS need none
-#   (the codec's tests, which link the codec alone).
+#   (the codec's tests, which link the codec alone). The fuzz build makes none of them.
 function(setup_add_test name)
   cmake_parse_arguments(T "HOST_ONLY;WITHOUT_PROFILE" "" "SOURCES;LIBS" ${ARGN})
-  if(SETUP_TARGET_WINDOWS AND T_HOST_ONLY)
+  if(SETUP_FUZZ OR (SETUP_TARGET_WINDOWS AND T_HOST_ONLY))
     return()
   endif()
   add_executable(${name} ${T_SOURCES})

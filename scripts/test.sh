@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds the four presets and runs every test:
+# Sets up what is missing, builds the presets and runs every test:
 #   host       unit and scenario tests against the simulated Windows
 #   host-asan  the same under AddressSanitizer and UndefinedBehaviorSanitizer
 #   win32      the Windows build (the product): its tests run under Wine on a private Xvfb
@@ -7,6 +7,8 @@
 #   win64      the same backend, logic and tests as 64-bit programs: their tests run under
 #              wine64 in a 64-bit prefix where win32's cannot (some virtual machines run no
 #              32-bit programs at all)
+#   fuzz       the libFuzzer harnesses, each fuzzing for a bounded time (with clang++), each
+#              counted as one test
 # Both Windows builds are always built; the tests of one of them run. A line "windows tests:"
 # says which ran (win32, win64 or none) and why, above the last line "tests: N passed, N failed".
 # With Wine installed but neither architecture able to run, the script fails.
@@ -106,5 +108,19 @@ for preset in host host-asan win32 win64; do
   run_tests "$preset"
 done
 echo "windows tests: ${windows_tests:-none} ($windows_why)"
+
+# The fuzz preset, when clang++ is there: each harness fuzzes for SETUP_FUZZ_SECONDS (20 by
+# default).
+if command -v clang++ >/dev/null; then
+  echo "== fuzz"
+  if cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "$jobs"; then
+    run_tests fuzz
+  else
+    echo "build of fuzz failed"
+    status=1
+  fi
+else
+  echo "fuzz tests not run: no clang++"
+fi
 echo "tests: $passed passed, $failed failed"
 exit $status

@@ -32,7 +32,18 @@ void Failures::Clear() {
   failedCalls_ = 0;
 }
 
+int Failures::Calls(std::string_view operation) const {
+  const auto found = calls_.find(operation);
+  return found == calls_.end() ? 0 : found->second;
+}
+
 winapi::DWORD Failures::Check(std::string_view operation, std::string_view path) {
+  const auto counted = calls_.find(operation);
+  if (counted == calls_.end()) {
+    calls_.emplace(std::string(operation), 1);
+  } else {
+    ++counted->second;
+  }
   for (ActiveRule& active : rules_) {
     if (!Matches(active.rule, operation, path) || Exhausted(active.rule, active.matchedCalls)) {
       continue;

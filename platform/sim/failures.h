@@ -12,6 +12,8 @@
 // calls after them go through again. A failed call changes nothing.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,9 +35,12 @@ class Failures {
   static constexpr int kForever = -1;
 
   void Inject(FailureRule rule);
-  void Clear();
+  void Clear();  // the rules and the failed count; the call counts stay
   // How many calls the rules have failed so far.
   int FailedCalls() const { return failedCalls_; }
+  // How many calls of the operation have been checked so far, failed ones included: the
+  // count of a clean run tells which calls a rule's succeedFirst can pick.
+  int Calls(std::string_view operation) const;
 
   // Asked by every simulated operation before it acts: the error it must fail with, or
   // ERROR_SUCCESS to go on. Counts the call against the first rule that matches.
@@ -48,6 +53,7 @@ class Failures {
   };
   std::vector<ActiveRule> rules_;
   int failedCalls_ = 0;
+  std::map<std::string, int, std::less<>> calls_;
 };
 
 }  // namespace sim

@@ -189,6 +189,20 @@ TEST_F(SimFileSystemTest, InjectedFailuresHitTheChosenCallsOnly) {
   EXPECT_EQ(ReadWholeFile(machine.Path("VICTIM.BIN")), "xx");
 }
 
+TEST_F(SimFileSystemTest, EveryCheckedCallIsCountedFailedOrNot) {
+  sim::Failures& failures = machine.Machine().failures;
+  const int before = failures.Calls("WriteFile");
+  failures.Inject({"WriteFile", ERROR_CRC, "", 1, 1});
+  HANDLE file = Create(machine.Path("COUNTED.BIN"));
+  DWORD written = 0;
+  for (int call = 0; call < 3; ++call) WriteFile(file, "x", 1, &written, nullptr);
+  CloseHandle(file);
+  EXPECT_EQ(failures.Calls("WriteFile") - before, 3);
+  EXPECT_EQ(failures.Calls("NoSuchOperation"), 0);
+  failures.Clear();
+  EXPECT_EQ(failures.Calls("WriteFile") - before, 3) << "Clear keeps the counts";
+}
+
 TEST_F(SimFileSystemTest, AttributesAndTimesSetByTestsShowInSearches) {
   std::string path = machine.Path("OLD.TXT");
   WriteWholeFile(path, "x");

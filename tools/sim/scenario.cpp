@@ -125,7 +125,9 @@ Scenario ParseScenario(const std::string& text, const std::string& name) {
     const std::string source = Trim(raw);
     if (source.empty() || source[0] == '#') continue;
     try {
-      Step step = ParseStep(Tokenize(source));
+      const std::vector<Token> tokens = Tokenize(source);
+      if (tokens.empty()) continue;  // blanks that Trim keeps, such as a form feed
+      Step step = ParseStep(tokens);
       step.line = line;
       step.source = source;
       result.steps.push_back(std::move(step));

@@ -127,6 +127,7 @@ void PrepareMachine(const SetupRunOptions& options, sim::Machine& machine) {
   machine.settings.moduleFileName = options.setupPath;
   if (!options.registryPath.empty() && std::filesystem::exists(options.registryPath))
     machine.registry.LoadFile(options.registryPath);
+  ApplyFaults(options, machine);
 }
 
 int RunFromOptions(const SetupRunOptions& options, std::ostream& err) {
@@ -158,6 +159,19 @@ int RunFromOptions(const SetupRunOptions& options, std::ostream& err) {
 
 }  // namespace
 
+void ApplyFaults(const SetupRunOptions& options, sim::Machine& machine) {
+  for (const sim::FailureRule& rule : options.failures) machine.failures.Inject(rule);
+  for (const FreeSpaceLimit& limit : options.freeSpace) {
+    if (limit.letter != 0) {
+      machine.files.Drive(limit.letter).freeBytes = limit.bytes;
+      continue;
+    }
+    for (const DriveMapping& drive : options.drives) machine.files.Drive(drive.letter).freeBytes = limit.bytes;
+  }
+  for (const std::string& key : options.deniedKeys)
+    machine.registry.RestrictAccess(key, winapi::KEY_READ, true);
+}
+
 TranscriptOperator::TranscriptOperator(scenario::Scenario script, std::ostream& transcript,
                                        int turnBound, ScreenWatcher watcher)
     : player_(std::move(script), nullptr, turnBound),
@@ -184,14 +198,19 @@ void TranscriptOperator::NoteNewWindows(const sim::Screen& screen) {
   }
 }
 
+int RunSetupWithOperator(sim::Machine& machine, sim::Operator& user,
+                         const InstallProfileRecord& profile, const ShowReport& report) {
+  const OperatorInstalled installed(machine, user);
+  const sim::MachineScope scope(machine);
+  StartAsNewProcess(profile);
+  return RunGuarded(RunSetup, report);
+}
+
 int RunSetupInMachine(sim::Machine& machine, scenario::Scenario script,
                       const InstallProfileRecord& profile, std::ostream& transcript,
                       std::ostream& errors, int turnBound, const ScreenWatcher& watcher) {
   TranscriptOperator user(std::move(script), transcript, turnBound, watcher);
-  const OperatorInstalled installed(machine, user);
-  const sim::MachineScope scope(machine);
-  StartAsNewProcess(profile);
-  const int exitCode = RunGuarded(RunSetup, [&](const std::string& report) {
+  const int exitCode = RunSetupWithOperator(machine, user, profile, [&](const std::string& report) {
     errors << report << "\n";
     transcript << "error " << Quoted(report) << "\n";
   });

@@ -5,6 +5,8 @@
 //
 //   setup-sim --setup WINPATH --drive LETTER=DIR... [--registry FILE] --scenario FILE
 //             [--profile FILE] [--screen WxH] [--transcript FILE] [--turns N]
+//             [--fail KIND:N[:CODE]]... [--full-disk-after [LETTER=]BYTES]...
+//             [--deny-key KEYPATH]...
 //
 // The transcript has one line for each page and message box as it comes up, each action of
 // the scenario, each shortcut written and program started, the error report (if any) and the
@@ -24,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "core/error_report.h"
 #include "core/setup_state.h"
 #include "platform/sim/machine.h"
 #include "tools/sim/scenario.h"
@@ -55,6 +58,16 @@ class TranscriptOperator final : public sim::Operator {
   ScreenWatcher watcher_;
   std::set<winapi::HWND> seen_;
 };
+
+// Puts the options' injected faults into the machine (its drives are mapped already): the
+// --fail rules, the free space of --full-disk-after, the read-only keys of --deny-key.
+void ApplyFaults(const SetupRunOptions& options, sim::Machine& machine);
+
+// Runs the setup program's logic in `machine` as a fresh process played by `user`: the two
+// records start from `profile` and their empty state, an uncaught error's report goes to
+// `report`. Gives the program's exit code.
+int RunSetupWithOperator(sim::Machine& machine, sim::Operator& user,
+                         const InstallProfileRecord& profile, const ShowReport& report);
 
 // Runs the setup program's logic in `machine` as a fresh process: the two records start from
 // `profile` and their empty state, the scenario plays the user, an uncaught error's report

@@ -70,6 +70,96 @@ DriveMapping ParseDrive(const std::string& text) {
   return {static_cast<char>(std::toupper(static_cast<unsigned char>(text[0]))), folder};
 }
 
+// The kinds of --fail and the operations of the simulated Windows they stand for.
+struct FaultKind {
+  const char* name;
+  const char* operation;
+};
+constexpr FaultKind kFaultKinds[] = {
+    {"create", "CreateFileA"},        {"read", "ReadFile"},
+    {"write", "WriteFile"},           {"seek", "SetFilePointer"},
+    {"cut", "SetEndOfFile"},          {"size", "GetFileSize"},
+    {"close", "CloseHandle"},         {"delete", "DeleteFileA"},
+    {"find", "FindFirstFileA"},       {"mkdir", "CreateDirectoryA"},
+    {"rmdir", "RemoveDirectoryA"},    {"chdir", "SetCurrentDirectoryA"},
+    {"getattr", "GetFileAttributesA"}, {"setattr", "SetFileAttributesA"},
+    {"regcreate", "RegCreateKeyExA"}, {"regopen", "RegOpenKeyExA"},
+    {"regquery", "RegQueryValueExA"}, {"regset", "RegSetValueExA"},
+    {"regclose", "RegCloseKey"}};
+
+std::string FaultKindNames() {
+  std::string names;
+  for (const FaultKind& kind : kFaultKinds) names += (names.empty() ? "" : ", ") + std::string(kind.name);
+  return names;
+}
+
+// A decimal number of up to `digits` digits, or -1.
+std::int64_t Decimal(const std::string& text, std::size_t digits) {
+  if (text.empty() || text.size() > digits || text.find_first_not_of("0123456789") != std::string::npos)
+    return -1;
+  return std::stoll(text);
+}
+
+// KIND:N[:CODE]: the N-th call of the kind (from 1) fails once, with CODE or access denied.
+sim::FailureRule ParseFault(const std::string& text) {
+  const auto wrong = [&](const std::string& why) {
+    return UsageError("--fail " + text + ": " + why + "; write it as KIND:N[:CODE], such as " +
+                      "write:3 or read:1:23, with KIND one of " + FaultKindNames());
+  };
+  const auto first = text.find(':');
+  const auto second = first == std::string::npos ? first : text.find(':', first + 1);
+  const std::string name = text.substr(0, first);
+  const FaultKind* kind = nullptr;
+  for (const FaultKind& candidate : kFaultKinds)
+    if (name == candidate.name) kind = &candidate;
+  if (kind == nullptr) throw wrong("'" + name + "' is not a kind of operation");
+  if (first == std::string::npos) throw wrong("the number of the call is missing");
+  const std::int64_t call = Decimal(text.substr(first + 1, second - first - 1), 9);
+  if (call < 1) throw wrong("the call is counted from 1");
+  sim::FailureRule rule{kind->operation, winapi::ERROR_ACCESS_DENIED, "",
+                        static_cast<int>(call - 1), 1};
+  if (second != std::string::npos) {
+    const std::int64_t code = Decimal(text.substr(second + 1), 9);
+    if (code < 1 || code > 0xFFFF) throw wrong("the error code must be a number from 1 to 65535");
+    rule.error = static_cast<winapi::DWORD>(code);
+  }
+  return rule;
+}
+
+// [LETTER=]BYTES, the letter one of the mapped drives.
+FreeSpaceLimit ParseFreeSpace(const std::string& text, const std::vector<DriveMapping>& drives) {
+  FreeSpaceLimit limit;
+  std::string bytes = text;
+  if (text.size() > 2 && text[1] == '=' && std::isalpha(static_cast<unsigned char>(text[0]))) {
+    limit.letter = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    bytes = text.substr(2);
+    bool mapped = false;
+    for (const DriveMapping& drive : drives) mapped = mapped || drive.letter == limit.letter;
+    if (!mapped)
+      throw UsageError("--full-disk-after " + text + ": drive " + limit.letter +
+                       " is not mapped; map it with --drive " + limit.letter + "=DIR");
+  }
+  const std::int64_t value = Decimal(bytes, 15);
+  if (value < 0)
+    throw UsageError("--full-disk-after wants the bytes the drives still take, such as 100000 "
+                     "(or C=100000 for drive C alone), not '" + text + "'");
+  limit.bytes = static_cast<std::uint64_t>(value);
+  return limit;
+}
+
+// A key path that starts with one of the roots, such as HKEY_CURRENT_USER\Software\X.
+std::string ParseDeniedKey(const std::string& text) {
+  static const char* const kRoots[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER",
+                                       "HKEY_LOCAL_MACHINE", "HKEY_USERS", "HKCR", "HKCU",
+                                       "HKLM", "HKU"};
+  const std::string root = text.substr(0, text.find('\\'));
+  for (const char* name : kRoots)
+    if (root == name) return text;
+  throw UsageError("--deny-key wants a key path that starts with HKEY_CLASSES_ROOT, "
+                   "HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE or HKEY_USERS, such as "
+                   "HKEY_CURRENT_USER\\Software\\Quillatern, not '" + text + "'");
+}
+
 // The largest screen side and turn bound that each program takes.
 constexpr int kMostOfSimDemo = 100000;
 constexpr int kMostOfSetupSim = 999999;
@@ -106,7 +196,8 @@ const char* SimUsage() {
 SetupRunOptions ParseSetupRunOptions(int argc, const char* const* argv) {
   const cli::Reading reading =
       ReadPairs(argc, argv, {"--setup", "--drive", "--registry", "--scenario", "--profile",
-                             "--screen", "--transcript", "--turns"});
+                             "--screen", "--transcript", "--turns", "--fail",
+                             "--full-disk-after", "--deny-key"});
   SetupRunOptions options;
   if (reading.Count("--help") > 0) {
     options.help = true;
@@ -121,6 +212,11 @@ SetupRunOptions ParseSetupRunOptions(int argc, const char* const* argv) {
   options.profilePath = Last(reading, "--profile");
   options.transcriptPath = Last(reading, "--transcript");
   ApplyScreenAndTurns(reading, kMostOfSetupSim, options);
+  for (const std::string& fault : reading.Values("--fail")) options.failures.push_back(ParseFault(fault));
+  for (const std::string& limit : reading.Values("--full-disk-after"))
+    options.freeSpace.push_back(ParseFreeSpace(limit, options.drives));
+  for (const std::string& key : reading.Values("--deny-key"))
+    options.deniedKeys.push_back(ParseDeniedKey(key));
   if (options.setupPath.empty()) throw UsageError("--setup WINPATH is missing");
   if (options.drives.empty()) throw UsageError("--drive LETTER=DIR is missing");
   if (options.scenarioPath.empty()) throw UsageError("--scenario FILE is missing");
@@ -130,7 +226,8 @@ SetupRunOptions ParseSetupRunOptions(int argc, const char* const* argv) {
 const char* SetupRunUsage() {
   return "usage: setup-sim --setup WINPATH --drive LETTER=DIR... [--registry FILE]\n"
          "                 --scenario FILE [--profile FILE] [--screen WxH]\n"
-         "                 [--transcript FILE] [--turns N]\n"
+         "                 [--transcript FILE] [--turns N] [--fail KIND:N[:CODE]]...\n"
+         "                 [--full-disk-after [L=]BYTES]... [--deny-key KEYPATH]...\n"
          "       setup-sim --help\n"
          "Runs the setup program's logic in a simulated Windows, played by the scenario FILE,\n"
          "and exits with the setup program's exit code (0 completed or stopped, 1 after an\n"
@@ -144,7 +241,19 @@ const char* SetupRunUsage() {
          "  --screen WxH       screen size in pixels (1024x768)\n"
          "  --transcript FILE  writes each page, message box (caption, text, buttons, answer),\n"
          "                     action, shortcut, launch, error report and the exit code\n"
-         "  --turns N          idle turns a step may wait before it fails (10000)\n";
+         "  --turns N          idle turns a step may wait before it fails (10000)\n"
+         "Faults that the simulated Windows injects into the run (each repeatable):\n"
+         "  --fail KIND:N[:CODE]\n"
+         "                     the N-th call (from 1) of one kind of operation fails once,\n"
+         "                     with the Windows error CODE (5, access denied, unless given);\n"
+         "                     KIND is create, read, write, seek, cut (SetEndOfFile), size,\n"
+         "                     close, delete, find, mkdir, rmdir, chdir, getattr, setattr,\n"
+         "                     regcreate, regopen, regquery, regset or regclose\n"
+         "  --full-disk-after [L=]BYTES\n"
+         "                     drive L (every mapped drive without L=) takes only BYTES more\n"
+         "                     bytes: a longer write is cut short, as on a full disk\n"
+         "  --deny-key KEYPATH the key (e.g. HKEY_LOCAL_MACHINE\\Software) and every key below\n"
+         "                     it can be opened for reading only; writing is access denied\n";
 }
 
 }  // namespace simrun

@@ -5,12 +5,16 @@
 //   sim-demo --scenario FILE [--screen WxH] [--transcript FILE] [--turns N]
 //   setup-sim --setup WINPATH --drive LETTER=DIR... [--registry FILE] --scenario FILE
 //             [--profile FILE] [--screen WxH] [--transcript FILE] [--turns N]
+//             [--fail KIND:N[:CODE]]... [--full-disk-after [LETTER=]BYTES]...
+//             [--deny-key KEYPATH]...
 //   sim-demo --help, setup-sim --help
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/sim/failures.h"
 #include "tools/cli/command_line.h"
 #include "tools/sim/scenario_player.h"
 
@@ -33,6 +37,12 @@ struct DriveMapping {
   std::string hostFolder;
 };
 
+// --full-disk-after: the drive (0 for every mapped drive) takes only this many more bytes.
+struct FreeSpaceLimit {
+  char letter = 0;
+  std::uint64_t bytes = 0;
+};
+
 struct SetupRunOptions {
   bool help = false;
   std::string setupPath;  // the setup program's Windows path, e.g. "D:\SETUP.EXE"
@@ -44,6 +54,10 @@ struct SetupRunOptions {
   int screenHeight = 768;
   std::string transcriptPath;  // empty: no transcript
   int turnBound = scenario::ScenarioPlayer::kDefaultTurnBound;
+  // The faults the simulated Windows injects into the run, after the registry file is loaded.
+  std::vector<sim::FailureRule> failures;     // --fail: the N-th call of one kind fails once
+  std::vector<FreeSpaceLimit> freeSpace;      // --full-disk-after
+  std::vector<std::string> deniedKeys;        // --deny-key: read-only, with every subkey
 };
 
 // sim-demo's arguments after the program's name. Throws UsageError.

@@ -1,17 +1,16 @@
 #!/usr/bin/env bash
-# Builds the LZH fuzz target (lzh_fuzz.cpp) with clang, libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer, from the codec's sources alone, and runs it:
+# Fuzzes the LZH codec: builds the fuzz preset's decoder harness and runs it.
 #   tests/lzh/fuzz/run-fuzz.sh [SECONDS] [libFuzzer options...]
-# SECONDS is how long to fuzz (default 60); further options go to libFuzzer, for example
-# -jobs=4 or -runs=100000. The build, the growing corpus and any crash go to build/lzh-fuzz;
-# run ./build/lzh-fuzz/lzh_fuzz CRASH_FILE to replay a crash.
+# SECONDS defaults to 60; further options go to libFuzzer (-jobs=4, -runs=100000, ...). The
+# corpus and any crash go to build/fuzz/fuzz-work/lzh_fuzz; replay a crash with
+# build/fuzz/tests/lzh/fuzz/lzh_fuzz CRASH_FILE.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../../.." && pwd)
-out=$root/build/lzh-fuzz
 seconds=${1:-60}
 shift || true
-mkdir -p "$out/corpus"
-flags="-std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -I$root"
-clang++ $flags -o "$out/lzh_fuzz" "$root/tests/lzh/fuzz/lzh_fuzz.cpp" "$root"/lzh/*.cpp
-cd "$out"
-./lzh_fuzz -max_total_time="$seconds" -max_len=70000 -artifact_prefix="$out/" "$@" corpus
+cd "$root"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --target lzh_fuzz
+exec scripts/run-fuzzer.sh "$root/build/fuzz/tests/lzh/fuzz/lzh_fuzz" \
+  "$root/build/fuzz/fuzz-work/lzh_fuzz" "$seconds" "$root/tests/lzh/fuzz/seeds" \
+  -- -max_len=70000 "$@"

@@ -112,6 +112,14 @@ TEST(ScenarioParse, CommentsAndBlankLinesOnlyGiveNoSteps) {
   EXPECT_TRUE(ParseScenario("# nothing\n   \n\t# more\n", "t").steps.empty());
 }
 
+// Found by fuzzing: a line of blanks that the trimming keeps (a vertical tab, a form feed)
+// left no word to read the step from, and the parser read past the end of its words.
+TEST(ScenarioParse, LinesOfOtherBlanksAreBlankLines) {
+  const scenario::Scenario parsed = ParseScenario("\v\n \f \nclick 1\n\v\f\t\n", "t");
+  ASSERT_EQ(parsed.steps.size(), 1u);
+  EXPECT_EQ(parsed.steps[0].line, 3);
+}
+
 TEST(ScenarioParse, AMissingFileIsAClearError) {
   try {
     scenario::LoadScenario("/nonexistent/run.scn");

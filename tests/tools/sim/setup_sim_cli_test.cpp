@@ -107,6 +107,15 @@ TEST_F(SetupSimCliTest, RefusesAWrongCommandLineWithTheUsage) {
       {{"D:\\SETUP.EXE"}, "unknown argument 'D:\\SETUP.EXE'"},
       {{"--setup"}, "--setup wants a value"},
       {{"--screen", "big", "--setup", "x"}, "--screen wants WIDTHxHEIGHT"},
+      {{"--fail", "wirte:3"}, "--fail wirte:3: 'wirte' is not a kind of operation"},
+      {{"--fail", "write"}, "--fail write: the number of the call is missing"},
+      {{"--fail", "write:0"}, "--fail write:0: the call is counted from 1"},
+      {{"--fail", "read:2:x"}, "--fail read:2:x: the error code must be a number from 1 to 65535"},
+      {{"--fail", "read:2:70000"}, "the error code must be a number from 1 to 65535"},
+      {{"--full-disk-after", "lots"}, "--full-disk-after wants the bytes the drives still take"},
+      {{"--drive", "C=" + root.string(), "--full-disk-after", "E=10"},
+       "--full-disk-after E=10: drive E is not mapped"},
+      {{"--deny-key", "Software\\X"}, "--deny-key wants a key path that starts with HKEY_"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.args), 2) << c.message;
@@ -115,6 +124,34 @@ TEST_F(SetupSimCliTest, RefusesAWrongCommandLineWithTheUsage) {
   }
   EXPECT_EQ(Run({"--help"}), 0);
   EXPECT_NE(out.find("--drive L=DIR"), std::string::npos);
+  for (const char* option : {"--fail KIND:N[:CODE]", "--full-disk-after [L=]BYTES", "--deny-key KEYPATH"})
+    EXPECT_NE(out.find(option), std::string::npos) << option;
+}
+
+// Each fault option reaches the run: the failed call's code, the full disk, the denied key.
+TEST_F(SetupSimCliTest, InjectsTheFaultsOfItsOptions) {
+  const struct {
+    std::vector<std::string> fault;
+    int exitCode;
+    const char* report;
+    bool toTheGroupPage;  // the fault comes after the group page
+  } cases[] = {
+      {{"--fail", "read:1:21"}, 1, "\nI/O error 21.\n", false},
+      {{"--fail", "create:2"}, 1, "\nFile access denied.\n", false},
+      {{"--full-disk-after", "C=1000"}, 1, "\nDisk full.\n", false},
+      {{"--full-disk-after", "1000"}, 1, "\nDisk full.\n", false},
+      {{"--deny-key", "HKEY_LOCAL_MACHINE\\Software\\microsoft"}, 1, "Failed to create key", true},
+  };
+  std::ofstream(root / "group.scn") << "on \"Destination Directory\"\nclick 1\n"
+                                    << "on \"Program Group\"\nclick 1\n";
+  for (const auto& c : cases) {
+    fs::remove_all(root / "c" / "Program Files" / "MORVELANE");
+    std::vector<std::string> args = Typical("accept-destination.scn");
+    if (c.toTheGroupPage) args[9] = (root / "group.scn").string();
+    args.insert(args.end(), c.fault.begin(), c.fault.end());
+    EXPECT_EQ(Run(args), c.exitCode) << c.fault[1] << ": " << err;
+    EXPECT_NE(err.find(c.report), std::string::npos) << c.fault[1] << ": " << err;
+  }
 }
 
 }  // namespace
