@@ -177,24 +177,32 @@ void Print(const std::string& title, const Sweep& sweep) {
   std::cout << "\n";
 }
 
-TEST(FaultSweep, EveryFailedCallOfACleanRunEndsAsPromised) {
+// One sweep per kind of call, so that the kinds run side by side (the reads and writes
+// alone are 1,500 runs).
+class FailedCallSweep : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(FailedCallSweep, EveryFailedCallOfACleanRunEndsAsPromised) {
+  const char* kind = kKinds[GetParam()].kind;
   std::map<std::string, int> calls;
   ASSERT_EQ(RunWithFaults({}, &calls), Ending::kCompleted);
   Sweep sweep;
-  for (const auto& kind : kKinds) {
-    Sweep ofKind;
-    for (int n = 1; n <= calls[kind.kind]; ++n) {
-      const Ending ending = RunWithFaults({"--fail", std::string(kind.kind) + ":" + std::to_string(n)});
-      ++ofKind.endings[ending];
-      ++ofKind.runs;
-      ++sweep.endings[ending];
-      ++sweep.runs;
-      if (HasFailure()) return;  // the first fault found is enough to look into
-    }
-    Print(std::string("--fail ") + kind.kind + ":1.." + std::to_string(calls[kind.kind]), ofKind);
+  for (int n = 1; n <= calls[kind]; ++n) {
+    ++sweep.endings[RunWithFaults({"--fail", std::string(kind) + ":" + std::to_string(n)})];
+    ++sweep.runs;
+    if (HasFailure()) return;  // the first fault found is enough to look into
   }
-  Print("--fail, every call", sweep);
-  EXPECT_GT(sweep.endings[Ending::kReport], 0);
+  Print(std::string("--fail ") + kind + ":1.." + std::to_string(calls[kind]), sweep);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, FailedCallSweep,
+                         testing::Range<std::size_t>(0, std::size(kKinds)),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                           return std::string(kKinds[info.param].kind);
+                         });
+
+// The sweep reaches the error report: the failures are injected where the program looks.
+TEST(FaultSweep, AFailedReadEndsInTheErrorReport) {
+  EXPECT_EQ(RunWithFaults({"--fail", "read:1"}), Ending::kReport);
 }
 
 TEST(FaultSweep, AFullDiskAtAnySizeEndsAsPromised) {
