@@ -24,8 +24,12 @@ int RunVerify(cli::Arguments& args) {
 const cli::Command kVerifyCommand = {
     "verify", "verify SETUP.EXE [--profile PROFILE.ini]",
     "check a packed setup program and the volumes beside it",
-    "Checks the trailer (plain, distinct names; the files back to back from the end of the\n"
-    "main program to the unpacked size; nothing between the program image and the trailer),\n"
+    "Checks the trailer: nothing between the program image and the trailer; the rules by\n"
+    "which the setup program refuses a file list (names Windows holds as files of their own,\n"
+    "each once in any letter case and neither MainExeName nor JoinedArchiveName; a main\n"
+    "program that is not empty; every file inside the container and after the one before\n"
+    "it), reported with the record that breaks them; the files back to back from the end\n"
+    "of the main program to the unpacked size. It\n"
     "then joins the profile's volumes that lie beside SETUP.EXE and decodes them: the stream\n"
     "must be read to its end and not more than two bytes past it (the decoder's look-ahead),\n"
     "and must decode to exactly the unpacked size. The stream carries no checksum, so damage\n"
