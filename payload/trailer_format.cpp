@@ -145,7 +145,9 @@ std::string NameProblem(const std::string& name) {
   }
   if (name == "." || name == "..") return Quoted(name) + " is not a file name";
   std::string refused = RefusedCharacter(name);
-  if (!refused.empty()) return Quoted(name) + " holds a character Windows refuses (" + refused + ")";
+  if (!refused.empty()) {
+    return Quoted(name) + " holds a character Windows refuses (" + refused + ")";
+  }
   if (name.back() == '.' || name.back() == ' ') return TrailingProblem(name);
   if (IsDeviceName(name)) {
     return Quoted(name) + " is a device on Windows (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to "
