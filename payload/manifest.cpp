@@ -1,12 +1,14 @@
 #include "payload/manifest.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/errors.h"
 #include "core/file_layer.h"
 #include "core/setup_state.h"
+#include "payload/manifest_rules.h"
 #include "payload/trailer_format.h"
 #include "payload/volume_checks.h"
 
@@ -31,12 +33,15 @@ trailer::Record ReadRecord(File& file) {
   return trailer::DecodeRecord(bytes);
 }
 
-[[noreturn]] void RefuseRecord(std::size_t number, std::size_t count, const std::string& problem,
-                               const void* address) {
+// Nothing is installed from a trailer that breaks a rule of payload/manifest_rules.h.
+void RefuseBrokenRules(const std::vector<trailer::Record>& records, const void* caller) {
+  std::optional<trailer::ManifestProblem> problem =
+      trailer::FindManifestProblem(records, SetupState.UnpackedSize, InstallProfile);
+  if (!problem) return;
   throw EInOutError(kInvalidManifestCode,
-                    "Invalid data in the setup program's file list: record " +
-                        std::to_string(number) + " of " + std::to_string(count) + ": " + problem,
-                    address);
+                    "Invalid data in the setup program's file list: " +
+                        problem->Text(records.size()),
+                    caller);
 }
 
 }  // namespace
@@ -59,16 +64,16 @@ void ReadManifest() {
   // A count that does not fit the file gives a negative position: the seek raises 131.
   const auto recordsStart = static_cast<std::int32_t>(trailer::RecordsStart(file.Size(), count));
   file.Seek(recordsStart);
-  std::vector<ManifestEntry> entries;
-  entries.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    trailer::Record record = ReadRecord(file);
-    std::string problem = trailer::RecordProblem(record);
-    if (!problem.empty()) RefuseRecord(i + 1, count, problem, caller);
-    entries.push_back(record.Entry);
-  }
+  std::vector<trailer::Record> records;
+  records.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) records.push_back(ReadRecord(file));
   std::vector<VolumeCheck> volumeChecks = ReadVolumeChecks(file, recordsStart);
   file.Close();
+
+  RefuseBrokenRules(records, caller);
+  std::vector<ManifestEntry> entries;
+  entries.reserve(count);
+  for (trailer::Record& record : records) entries.push_back(std::move(record.Entry));
   SetupState.Manifest = std::move(entries);
   SetupState.VolumeChecks = std::move(volumeChecks);
 }

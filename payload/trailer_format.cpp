@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "core/paths.h"
 #include "payload/crc32.h"
 
 namespace trailer {
@@ -41,6 +42,46 @@ std::string Quoted(const std::string& name) {
     }
   }
   return text + "\"";
+}
+
+// The characters that Windows refuses in a file name besides the path separators: < > " | ?
+// * and the control characters. Empty when name holds none, else the first one as a message
+// shows it.
+std::string RefusedCharacter(const std::string& name) {
+  for (unsigned char c : name) {
+    if (c < 0x20) {
+      char escaped[32];
+      std::snprintf(escaped, sizeof escaped, "the control character \\x%02X", c);
+      return escaped;
+    }
+    if (std::string("<>\"|?*").find(static_cast<char>(c)) != std::string::npos) {
+      return std::string("\"") + static_cast<char>(c) + "\"";
+    }
+  }
+  return "";
+}
+
+// A name ending in a dot or a space: Windows drops those, so the file would be another.
+std::string TrailingProblem(const std::string& name) {
+  std::string problem = Quoted(name) + " ends in " + (name.back() == '.' ? "a dot" : "a space") +
+                        ", which Windows drops";
+  std::string::size_type kept = name.find_last_not_of(". ");
+  if (kept == std::string::npos) return problem;
+  return problem + ": it would be the file " + Quoted(name.substr(0, kept + 1));
+}
+
+// Whether Windows takes name for a device rather than a file: CON, PRN, AUX, NUL, COM1 to
+// COM9 or LPT1 to LPT9 in any case, alone or with an extension ("NUL.TXT"), blanks before
+// the dot included. The superscript digits 1, 2 and 3 of the Western code page count too.
+bool IsDeviceName(const std::string& name) {
+  std::string stem = name.substr(0, name.find('.'));
+  stem = UpperAscii(stem.erase(stem.find_last_not_of(' ') + 1));
+  if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
+  if (stem.size() != 4 || (stem.compare(0, 3, "COM") != 0 && stem.compare(0, 3, "LPT") != 0)) {
+    return false;
+  }
+  const unsigned char digit = static_cast<unsigned char>(stem[3]);
+  return (digit >= '1' && digit <= '9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3;
 }
 
 }  // namespace
@@ -194,6 +235,15 @@ std::string NameProblem(const std::string& name) {
     return Quoted(name) + " holds a path (\"\\\", \"/\" or \":\")";
   }
   if (name == "." || name == "..") return Quoted(name) + " is not a file name";
+  std::string refused = RefusedCharacter(name);
+  if (!refused.empty()) {
+    return Quoted(name) + " holds a character Windows refuses (" + refused + ")";
+  }
+  if (name.back() == '.' || name.back() == ' ') return TrailingProblem(name);
+  if (IsDeviceName(name)) {
+    return Quoted(name) + " is a device on Windows (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to "
+           "LPT9, with any extension), not a file";
+  }
   return "";
 }
 

@@ -135,9 +135,12 @@ std::string IntegrityLengthProblem(std::uint32_t length, std::int64_t recordsSta
 std::string DecodeIntegrityBlock(const std::uint8_t* bytes, std::size_t length,
                                  IntegrityBlock& block);
 
-// Empty when name is a plain file name that can be joined to a directory: 1 to 19
-// characters, no "\", "/" or ":", not "." or "..". Otherwise what is wrong with it, to follow
-// the words "the name", e.g. "\"..\" is not a file name".
+// Empty when name is a plain file name that can be joined to a directory and that Windows
+// holds as the file it names: 1 to 19 characters, no "\", "/" or ":", not "." or "..", none
+// of < > " | ? * and no control character, not ending in a dot or a space (Windows drops
+// them), and no device name (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, in any case and
+// with any extension). Otherwise what is wrong with it, to follow the words "the name", e.g.
+// "\"..\" is not a file name".
 std::string NameProblem(const std::string& name);
 
 // Empty when a stored record can be installed as it stands: a length byte of at most 19, a

@@ -1,10 +1,14 @@
 // Runs that end otherwise: missing templates, and the errors that end the program through the
 // error report with exit code 1, among them those that would otherwise corrupt the product
 // without a word.
+#include <climits>
+#include <cstring>
 #include <fstream>
+#include <map>
 
 #include "core/profile_file.h"
 #include "platform/resources.h"
+#include "tests/payload/raw_trailer.h"
 #include "tests/support/damaged_volumes.h"
 #include "tests/driver/setup_run_fixture.h"
 
@@ -217,6 +221,78 @@ TEST_F(FailureRunTest, ContainerThatCannotBeRecreatedIsOverwrittenFromItsStart) 
   EXPECT_EQ(exitCode, 0) << errors;
   ExpectProductInstalled(kDefaultDir);  // the splitting cut the longer old tail away
 }
+
+// A setup program whose trailer breaks a rule of the file list: the joining page reads the
+// list first and refuses it, so the run ends through the error report before any volume is
+// copied, and an earlier install in the destination stays as it was, byte for byte.
+struct HostileTrailer {
+  const char* name;
+  int record;  // 1 to 3, rewritten with the name, Offset and Size below
+  const char* entryName;
+  std::int32_t offset;
+  std::int32_t size;
+  const char* message;
+};
+
+class HostileTrailerTest : public FailureRunTest,
+                           public ::testing::WithParamInterface<HostileTrailer> {
+ protected:
+  // Every file and folder under the host folder, with its contents.
+  static std::map<std::string, std::string> Tree(const fs::path& root) {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+      const std::string name = fs::relative(entry.path(), root).string();
+      tree[name] = entry.is_directory() ? "<folder>" : ReadHostFile(entry.path());
+    }
+    return tree;
+  }
+};
+
+TEST_P(HostileTrailerTest, EndsBeforeAnythingIsWritten) {
+  const HostileTrailer& c = GetParam();
+  // An earlier install of the product in the destination and its help file.
+  fs::create_directories(Host("C:\\Program Files") / "MORVELANE");
+  for (const char* name : {"Morvelane.Exe", "Uninstal.exe", "MORVLIB1.DLL"}) {
+    std::ofstream(Host(kDefaultDir + "\\" + name), std::ios::binary) << "earlier " << name;
+  }
+  std::ofstream(Host("C:\\WINDOWS\\HELP\\MORVELANE.HLP"), std::ios::binary) << "earlier help";
+  {
+    std::string setup = ReadHostFile(Host("D:\\SETUP.EXE"));
+    const trailer::RecordBytes record =
+        Raw(static_cast<std::uint8_t>(std::strlen(c.entryName)), c.entryName, c.offset, c.size);
+    setup.replace(setup.size() - 5 - 28 * (4 - c.record), 28,
+                  std::string(record.begin(), record.end()));
+    std::ofstream(Host("D:\\SETUP.EXE"), std::ios::binary | std::ios::trunc) << setup;
+  }
+  const std::map<std::string, std::string> before = Tree(hostRoot / "c");
+
+  Run("accept-destination.scn");
+  ExpectReport("EInOutError",
+               std::string("Invalid data in the setup program's file list: ") + c.message + ".");
+  EXPECT_EQ(Tree(hostRoot / "c"), before);
+  EXPECT_EQ(machine.files.OpenHandleCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trailers, HostileTrailerTest,
+    ::testing::Values(
+        HostileTrailer{"EntryFarBeyondTheContainer", 1, "MORVELANE.HLP", INT32_MAX, 54003,
+                       "record 1 of 3: \"MORVELANE.HLP\" (offset 2147483647, size 54003) starts "
+                       "beyond the end of the container (the unpacked size 1286899)"},
+        HostileTrailer{"NameEndingInADot", 2, "Uninstal.exe.", 943859, 179200,
+                       "record 2 of 3: the name \"Uninstal.exe.\" ends in a dot, which Windows "
+                       "drops: it would be the file \"Uninstal.exe\""},
+        HostileTrailer{"DeviceName", 3, "NUL.DLL", 1123059, 163840,
+                       "record 3 of 3: the name \"NUL.DLL\" is a device on Windows (CON, PRN, "
+                       "AUX, NUL, COM1 to COM9, LPT1 to LPT9, with any extension), not a file"},
+        HostileTrailer{"TheJoinedArchivesName", 3, "morvelane._ql", 1123059, 163840,
+                       "record 3 of 3: the name \"morvelane._ql\" is already taken by the "
+                       "joined archive (the profile's JoinedArchiveName \"Morvelane._QL\"), "
+                       "which a stopped run deletes (letter case does not count on Windows)"},
+        HostileTrailer{"EmptyMainProgram", 1, "MORVELANE.HLP", 0, 943859,
+                       "record 1 of 3: \"MORVELANE.HLP\" (offset 0, size 943859) starts at 0, "
+                       "where the main program must stand: the main program would be empty"}),
+    [](const ::testing::TestParamInfo<HostileTrailer>& info) { return info.param.name; });
 
 TEST_F(FailureRunTest, RefusedUninstallKeyCreatesTheProductKeyNowhere) {
   const std::string uninstall =

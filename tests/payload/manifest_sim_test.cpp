@@ -1,6 +1,6 @@
 // ReadManifest on the simulated drives where it needs the simulation's settings: a module
 // file that is missing, read-only or too short for its count; the Manifest left empty by a
-// and no handle left open.
+// refused trailer; and no handle left open.
 #include "payload/manifest.h"
 
 #include <gtest/gtest.h>
@@ -67,12 +67,18 @@ TEST_F(ReadManifestTest, MissingFileIsFileNotFound) {
 }
 
 TEST_F(ReadManifestTest, OpensWithTheCallersReadOnlyMode) {
-  WriteSetup(RawTrailer({Raw(5, "A.DAT", 0, 0)}, 0));
+  WriteSetup(RawTrailer({Raw(5, "A.DAT", 10, 0)}, 10));
   machine.Machine().files.SetAttributes(setupPath, winapi::FILE_ATTRIBUTE_READONLY);
   ReadManifest();  // mode 0: a read-only file opens
   EXPECT_EQ(SetupState.Manifest.size(), 1u);
   SetupState.FileOpenMode = 2;
   ExpectIoError(5, "File access denied");
+}
+
+TEST_F(ReadManifestTest, RefusedTrailerLeavesTheManifestEmptyAndTheFileClosed) {
+  WriteSetup(RawTrailer({Raw(5, "A.DAT", 10, 5), Raw(5, "B.DAT", 12, 5)}, 20));
+  ExpectIoError(13, "record 2 of 2: \"B.DAT\" (offset 12, size 5) starts inside the entry");
+  EXPECT_TRUE(SetupState.Manifest.empty());
 }
 
 }  // namespace

@@ -141,6 +141,61 @@ TEST(TrailerNames, PlainFileNamesOnly) {
   for (const Case& c : cases) EXPECT_EQ(trailer::NameProblem(c.name), c.problem) << c.name;
 }
 
+// Names that Windows would take for another file, for a device, or not at all.
+TEST(TrailerNames, OnlyNamesWindowsHoldsAsThatFile) {
+  const std::string device =
+      " is a device on Windows (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, with any "
+      "extension), not a file";
+  const std::string refused = " holds a character Windows refuses ";
+  struct Case {
+    std::string name;
+    std::string problem;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"NUL", "\"NUL\"" + device},
+      {"NUL.TXT", "\"NUL.TXT\"" + device},
+      {"lpt1.dll", "\"lpt1.dll\"" + device},
+      {"Con", "\"Con\"" + device},
+      {"prn.tar.gz", "\"prn.tar.gz\"" + device},
+      {"aux .txt", "\"aux .txt\"" + device},
+      {"COM9", "\"COM9\"" + device},
+      {"com\xB9.txt", "\"com\xB9.txt\"" + device},
+      {"LPT5.", "\"LPT5.\" ends in a dot, which Windows drops: it would be the file \"LPT5\""},
+      {"CONFIG.SYS", ""},
+      {"NULL", ""},
+      {"COM10", ""},
+      {"LPT0", ""},
+      {"COM", ""},
+      {"AUX_.DAT", ""},
+      {"A.NUL", ""},
+      {"Uninstal.exe.",
+       "\"Uninstal.exe.\" ends in a dot, which Windows drops: it would be the file "
+       "\"Uninstal.exe\""},
+      {"README ", "\"README \" ends in a space, which Windows drops: it would be the file "
+                  "\"README\""},
+      {"A. . ", "\"A. . \" ends in a space, which Windows drops: it would be the file \"A\""},
+      {"...", "\"...\" ends in a dot, which Windows drops"},
+      {" LEADING.TXT", ""},
+      {"what?.txt", "\"what?.txt\"" + refused + "(\"?\")"},
+      {"a<b", "\"a<b\"" + refused + "(\"<\")"},
+      {"a>b", "\"a>b\"" + refused + "(\">\")"},
+      {"say\"hi\"", "\"say\"hi\"\"" + refused + "(\"\"\")"},
+      {"a|b", "\"a|b\"" + refused + "(\"|\")"},
+      {"*.*", "\"*.*\"" + refused + "(\"*\")"},
+      {"TAB\tNAME", "\"TAB\\x09NAME\"" + refused + "(the control character \\x09)"},
+      {std::string("NUL\0X", 5), "\"NUL\\x00X\"" + refused + "(the control character \\x00)"},
+      {"DEL\x7F", ""},
+      {"caf\xE9.txt", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(trailer::NameProblem(c.name), c.problem) << c.name;
+}
+
+TEST(TrailerLayout, EncodesNoNameWindowsCannotHold) {
+  for (const char* name : {"NUL.TXT", "Uninstal.exe.", "a*b"}) {
+    EXPECT_THROW(trailer::EncodeRecord({name, 10, 0}), std::invalid_argument) << name;
+  }
+}
+
 TEST(TrailerNames, RecordProblems) {
   auto record = [](std::uint8_t length, std::string name, std::int32_t offset,
                    std::int32_t size) {

@@ -2,10 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <set>
 
-#include "core/paths.h"
 #include "core/profile_file.h"
+#include "payload/manifest_rules.h"
 #include "payload/trailer_format.h"
 #include "tools/pack/container_encoding.h"
 #include "tools/pack/packed_setup.h"
@@ -18,11 +17,6 @@ namespace {
 
 constexpr std::size_t kCopyBlock = 64 * 1024;
 
-// Characters that Windows refuses in a file name, besides the path separators.
-bool IsForbiddenInName(unsigned char c) {
-  return c < 0x20 || std::string("<>\"|?*").find(static_cast<char>(c)) != std::string::npos;
-}
-
 std::uint64_t SizeOfInput(const std::string& path) {
   std::error_code error;
   if (!fs::is_regular_file(path, error)) {
@@ -31,20 +25,15 @@ std::uint64_t SizeOfInput(const std::string& path) {
   return fs::file_size(path, error);
 }
 
-// The entry of one carried file, named after the file itself.
-ManifestEntry EntryFor(const std::string& path, std::set<std::string>& upperNames) {
+// The entry of one carried file, named after the file itself, refused for a name that the
+// setup program would refuse.
+ManifestEntry EntryFor(const std::string& path, trailer::NameRegister& names) {
   std::string name = fs::path(path).filename().string();
   std::string problem = trailer::NameProblem(name);
-  if (problem.empty()) {
-    for (unsigned char c : name) {
-      if (IsForbiddenInName(c)) problem = "\"" + name + "\" holds a character Windows refuses";
-    }
-  }
-  if (!problem.empty()) throw PackError("cannot carry " + path + ": the name " + problem);
-  if (!upperNames.insert(UpperAscii(name)).second) {
-    throw PackError("cannot carry " + path + ": the name \"" + name +
-                    "\" is already taken (by another file or the main program; letter case "
-                    "does not count on Windows)");
+  if (problem.empty()) problem = names.Take(name, path);
+  if (!problem.empty()) {
+    throw PackError("cannot carry " + path + ": the name " + problem +
+                    ": rename the file and pack again");
   }
   return ManifestEntry{name, 0, 0};
 }
@@ -65,11 +54,14 @@ std::vector<ManifestEntry> LayOut(const PackOptions& options, const InstallProfi
     throw PackError(std::to_string(options.FilePaths.size()) +
                     " files given: a setup program carries at most 255 besides its main program");
   }
-  std::set<std::string> upperNames = {UpperAscii(profile.MainExeName)};
+  trailer::NameRegister names(profile);
   std::vector<ManifestEntry> entries;
   std::uint64_t end = CheckedContainerSize(SizeOfInput(options.MainPath));
+  if (end == 0) {
+    throw PackError(options.MainPath + " is empty: give the product's main program");
+  }
   for (const std::string& path : options.FilePaths) {
-    ManifestEntry entry = EntryFor(path, upperNames);
+    ManifestEntry entry = EntryFor(path, names);
     std::uint64_t size = SizeOfInput(path);
     entry.Offset = static_cast<std::int32_t>(end);
     entry.Size = static_cast<std::int32_t>(CheckedContainerSize(size));

@@ -37,9 +37,12 @@ const cli::Command kPackCommand = {
     "pack --setup SETUP.EXE --main MAIN.EXE [--file FILE]... [--profile PROFILE.ini] "
     "[--volume-size BYTES] [--best] --out DIR",
     "pack a product into its volumes and a setup program that carries its file list",
-    "The container is MAIN.EXE followed by each FILE in the order given, each stored under\n"
-    "its own name (at most 19 characters, no path, each name once in any letter case; at\n"
-    "most 255 files; at most 2,147,483,647 bytes in all). It is compressed into one LZH\n"
+    "The container is MAIN.EXE (not empty) followed by each FILE in the order given, each\n"
+    "stored under its own name: at most 19 characters, no path, none of < > \" | ? * or a\n"
+    "control character, no dot or space at the end, no device name such as NUL.TXT or\n"
+    "LPT1.DLL, each name once in any letter case and neither the profile's MainExeName nor\n"
+    "its JoinedArchiveName; at most 255 files; at most 2,147,483,647 bytes in all (the setup\n"
+    "program refuses a file list that breaks these rules). It is compressed into one LZH\n"
     "stream and split into the profile's VolumeCount volumes of as equal a size as bytes\n"
     "allow (the first ones one byte longer), named after FirstVolumeName with the extensions\n"
     ".002 to .004 for the further ones. DIR receives the volumes and a copy of SETUP.EXE with\n"

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <set>
 
 #include "core/paths.h"
 #include "payload/crc32.h"
+#include "payload/manifest_rules.h"
 #include "payload/placement.h"
 #include "tools/pack/pe_image.h"
 
@@ -22,34 +22,22 @@ std::vector<std::uint8_t> ReadTail(std::ifstream& in, std::uint64_t position, st
   return bytes;
 }
 
-// The rule of the files' order: back to back from the main program's end to UnpackedSize.
-std::string LayoutProblem(const PackedSetup& setup) {
+// Beyond what the setup program needs, setup-pack writes the files back to back from the
+// main program's end to UnpackedSize; a trailer without gaps says that it was not altered.
+std::string GapProblem(const PackedSetup& setup) {
   std::int64_t end = -1;
-  for (const trailer::Record& record : setup.Records) {
-    const ManifestEntry& entry = record.Entry;
+  for (std::size_t i = 0; i < setup.Records.size(); ++i) {
+    const ManifestEntry& entry = setup.Records[i].Entry;
     if (end >= 0 && entry.Offset != end) {
-      return "\"" + entry.Name + "\" starts at " + std::to_string(entry.Offset) +
+      return "record " + std::to_string(i + 1) + " of " + std::to_string(setup.Records.size()) +
+             ": \"" + entry.Name + "\" starts at " + std::to_string(entry.Offset) +
              " instead of at the end of the file before it, " + std::to_string(end);
     }
     end = std::int64_t{entry.Offset} + entry.Size;
   }
-  if (end > INT32_MAX) return "the files end beyond 2,147,483,647 bytes";
-  if (setup.Tail.UnpackedSize < 0) return "the unpacked size is negative";
   if (end >= 0 && end != setup.Tail.UnpackedSize) {
     return "the unpacked size " + std::to_string(setup.Tail.UnpackedSize) +
            " is not the end of the last file, " + std::to_string(end);
-  }
-  return "";
-}
-
-std::string NamesProblem(const PackedSetup& setup, const InstallProfileRecord& profile) {
-  std::set<std::string> seen = {UpperAscii(profile.MainExeName)};
-  for (const trailer::Record& record : setup.Records) {
-    std::string problem = trailer::RecordProblem(record);
-    if (!problem.empty()) return problem;
-    if (!seen.insert(UpperAscii(record.Entry.Name)).second) {
-      return "the name \"" + record.Entry.Name + "\" stands twice (or is the main program's)";
-    }
   }
   return "";
 }
@@ -118,8 +106,9 @@ std::string TrailerProblem(const PackedSetup& setup, const InstallProfileRecord&
            std::to_string(behindImage) + " bytes long" +
            (setup.Integrity ? " with its integrity block" : "");
   }
-  std::string problem = NamesProblem(setup, profile);
-  return problem.empty() ? LayoutProblem(setup) : problem;
+  std::optional<trailer::ManifestProblem> problem =
+      trailer::FindManifestProblem(setup.Records, setup.Tail.UnpackedSize, profile);
+  return problem ? problem->Text(setup.Records.size()) : GapProblem(setup);
 }
 
 VolumeCheck MeasureVolume(const std::string& path) {

@@ -38,10 +38,12 @@ struct PackedSetup {
 PackedSetup ReadPackedSetup(const std::string& path);
 
 // Empty when the trailer is one that setup-pack writes and the setup program can install:
-// plain, distinct names other than the main program's, Offsets and Sizes that are not
-// negative, the files back to back from the end of the main program to UnpackedSize, an
-// integrity block that is not damaged (when there is one), and (for a PE image) nothing
-// between the image and the block or trailer. Otherwise the first problem.
+// (for a PE image) nothing between the image and the integrity block or trailer; an
+// integrity block that is not damaged (when there is one); the rules of ReadManifest
+// (payload/manifest_rules.h: names Windows holds as files of their own, other than the
+// profile's MainExeName and JoinedArchiveName, every entry inside the container in order);
+// and the files back to back from the end of the main program to UnpackedSize. Otherwise
+// the first rule broken, with the record that breaks it.
 std::string TrailerProblem(const PackedSetup& setup, const InstallProfileRecord& profile);
 
 // The size and CRC-32 of the file at path, as the integrity block records a volume. Throws

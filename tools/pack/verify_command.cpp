@@ -25,14 +25,18 @@ int RunVerify(cli::Arguments& args) {
 const cli::Command kVerifyCommand = {
     "verify", "verify SETUP.EXE [--profile PROFILE.ini]",
     "check a packed setup program and the volumes beside it",
-    "Checks the trailer (plain, distinct names; the files back to back from the end of the\n"
-    "main program to the unpacked size; a sound integrity block; nothing between the program\n"
-    "image and the block and trailer), then the profile's volumes that lie beside SETUP.EXE\n"
-    "against the integrity block: as many as it records, each of its recorded size (before\n"
-    "anything is read) and CRC-32. Then it joins and decodes them: the stream must be read to\n"
-    "its end and not more than two bytes past it (the decoder's look-ahead; decoding stops\n"
-    "there), and must decode to exactly the unpacked size. A setup program packed without an\n"
-    "integrity block is checked by its stream alone, which carries no checksum, so damage\n"
-    "that keeps its length can pass. Exit code 0 when sound, 1 with the reason.\n\n"
+    "Checks the trailer: nothing between the program image and the integrity block and\n"
+    "trailer; a sound integrity block; the rules by which the setup program refuses a file\n"
+    "list (names Windows holds as files of their own, each once in any letter case and\n"
+    "neither MainExeName nor JoinedArchiveName; a main program that is not empty; every file\n"
+    "inside the container and after the one before it), reported with the record that breaks\n"
+    "them; the files back to back from the end of the main program to the unpacked size.\n"
+    "Then it checks the profile's volumes that lie beside SETUP.EXE against the integrity\n"
+    "block: as many as it records, each of its recorded size (before anything is read) and\n"
+    "CRC-32. Then it joins and decodes them: the stream must be read to its end and not more\n"
+    "than two bytes past it (the decoder's look-ahead; decoding stops there), and must decode\n"
+    "to exactly the unpacked size. A setup program packed without an integrity block is\n"
+    "checked by its stream alone, which carries no checksum, so damage that keeps its length\n"
+    "can pass. Exit code 0 when sound, 1 with the reason.\n\n"
     "  --profile PROFILE.ini  the installation profile (default: the build's own)\n",
     {{}, {"--profile"}}, RunVerify};

@@ -155,16 +155,43 @@ TEST_F(PackTest, RefusesNamesTheSetupCannotInstall) {
       // Names that only other systems' files can have.
       {{{"A:B", 1}}, "\"A:B\" holds a path"},
       {{{"what?.txt", 1}}, "\"what?.txt\" holds a character Windows refuses"},
-      {{{"dir\\file.txt", 1}}, "holds a path"},
+      {{{"dir\\file.txt", 1}}, "\"dir\\file.txt\" holds a path"},
+      {{{"a<b.txt", 1}}, "\"a<b.txt\" holds a character Windows refuses (\"<\")"},
+      {{{"bell\a.txt", 1}},
+       "\"bell\\x07.txt\" holds a character Windows refuses (the control character \\x07)"},
+      {{{"NUL.TXT", 1}}, "\"NUL.TXT\" is a device on Windows"},
+      {{{"lpt1.dll", 1}}, "\"lpt1.dll\" is a device on Windows"},
+      {{{"Con", 1}}, "\"Con\" is a device on Windows"},
+      {{{"Uninstal.exe.", 1}},
+       "\"Uninstal.exe.\" ends in a dot, which Windows drops: it would be the file "
+       "\"Uninstal.exe\""},
+      {{{"README ", 1}}, "\"README \" ends in a space, which Windows drops"},
 #endif
+      {{{"Morvelane._QL", 1}},
+       "\"Morvelane._QL\" is already taken by the joined archive (the profile's "
+       "JoinedArchiveName \"Morvelane._QL\"), which a stopped run deletes"},
+      {{{"morvelane._ql", 1}},
+       "\"morvelane._ql\" is already taken by the joined archive (the profile's "
+       "JoinedArchiveName \"Morvelane._QL\"), which a stopped run deletes (letter case does "
+       "not count on Windows)"},
   };
-  for (const Case& c : cases) ExpectRefused(Product(c.files), c.message);
+  for (const Case& c : cases) {
+    PackOptions options = Product(c.files);
+    ExpectRefused(options, "cannot carry " + options.FilePaths[0] + ": the name " + c.message);
+    ExpectRefused(options, ": rename the file and pack again");
+  }
+}
+
+TEST_F(PackTest, RefusesAnEmptyMainProgram) {
+  PackOptions options = Product({{"a.dat", 10}}, 0);
+  ExpectRefused(options, options.MainPath + " is empty: give the product's main program");
 }
 
 TEST_F(PackTest, RefusesTheSameNameInAnyLetterCase) {
   PackOptions options = Product({{"readme.txt", 10}});
   options.FilePaths.push_back(dir.Write("other/README.TXT", SampleData(5, 9)));
-  ExpectRefused(options, "\"README.TXT\" is already taken");
+  ExpectRefused(options, "\"README.TXT\" is already taken by " + options.FilePaths[0] +
+                             " (letter case does not count on Windows)");
 }
 
 TEST_F(PackTest, RefusesMoreThan255Files) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
+#include "tests/payload/raw_trailer.h"
 #include "tests/support/damaged_volumes.h"
 #include "tests/tools/pack/pack_fixture.h"
 #include "tools/pack/packed_setup.h"
@@ -189,6 +191,74 @@ TEST_F(VerifyTest, RefusesAProfileWithAnotherNumberOfVolumes) {
                         "is 1: give the profile the setup program was packed with"),
               std::string::npos)
         << error.what();
+  }
+}
+
+// The record `number` (1 or 2) of a trailer with two records, rewritten as given.
+void PutRecord(const std::string& setup, int number, const trailer::RecordBytes& record) {
+  Change(setup, [&](auto& b) {
+    std::copy(record.begin(), record.end(), b.end() - 5 - 28 * (3 - number));
+  });
+}
+
+// Each rule that the setup program applies to a trailer, broken in a packed setup: verify
+// names the rule and the record, and extract refuses alike. The sound trailer holds
+// MORVELANE.HLP at 30000 (54003 bytes) and Uninstal.exe at 84003 (40000 bytes), to 124003.
+TEST_F(VerifyTest, SaysWhichRuleATrailerBreaks) {
+  struct Case {
+    std::function<void()> damage;
+    std::string rule;
+  };
+  const Case cases[] = {
+      {[&] { PutRecord(Setup(), 2, Raw(7, "NUL.EXE", 84003, 40000)); },
+       "record 2 of 2: the name \"NUL.EXE\" is a device on Windows"},
+      {[&] { PutRecord(Setup(), 2, Raw(13, "Uninstal.exe.", 84003, 40000)); },
+       "record 2 of 2: the name \"Uninstal.exe.\" ends in a dot, which Windows drops"},
+      {[&] { PutRecord(Setup(), 2, Raw(13, "MORVELANE.hlp", 84003, 40000)); },
+       "record 2 of 2: the name \"MORVELANE.hlp\" is already taken by record 1, "
+       "\"MORVELANE.HLP\" (letter case does not count on Windows)"},
+      {[&] { PutRecord(Setup(), 2, Raw(13, "Morvelane.Exe", 84003, 40000)); },
+       "record 2 of 2: the name \"Morvelane.Exe\" is already taken by the main program"},
+      {[&] { PutRecord(Setup(), 2, Raw(13, "Morvelane._QL", 84003, 40000)); },
+       "record 2 of 2: the name \"Morvelane._QL\" is already taken by the joined archive"},
+      {[&] { PutRecord(Setup(), 1, Raw(13, "MORVELANE.HLP", 0, 84003)); },
+       "record 1 of 2: \"MORVELANE.HLP\" (offset 0, size 84003) starts at 0, where the main "
+       "program must stand"},
+      {[&] { PutRecord(Setup(), 2, Raw(12, "Uninstal.exe", 29999, 40000)); },
+       "record 2 of 2: \"Uninstal.exe\" (offset 29999, size 40000) starts before the entry "
+       "ahead of it, \"MORVELANE.HLP\" (offset 30000, size 54003): the entries are out of order"},
+      {[&] { PutRecord(Setup(), 2, Raw(12, "Uninstal.exe", 84002, 40001)); },
+       "record 2 of 2: \"Uninstal.exe\" (offset 84002, size 40001) starts inside the entry "
+       "ahead of it, \"MORVELANE.HLP\" (offset 30000, size 54003), which ends at 84003: the "
+       "entries overlap"},
+      {[&] { PutRecord(Setup(), 2, Raw(12, "Uninstal.exe", INT32_MAX, 40000)); },
+       "record 2 of 2: \"Uninstal.exe\" (offset 2147483647, size 40000) starts beyond the end "
+       "of the container (the unpacked size 124003)"},
+      {[&] { PutRecord(Setup(), 2, Raw(12, "Uninstal.exe", 84003, 40001)); },
+       "record 2 of 2: \"Uninstal.exe\" (offset 84003, size 40001) ends at 124004, beyond the "
+       "end of the container (the unpacked size 124003)"},
+      {[&] { Change(Setup(), [](auto& b) { trailer::EncodeInt32(-1, &b[b.size() - 4]); }); },
+       "the unpacked size -1 is negative"},
+      // Sound for the setup program, but not as setup-pack writes it.
+      {[&] { PutRecord(Setup(), 2, Raw(12, "Uninstal.exe", 84004, 39999)); },
+       "record 2 of 2: \"Uninstal.exe\" starts at 84004 instead of at the end of the file "
+       "before it, 84003"},
+      {[&] { Change(Setup(), [](auto& b) { trailer::EncodeInt32(124004, &b[b.size() - 4]); }); },
+       "the unpacked size 124004 is not the end of the last file, 124003"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    c.damage();
+    try {
+      VerifySetup(Setup(), profile);
+      ADD_FAILURE() << c.rule << ": passed";
+    } catch (const PackError& error) {
+      EXPECT_NE(std::string(error.what()).find(Setup() + ": the trailer is not sound: " + c.rule),
+                std::string::npos)
+          << error.what();
+    }
+    EXPECT_THROW(ExtractSetup(Setup(), dir / "extracted", profile), PackError) << c.rule;
+    EXPECT_FALSE(fs::exists(dir / "extracted")) << c.rule;
   }
 }
 
