@@ -18,6 +18,7 @@ namespace {
 constexpr std::size_t kSlots = 272;
 constexpr std::size_t kMaxPath = 4096;
 
+// used: 0 free, 1 a file, 2 a folder.
 struct Slot {
   volatile std::sig_atomic_t used;
   char path[kMaxPath];
@@ -31,8 +32,11 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 static_assert(std::size(kSignals) == kHandledSignals);
 
 extern "C" void RemoveAndEnd(int signal) {
-  for (Slot& slot : slots) {
-    if (slot.used) ::unlink(slot.path);
+  for (const Slot& slot : slots) {
+    if (slot.used == 1) ::unlink(slot.path);
+  }
+  for (std::size_t i = kSlots; i-- > 0;) {
+    if (slots[i].used == 2) ::rmdir(slots[i].path);
   }
   // SA_RESETHAND put the default action back; the signal is blocked until this returns.
   ::raise(signal);
@@ -64,7 +68,7 @@ Handlers::~Handlers() {
 #endif
 }
 
-Registration::Registration(const std::filesystem::path& path) {
+Registration::Registration(const std::filesystem::path& path, Kind kind) {
   const std::string text = path.string();
   if (text.size() >= kMaxPath) throw PackError("the path " + text + " is too long");
   for (slot_ = 0; slot_ < kSlots && slots[slot_].used; ++slot_) {
@@ -72,7 +76,7 @@ Registration::Registration(const std::filesystem::path& path) {
   if (slot_ == kSlots) throw PackError("too many files to write at once");
   std::memcpy(slots[slot_].path, text.c_str(), text.size() + 1);
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  slots[slot_].used = 1;
+  slots[slot_].used = kind == Kind::kFile ? 1 : 2;
 }
 
 Registration::~Registration() {

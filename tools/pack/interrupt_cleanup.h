@@ -1,6 +1,6 @@
-// Temporary files removed when SIGINT, SIGTERM or SIGHUP ends setup-pack: the handler
-// unlinks every name still registered and then lets the signal end the program as it would
-// have. The names live in fixed storage, since a handler may neither allocate nor lock.
+// Temporary files, and the folders made for them, removed when SIGINT, SIGTERM or SIGHUP ends
+// setup-pack: the handler unlinks every file still registered, removes the folders (the last
+// registered first, when empty) and then lets the signal end the program as it would have. The names live in fixed storage, since a handler may neither allocate nor lock.
 // On Windows, where a console's Ctrl+C runs on a thread of its own, nothing is installed.
 #pragma once
 
@@ -30,11 +30,12 @@ class Handlers {
 #endif
 };
 
-// A name to unlink on a signal, for as long as the Registration lives. Throws PackError when
-// the storage is full or the path too long for it.
+// A file to unlink or a folder to remove on a signal, for as long as the Registration lives.
+// Throws PackError when the storage is full or the path too long for it.
 class Registration {
  public:
-  explicit Registration(const std::filesystem::path& path);
+  enum class Kind { kFile, kFolder };
+  Registration(const std::filesystem::path& path, Kind kind);
   ~Registration();
   Registration(Registration&& other) noexcept;
   Registration& operator=(Registration&&) = delete;

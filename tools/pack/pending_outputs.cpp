@@ -50,13 +50,17 @@ void PendingOutputs::MakeFolder(const fs::path& folder) {
     missing.push_back(path);
     if (path == path.parent_path()) break;
   }
+  interrupt_cleanup::SignalsHeld holdSignals;  // no folder is made without its registration
   std::error_code error;
   fs::create_directories(folder, error);
   if (error || !fs::is_directory(folder)) {
     throw PackError("cannot make the folder " + folder.string() + ": " +
                     (error ? error.message() : "a file holds its name"));
   }
-  madeFolders_.insert(madeFolders_.end(), missing.rbegin(), missing.rend());
+  for (auto made = missing.rbegin(); made != missing.rend(); ++made) {
+    madeFolders_.push_back(*made);
+    folderRegistrations_.emplace_back(*made, interrupt_cleanup::Registration::Kind::kFolder);
+  }
 }
 
 void PendingOutputs::Reserve(const std::vector<fs::path>& finals) {
@@ -86,7 +90,8 @@ void PendingOutputs::Reserve(const std::vector<fs::path>& finals) {
   for (const fs::path& final : finals) {
     interrupt_cleanup::SignalsHeld holdSignals;  // a temporary is never made without its registration
     NewFile file = NewFile::Beside(final);
-    interrupt_cleanup::Registration registration(file.Path());
+    interrupt_cleanup::Registration registration(file.Path(),
+                                                 interrupt_cleanup::Registration::Kind::kFile);
     outputs_.push_back(Output{final, std::move(file), std::move(registration)});
   }
 }
@@ -94,7 +99,10 @@ void PendingOutputs::Reserve(const std::vector<fs::path>& finals) {
 std::vector<std::pair<fs::path, fs::path>> PendingOutputs::SetAsideExisting() {
   std::vector<std::pair<fs::path, fs::path>> setAside;
   for (const Output& output : outputs_) {
-    if (!replaceExisting_ || !Exists(output.final)) continue;
+    std::error_code ignored;
+    fs::file_status status = fs::symlink_status(output.final, ignored);
+    // A folder that appeared since Reserve is not moved: the rename below then fails.
+    if (!replaceExisting_ || !fs::exists(status) || fs::is_directory(status)) continue;
     for (int attempt = 1;; ++attempt) {
       fs::path spare = SpareNameBeside(output.final, ".old");
       if (RenameNoReplace(output.final, spare)) {
@@ -122,13 +130,14 @@ void PendingOutputs::Commit() {
       continue;
     }
     const std::string reason =
-        errno == EEXIST ? "a file of that name appeared meanwhile" : SystemReason(errno);
+        errno == EEXIST ? "something of that name appeared meanwhile" : SystemReason(errno);
     for (const Output* done : placed) MoveBack(done->final, done->file.Path());
     PutBack(setAside);
     throw PackError("cannot put " + output.final.string() + " in place: " + reason +
                     "; the output folder is left as it was");
   }
   committed_ = true;
+  folderRegistrations_.clear();
   for (const auto& setAsideFile : setAside) {
     std::error_code ignored;
     fs::remove(setAsideFile.first, ignored);

@@ -46,5 +46,6 @@ class PendingOutputs {
   interrupt_cleanup::Handlers handlers_;
   std::vector<Output> outputs_;
   std::vector<std::filesystem::path> madeFolders_;  // outer ones first
+  std::vector<interrupt_cleanup::Registration> folderRegistrations_;
   bool committed_ = false;
 };
