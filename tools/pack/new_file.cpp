@@ -80,9 +80,7 @@ NewFile NewFile::Beside(const fs::path& final) {
 }
 
 NewFile::NewFile(int descriptor, fs::path path, fs::path final)
-    : descriptor_(descriptor), path_(std::move(path)), final_(std::move(final)) {
-  buffer_.reserve(kBufferSize);
-}
+    : descriptor_(descriptor), path_(std::move(path)), final_(std::move(final)) {}
 
 NewFile::NewFile(NewFile&& other) noexcept
     : descriptor_(other.descriptor_),
@@ -97,6 +95,7 @@ NewFile::~NewFile() {
 }
 
 void NewFile::Write(const std::uint8_t* data, std::size_t size) {
+  if (buffer_.capacity() == 0) buffer_.reserve(kBufferSize);
   if (buffer_.size() + size > kBufferSize) Flush();
   if (size >= kBufferSize) {
     WriteAll(data, size);
@@ -129,7 +128,9 @@ void NewFile::Truncate(std::uint64_t size) {
 }
 
 void NewFile::Close() {
+  if (descriptor_ < 0) return;
   Flush();
+  buffer_ = std::vector<std::uint8_t>();
   int descriptor = descriptor_;
   descriptor_ = -1;
   if (CloseDescriptor(descriptor) != 0) Fail("write");

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-// A file that this run created, open for reading and writing, with a buffer for small writes.
+// A file that this run created, open for reading and writing, with a buffer for small writes
+// (held from the first write until Close).
 // Every failure throws PackError "cannot write FINAL: reason" (the system's words), naming
 // the file that the user asked for rather than its temporary.
 class NewFile {
@@ -33,7 +34,7 @@ class NewFile {
   void Seek(std::uint64_t offset);
   // Cuts the file to size bytes.
   void Truncate(std::uint64_t size);
-  // Writes what is buffered and closes the file, which then takes no more calls.
+  // Writes what is buffered and closes the file, which then takes no more calls but Close.
   void Close();
   // Closes the file without writing what is buffered, and removes it.
   void Discard() noexcept;

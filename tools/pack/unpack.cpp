@@ -41,6 +41,7 @@ class ContainerFiles {
   void Write(const std::uint8_t* bytes, std::size_t count) {
     while (count > 0 && next_ < sizes_.size()) {
       if (written_ == sizes_[next_]) {
+        outputs_.File(next_).Close();  // its buffer goes now, not at the commit
         ++next_;
         written_ = 0;
         continue;
