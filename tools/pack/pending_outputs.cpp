@@ -53,13 +53,13 @@ void PendingOutputs::MakeFolder(const fs::path& folder) {
   interrupt_cleanup::SignalsHeld holdSignals;  // no folder is made without its registration
   std::error_code error;
   fs::create_directories(folder, error);
+  for (auto made = missing.rbegin(); made != missing.rend() && Exists(*made); ++made) {
+    madeFolders_.push_back(*made);
+    folderRegistrations_.emplace_back(*made, interrupt_cleanup::Registration::Kind::kFolder);
+  }
   if (error || !fs::is_directory(folder)) {
     throw PackError("cannot make the folder " + folder.string() + ": " +
                     (error ? error.message() : "a file holds its name"));
-  }
-  for (auto made = missing.rbegin(); made != missing.rend(); ++made) {
-    madeFolders_.push_back(*made);
-    folderRegistrations_.emplace_back(*made, interrupt_cleanup::Registration::Kind::kFolder);
   }
 }
 
