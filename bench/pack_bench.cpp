@@ -41,6 +41,7 @@ struct Workspace {
   Workspace() {
     product = MakeProduct(dir / "in", 100);
     product.OutDir = (dir / "out").string();
+    product.Force = true;  // each repetition replaces the last one's files
   }
   test_support::TempDir folder{"setup-pack-bench-"};
   const fs::path& dir = folder.Path();
@@ -66,7 +67,7 @@ void BM_Extract100MB(benchmark::State& state) {
   std::string setup = (workspace.dir / "out" / "SETUP.EXE").string();
   if (!fs::exists(setup)) Pack(workspace.product);
   InstallProfileRecord profile = ProfileFor(std::nullopt);
-  for (auto _ : state) ExtractSetup(setup, (workspace.dir / "extracted").string(), profile);
+  for (auto _ : state) ExtractSetup(setup, (workspace.dir / "extracted").string(), profile, true);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 100 * kMegabyte));
 }
 

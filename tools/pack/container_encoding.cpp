@@ -33,17 +33,12 @@ void EncodeFile(const std::string& path, lzh::LzhEncoder& encoder, ProgressBar& 
 }  // namespace
 
 std::uint64_t EncodeContainer(const std::vector<std::string>& parts, bool best,
-                              const fs::path& stream) {
-  std::ofstream out(stream, std::ios::binary | std::ios::trunc);
-  if (!out) throw PackError("cannot write " + stream.string());
+                              NewFile& stream) {
   lzh::LzhEncoder encoder(
-      [&out](const std::uint8_t* data, std::size_t size) {
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-      },
+      [&stream](const std::uint8_t* data, std::size_t size) { stream.Write(data, size); },
       best ? lzh::EncodeLevel::kBest : lzh::EncodeLevel::kDefault);
   ProgressBar progress("packing", TotalSize(parts));
   for (const std::string& part : parts) EncodeFile(part, encoder, progress);
   encoder.Finish();
-  if (!out.flush()) throw PackError("cannot write " + stream.string());
   return encoder.OutputSize();
 }

@@ -3,12 +3,13 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-// Encodes the files at parts, in order, as one container into the file at stream (created or
-// emptied) and gives the stream's size. Shows a progress bar for long work.
+#include "tools/pack/new_file.h"
+
+// Encodes the files at parts, in order, as one container into stream, from its current
+// position, and gives the stream's size. Shows a progress bar for long work.
 // Throws PackError when a file cannot be read or the stream cannot be written.
 std::uint64_t EncodeContainer(const std::vector<std::string>& parts, bool best,
-                              const std::filesystem::path& stream);
+                              NewFile& stream);

@@ -10,10 +10,11 @@ namespace {
 
 int RunExtract(cli::Arguments& args) {
   InstallProfileRecord profile = TakeProfile(args);
+  const bool force = args.TakeFlag("--force");
   std::string setup = args.TakeOperand("SETUP.EXE");
   std::string outDir = args.TakeOperand("DIR");
   args.ExpectNoMore();
-  CheckedSetup checked = ExtractSetup(setup, outDir, profile);
+  CheckedSetup checked = ExtractSetup(setup, outDir, profile, force);
   std::cout << "extracted the main program and " << FileCount(checked.FileCount) << ", "
             << checked.UnpackedSize << " bytes, into " << outDir << '\n';
   return 0;
@@ -22,10 +23,12 @@ int RunExtract(cli::Arguments& args) {
 }  // namespace
 
 const cli::Command kExtractCommand = {
-    "extract", "extract SETUP.EXE DIR [--profile PROFILE.ini]",
+    "extract", "extract SETUP.EXE DIR [--profile PROFILE.ini] [--force]",
     "unpack a packed setup program's product into a folder",
     "Writes the main program (as the profile's MainExeName) and every entry into DIR, help\n"
     "files (.HLP) into DIR/Help, after the same checks as 'verify'. The files are put in\n"
-    "place only when all of them are sound; a failed extract leaves none behind.\n\n"
-    "  --profile PROFILE.ini  the installation profile (default: the build's own)\n",
-    {{}, {"--profile"}}, RunExtract};
+    "place only when all of them are sound; a failed or interrupted extract leaves none\n"
+    "behind. Files of those names already in DIR are refused (a link or a folder always is).\n\n"
+    "  --profile PROFILE.ini  the installation profile (default: the build's own)\n"
+    "  --force                replace the files of those names already in DIR\n",
+    {{"--force"}, {"--profile"}}, RunExtract};

@@ -34,6 +34,20 @@ std::string IntegrityLine(const PackedSetup& setup) {
 
 }  // namespace
 
+std::string Printable(const std::string& name) {
+  std::string text;
+  for (unsigned char c : name) {
+    if (c < 0x20 || c == 0x7F || c == '\\') {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02X", c);
+      text += c == '\\' ? std::string("\\\\") : std::string(escape);
+    } else {
+      text += static_cast<char>(c);
+    }
+  }
+  return text;
+}
+
 void ListSetup(const std::string& setupPath, std::ostream& out) {
   PackedSetup setup = ReadPackedSetup(setupPath);
   std::int32_t mainSize = setup.Records.empty() ? setup.Tail.UnpackedSize
@@ -44,11 +58,11 @@ void ListSetup(const std::string& setupPath, std::ostream& out) {
   out << Row("(main program)", "0", std::to_string(mainSize),
              "install folder, under the profile's MainExeName");
   for (const trailer::Record& record : setup.Records) {
-    out << Row(record.Entry.Name, std::to_string(record.Entry.Offset),
+    out << Row(Printable(record.Entry.Name), std::to_string(record.Entry.Offset),
                std::to_string(record.Entry.Size), PlacementWords(record.Entry.Name));
   }
   out << IntegrityLine(setup);
   // A trailer has no signature: say so when what was read cannot be a packer's trailer.
   std::string problem = TrailerProblem(setup, ProfileStartValues());
-  if (!problem.empty()) out << "warning: the trailer is not sound: " << problem << '\n';
+  if (!problem.empty()) out << "warning: the trailer is not sound: " << Printable(problem) << '\n';
 }

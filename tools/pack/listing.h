@@ -4,6 +4,10 @@
 #include <ostream>
 #include <string>
 
+// name as a listing shows it: control characters (and DEL) as \xHH, a backslash doubled,
+// so that a name can neither move the terminal's cursor nor pass for another.
+std::string Printable(const std::string& name);
+
 // Writes the unpacked size and, for each entry, its name, offset, size and where the setup
 // program places it, and a warning line when the trailer breaks the rules that a packed
 // setup keeps (packed_setup.h), judged with the build's profile. Throws PackError when the

@@ -100,27 +100,24 @@ void CheckOutDirHoldsNoInput(const PackOptions& options, const fs::path& outDir)
   }
 }
 
-void CopyRange(std::ifstream& in, std::uint64_t size, const fs::path& target) {
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  std::vector<char> block(kCopyBlock);
-  while (size > 0 && out) {
-    std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(size, kCopyBlock));
-    if (!in.read(block.data(), static_cast<std::streamsize>(n))) break;
-    out.write(block.data(), static_cast<std::streamsize>(n));
-    size -= n;
+// Splits the stream, written whole into the first volume's file, into the volumes: the later
+// parts are copied out, and the first file is cut to become volume 1.
+void SplitStream(PendingOutputs& outputs, const std::vector<std::uint64_t>& sizes) {
+  NewFile& stream = outputs.File(0);
+  stream.Seek(sizes[0]);
+  std::vector<std::uint8_t> block(kCopyBlock);
+  for (std::size_t i = 1; i < sizes.size(); ++i) {
+    for (std::uint64_t left = sizes[i]; left > 0;) {
+      std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, kCopyBlock));
+      if (stream.Read(block.data(), n) != n) {
+        throw PackError("cannot read back " + stream.Path().string() + ": it is shorter than " +
+                        "what was written");
+      }
+      outputs.File(i).Write(block.data(), n);
+      left -= n;
+    }
   }
-  if (size > 0 || !out.flush()) throw PackError("cannot write " + target.string());
-}
-
-// Splits the stream file into the volumes: the later parts are copied out, and the stream
-// file itself is cut to become volume 1.
-void SplitStream(const fs::path& stream, const std::vector<std::uint64_t>& sizes,
-                 const std::vector<fs::path>& volumes) {
-  std::ifstream in(stream, std::ios::binary);
-  in.seekg(static_cast<std::streamoff>(sizes[0]));
-  for (std::size_t i = 1; i < sizes.size(); ++i) CopyRange(in, sizes[i], volumes[i]);
-  in.close();
-  fs::resize_file(stream, sizes[0]);
+  stream.Truncate(sizes[0]);
 }
 
 void CheckStreamFits(std::uint64_t streamSize, int count,
@@ -138,20 +135,28 @@ void CheckStreamFits(std::uint64_t streamSize, int count,
 }
 
 void WriteSetupCopy(const std::string& setupPath, const std::vector<std::uint8_t>& trailerBytes,
-                    const fs::path& target) {
+                    NewFile& target) {
   std::ifstream in(setupPath, std::ios::binary);
-  CopyRange(in, SizeOfInput(setupPath), target);
-  std::ofstream out(target, std::ios::binary | std::ios::app);
-  out.write(reinterpret_cast<const char*>(trailerBytes.data()),
-            static_cast<std::streamsize>(trailerBytes.size()));
-  if (!out.flush()) throw PackError("cannot write " + target.string());
+  if (!in) throw PackError("cannot read " + setupPath);
+  std::vector<char> block(kCopyBlock);
+  while (in.read(block.data(), kCopyBlock) || in.gcount() > 0) {
+    target.Write(reinterpret_cast<const std::uint8_t*>(block.data()),
+                 static_cast<std::size_t>(in.gcount()));
+  }
+  if (in.bad()) throw PackError("cannot read " + setupPath);
+  target.Write(trailerBytes.data(), trailerBytes.size());
 }
 
-// The integrity block of the volumes as written, then the records and the tail.
-std::vector<std::uint8_t> TrailerWithIntegrity(const PackResult& result,
-                                               const std::vector<fs::path>& volumes) {
+// The integrity block of the first volumeCount outputs as written (closed, and read back from
+// their temporaries), then the records and the tail.
+std::vector<std::uint8_t> TrailerWithIntegrity(const PackResult& result, PendingOutputs& outputs,
+                                               std::size_t volumeCount) {
   std::vector<VolumeCheck> checks;
-  for (const fs::path& volume : volumes) checks.push_back(MeasureVolume(volume.string()));
+  for (std::size_t i = 0; i < volumeCount; ++i) {
+    NewFile& volume = outputs.File(i);
+    volume.Close();
+    checks.push_back(MeasureVolume(volume.Path().string()));
+  }
   std::vector<std::uint8_t> bytes = trailer::EncodeIntegrityBlock(checks);
   std::vector<std::uint8_t> records = trailer::EncodeTrailer(result.Entries, result.UnpackedSize);
   bytes.insert(bytes.end(), records.begin(), records.end());
@@ -186,21 +191,21 @@ PackResult Pack(const PackOptions& options) {
   if (fs::exists(outDir) && !fs::is_directory(outDir)) {
     throw PackError("the output directory " + options.OutDir + " is a file: give a folder");
   }
-  fs::create_directories(outDir);
+  PendingOutputs outputs(options.Force);
+  outputs.MakeFolder(outDir);
   CheckOutDirHoldsNoInput(options, outDir);
-
-  PendingOutputs outputs;
-  std::vector<fs::path> volumes;
-  for (const std::string& name : volumeNames) volumes.push_back(outputs.Add(name));
-  fs::path setupCopy = outputs.Add(packedSetup);
+  std::vector<fs::path> finals(volumeNames.begin(), volumeNames.end());
+  finals.push_back(packedSetup);
+  outputs.Reserve(finals);
 
   std::vector<std::string> parts = {options.MainPath};
   parts.insert(parts.end(), options.FilePaths.begin(), options.FilePaths.end());
-  std::uint64_t streamSize = EncodeContainer(parts, options.Best, volumes[0]);
+  std::uint64_t streamSize = EncodeContainer(parts, options.Best, outputs.File(0));
   CheckStreamFits(streamSize, profile.VolumeCount, options.VolumeSize);
   result.VolumeSizes = VolumeSizesFor(streamSize, profile.VolumeCount);
-  SplitStream(volumes[0], result.VolumeSizes, volumes);
-  WriteSetupCopy(options.SetupPath, TrailerWithIntegrity(result, volumes), setupCopy);
+  SplitStream(outputs, result.VolumeSizes);
+  WriteSetupCopy(options.SetupPath, TrailerWithIntegrity(result, outputs, volumeNames.size()),
+                 outputs.File(volumeNames.size()));
   outputs.Commit();
 
   result.OutputPaths = volumeNames;

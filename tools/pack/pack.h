@@ -25,6 +25,7 @@ struct PackOptions {
   std::optional<std::string> ProfilePath;  // the build's profile when absent
   std::optional<std::uint64_t> VolumeSize;  // the largest volume allowed, when given
   bool Best = false;                        // the encoder's slower, closer search
+  bool Force = false;                       // replace outputs that already exist
   std::string OutDir;
 };
 
@@ -41,7 +42,8 @@ std::vector<std::uint64_t> VolumeSizesFor(std::uint64_t streamSize, int count);
 
 // Packs the product into options.OutDir. Throws PackError, with the one line that says what
 // is wrong, for every input that the setup program could not install and every failure to
-// read or write; nothing new is left in OutDir then.
+// read or write, and for outputs that exist already unless Force (a link or a folder in an
+// output's place always); nothing new is left in OutDir then.
 PackResult Pack(const PackOptions& options);
 
 // The profile named by path, or the build's own when there is none. Throws PackError.

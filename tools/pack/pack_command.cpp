@@ -17,6 +17,7 @@ int RunPack(cli::Arguments& args) {
   options.ProfilePath = TakeOptionalValue(args, "--profile");
   std::optional<std::string> volumeSize = TakeOptionalValue(args, "--volume-size");
   options.Best = args.TakeFlag("--best");
+  options.Force = args.TakeFlag("--force");
   args.ExpectNoMore();
   if (volumeSize) options.VolumeSize = ParseByteCount(*volumeSize, "--volume-size");
 
@@ -35,7 +36,7 @@ int RunPack(cli::Arguments& args) {
 const cli::Command kPackCommand = {
     "pack",
     "pack --setup SETUP.EXE --main MAIN.EXE [--file FILE]... [--profile PROFILE.ini] "
-    "[--volume-size BYTES] [--best] --out DIR",
+    "[--volume-size BYTES] [--best] [--force] --out DIR",
     "pack a product into its volumes and a setup program that carries its file list",
     "The container is MAIN.EXE (not empty) followed by each FILE in the order given, each\n"
     "stored under its own name: at most 19 characters, no path, none of < > \" | ? * or a\n"
@@ -46,12 +47,16 @@ const cli::Command kPackCommand = {
     "stream and split into the profile's VolumeCount volumes of as equal a size as bytes\n"
     "allow (the first ones one byte longer), named after FirstVolumeName with the extensions\n"
     ".002 to .004 for the further ones. DIR receives the volumes and a copy of SETUP.EXE with\n"
-    "the trailer appended; a failed pack leaves nothing new in DIR.\n\n"
+    "the trailer appended. The files are written under temporary names and put in place only\n"
+    "when all of them are complete: a failed or interrupted pack leaves nothing new in DIR.\n"
+    "Files of those names already in DIR are refused (a link or a folder always is).\n\n"
     "  --profile PROFILE.ini  the installation profile (default: the build's own)\n"
     "  --volume-size BYTES    refuse a stream whose volumes would be larger than BYTES\n"
-    "  --best                 a slower search for a smaller stream\n\n"
+    "  --best                 a slower search for a smaller stream\n"
+    "  --force                replace the files of those names already in DIR\n\n"
     "SETUP.EXE must be the setup program as built: one with bytes behind its program image\n"
     "(an earlier trailer) is refused. A joined size other than the profile's\n"
     "ExpectedJoinedSize is warned about: the setup's meter takes that value as 100 %.\n",
-    {{"--best"}, {"--setup", "--main", "--out", "--file", "--profile", "--volume-size"}},
+    {{"--best", "--force"},
+     {"--setup", "--main", "--out", "--file", "--profile", "--volume-size"}},
     RunPack};

@@ -35,28 +35,39 @@ OutputFile::OutputFile(const std::string& path, const std::string& keep_apart) :
   if (SameFile(path, keep_apart)) {
     throw ToolError(path + " is the input file as well; name another output file");
   }
-  file_ = std::fopen(path.c_str(), "wb");
-  if (!file_) Fail();
+  std::error_code ignored;
+  const std::filesystem::file_status target = std::filesystem::status(path, ignored);
+  if (std::filesystem::exists(target) && !std::filesystem::is_regular_file(target) &&
+      !std::filesystem::is_directory(target)) {
+    device_ = std::fopen(path.c_str(), "wb");
+    if (!device_) Fail();
+    return;
+  }
+  file_.emplace(true);
+  file_->Reserve({path});
 }
 
 OutputFile::~OutputFile() {
-  if (!file_) return;
-  std::fclose(file_);
-  std::remove(path_.c_str());
+  if (device_) std::fclose(device_);
 }
 
 void OutputFile::Write(const std::uint8_t* data, std::size_t size) {
-  if (std::fwrite(data, 1, size, file_) != size) Fail();
+  if (!device_) {
+    file_->File(0).Write(data, size);
+  } else if (std::fwrite(data, 1, size, device_) != size) {
+    Fail();
+  }
 }
 
 void OutputFile::Commit() {
-  const bool flushed = std::fflush(file_) == 0 && !std::ferror(file_);
-  const bool closed = std::fclose(file_) == 0;
-  file_ = nullptr;
-  if (!flushed || !closed) {
-    std::remove(path_.c_str());
-    Fail();
+  if (!device_) {
+    file_->Commit();
+    return;
   }
+  const bool flushed = std::fflush(device_) == 0 && !std::ferror(device_);
+  const bool closed = std::fclose(device_) == 0;
+  device_ = nullptr;
+  if (!flushed || !closed) Fail();
 }
 
 void OutputFile::Fail() const { throw ToolError("cannot write " + path_ + ": " + Reason()); }

@@ -1,12 +1,17 @@
 // Whole-file streams for setup-pack's commands: an input read in blocks and an output that
 // is kept only when the command commits it, so that a failed command leaves no half-written
-// file behind.
+// file behind. The output is written to a temporary beside it and renamed into place (it
+// replaces a file of that name, never writes through a link); a device or a pipe is written
+// directly.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
+
+#include "tools/pack/pending_outputs.h"
 
 namespace cli {
 
@@ -28,24 +33,26 @@ class InputFile {
 
 class OutputFile {
  public:
-  // Creates or empties the file. Throws ToolError when it cannot, or when path names the same
-  // file as keep_apart (the command's input), which would be destroyed.
+  // Starts the file. Throws ToolError when it cannot, when path is a folder or a link (but
+  // for one to a device or a pipe), or when path names the same file as keep_apart (the
+  // command's input), which would be destroyed.
   OutputFile(const std::string& path, const std::string& keep_apart);
-  // Without Commit the file is closed and removed.
+  // Without Commit the temporary is removed.
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
   // Throws ToolError "cannot write PATH: reason" when the write fails.
   void Write(const std::uint8_t* data, std::size_t size);
-  // Closes the file and keeps it. Throws ToolError when the last writes fail.
+  // Puts the file in place. Throws ToolError when the last writes fail.
   void Commit();
 
  private:
   [[noreturn]] void Fail() const;
 
   std::string path_;
-  std::FILE* file_;
+  std::optional<PendingOutputs> file_;  // a file's temporary, renamed into place by Commit
+  std::FILE* device_ = nullptr;         // or the device or pipe written directly
 };
 
 }  // namespace cli

@@ -1,8 +1,6 @@
 #include "tools/pack/unpack.h"
 
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <vector>
 
 #include "payload/placement.h"
@@ -35,58 +33,51 @@ CheckedSetup DecodeChecked(const PackedSetup& setup, const InstallProfileRecord&
                       profile.VolumeCount, setup.Integrity.has_value()};
 }
 
-// The decoded container cut into files as it streams by: each file takes its size in bytes,
-// in order; bytes beyond the last file are dropped (the stream check reports them).
+// The decoded container cut into the outputs' files as it streams by: each file takes its
+// size in bytes, in order; bytes beyond the last file are dropped (the stream check reports
+// them).
 class ContainerFiles {
  public:
-  void Add(const fs::path& path, std::uint64_t size) { files_.push_back({path, size}); }
+  ContainerFiles(PendingOutputs& outputs, std::vector<std::uint64_t> sizes)
+      : outputs_(outputs), sizes_(std::move(sizes)) {}
 
   void Write(const std::uint8_t* bytes, std::size_t count) {
-    while (count > 0 && next_ < files_.size()) {
-      if (!out_.is_open()) OpenNext();
-      std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count, left_));
-      out_.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(n));
+    while (count > 0 && next_ < sizes_.size()) {
+      if (written_ == sizes_[next_]) {
+        outputs_.File(next_).Close();  // its buffer goes now, not at the commit
+        ++next_;
+        written_ = 0;
+        continue;
+      }
+      std::uint64_t left = sizes_[next_] - written_;
+      std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count, left));
+      outputs_.File(next_).Write(bytes, n);
       bytes += n;
       count -= n;
-      left_ -= n;
-      if (left_ == 0) CloseCurrent();
-    }
-  }
-
-  // Closes the files that the bytes did not reach: the empty ones at the end.
-  void Finish() {
-    while (next_ < files_.size()) {
-      if (!out_.is_open()) OpenNext();
-      CloseCurrent();
+      written_ += n;
     }
   }
 
  private:
-  struct Part {
-    fs::path path;
-    std::uint64_t size;
-  };
-
-  void OpenNext() {
-    out_.open(files_[next_].path, std::ios::binary | std::ios::trunc);
-    if (!out_) throw PackError("cannot write " + files_[next_].path.string());
-    left_ = files_[next_].size;
-  }
-  void CloseCurrent() {
-    out_.close();
-    if (!out_) throw PackError("cannot write " + files_[next_].path.string());
-    ++next_;
-  }
-
-  std::vector<Part> files_;
+  PendingOutputs& outputs_;
+  std::vector<std::uint64_t> sizes_;
   std::size_t next_ = 0;
-  std::ofstream out_;
-  std::uint64_t left_ = 0;
+  std::uint64_t written_ = 0;
 };
 
 std::uint64_t MainProgramSize(const PackedSetup& setup) {
   if (setup.Records.empty()) return static_cast<std::uint64_t>(setup.Tail.UnpackedSize);
   return static_cast<std::uint64_t>(setup.Records.front().Entry.Offset);
+}
+
+// The help files' folder, which must be a folder of its own: the files are not written through
+// a link that stands in its place.
+void MakeHelpFolder(PendingOutputs& outputs, const fs::path& folder) {
+  if (IsSymbolicLink(folder)) {
+    throw PackError(folder.string() + " is a symbolic link: setup-pack does not write " +
+                    "through links; remove it or choose another output folder");
+  }
+  outputs.MakeFolder(folder);
 }
 
 }  // namespace
@@ -97,25 +88,25 @@ CheckedSetup VerifySetup(const std::string& setupPath, const InstallProfileRecor
 }
 
 CheckedSetup ExtractSetup(const std::string& setupPath, const std::string& outDir,
-                          const InstallProfileRecord& profile) {
+                          const InstallProfileRecord& profile, bool replaceExisting) {
   PackedSetup setup = CheckedTrailer(setupPath, profile);
   fs::path out(outDir);
-  fs::create_directories(out);
-  PendingOutputs outputs;
-  ContainerFiles files;
-  files.Add(outputs.Add(out / profile.MainExeName), MainProgramSize(setup));
+  PendingOutputs outputs(replaceExisting);
+  outputs.MakeFolder(out);
+  std::vector<fs::path> finals = {out / profile.MainExeName};
+  std::vector<std::uint64_t> sizes = {MainProgramSize(setup)};
   for (const trailer::Record& record : setup.Records) {
     const bool help = PlacementOf(record.Entry.Name) == Placement::kHelpFolder;
-    fs::path folder = help ? out / "Help" : out;
-    fs::create_directories(folder);
-    files.Add(outputs.Add(folder / record.Entry.Name),
-              static_cast<std::uint64_t>(record.Entry.Size));
+    if (help) MakeHelpFolder(outputs, out / "Help");
+    finals.push_back((help ? out / "Help" : out) / record.Entry.Name);
+    sizes.push_back(static_cast<std::uint64_t>(record.Entry.Size));
   }
+  outputs.Reserve(finals);
+  ContainerFiles files(outputs, std::move(sizes));
   CheckedSetup checked = DecodeChecked(
       setup, profile, [&files](const std::uint8_t* bytes, std::size_t count) {
         files.Write(bytes, count);
       });
-  files.Finish();
   outputs.Commit();
   return checked;
 }

@@ -25,6 +25,7 @@ CheckedSetup VerifySetup(const std::string& setupPath, const InstallProfileRecor
 // files: the main program as the profile's MainExeName, every help file (".HLP") in
 // outDir/Help, the other files in outDir. Makes the same checks as VerifySetup first and
 // while decoding; the files are renamed into place only when all of them are sound, so a
-// failure (PackError) leaves none of them behind.
+// failure (PackError) leaves none of them behind. Files that already hold the names are
+// refused unless replaceExisting; a link or a folder in a file's place always is.
 CheckedSetup ExtractSetup(const std::string& setupPath, const std::string& outDir,
-                          const InstallProfileRecord& profile);
+                          const InstallProfileRecord& profile, bool replaceExisting = false);

@@ -89,6 +89,36 @@ TEST_F(SetupPackProgram, PackListVerifyExtract) {
   EXPECT_EQ(ReadHostBytes(dir / "x/Help/MORVELANE.HLP"), ReadHostBytes(options.FilePaths[0]));
 }
 
+TEST_F(SetupPackProgram, ExistingOutputsNeedForce) {
+  PackOptions options = Product({{"MORVELANE.HLP", 500}});
+  ASSERT_EQ(SetupPack(PackArguments(options)).exitCode, 0);
+  std::string setup = Quoted(dir / "out/SETUP.EXE");
+  ASSERT_EQ(SetupPack("extract " + setup + " " + Quoted(dir / "x")).exitCode, 0);
+  struct Case {
+    std::string arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {PackArguments(options), "already holds Morvelane.001, SETUP.EXE: remove them or give "
+                               "--force to replace them"},
+      {"extract " + setup + " " + Quoted(dir / "x"),
+       "already holds Morvelane.Exe, Help/MORVELANE.HLP: remove them or give --force"},
+  };
+  for (const Case& c : cases) {
+    ProgramRun refused = SetupPack(c.arguments);
+    EXPECT_EQ(refused.exitCode, 1) << c.arguments;
+    EXPECT_EQ(refused.output.rfind("setup-pack: error: the output folder ", 0), 0u)
+        << refused.output;
+    EXPECT_NE(refused.output.find(c.message), std::string::npos) << refused.output;
+    ProgramRun forced = SetupPack(c.arguments + " --force");
+    EXPECT_EQ(forced.exitCode, 0) << forced.output;
+  }
+  for (const char* command : {"pack", "extract"}) {
+    ProgramRun help = SetupPack(std::string(command) + " --help");
+    EXPECT_NE(help.output.find("--force"), std::string::npos) << command;
+  }
+}
+
 TEST_F(SetupPackProgram, FailuresGiveOneLineAndOne) {
   PackOptions options = Product({{"data.bin", 20000}});
   ProgramRun malformed = SetupPack(PackArguments(options) + " --volume-size 12k");

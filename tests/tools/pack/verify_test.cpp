@@ -21,6 +21,7 @@ class VerifyTest : public PackTest {
   void SetUp() override {
     PackOptions options = Product({{"MORVELANE.HLP", 54003}, {"Uninstal.exe", 40000}});
     options.ProfilePath = WriteProfile(dir, 2);
+    options.Force = true;  // each case packs afresh over the last one's damage
     profile = ProfileFor(options.ProfilePath);
     PackQuietly(options);
   }
