@@ -10,11 +10,11 @@
 #include <map>
 #include <vector>
 
-#include "corpus.h"
-#include "lzh_greedy.h"
 #include "core/file_layer.h"
+#include "corpus.h"
 #include "lzh/decoder.h"
 #include "lzh/encoder.h"
+#include "lzh_greedy.h"
 #include "tests/support/host_files.h"
 
 namespace {
@@ -135,17 +135,17 @@ void BM_Decode(benchmark::State& state, const std::string& name, lzh::DecoderFor
 
 void BM_Encode(benchmark::State& state, const std::string& name, Coder coder) {
   const Bytes& input = Input(name);
-  std::uint64_t stream_size = 0;
+  std::uint64_t streamSize = 0;
   for (auto _ : state) {
-    stream_size = 0;
+    streamSize = 0;
     EncodeWith(coder, input,
-               [&stream_size](const std::uint8_t*, std::size_t size) { stream_size += size; });
+               [&streamSize](const std::uint8_t*, std::size_t size) { streamSize += size; });
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
-  state.counters["stream_bytes"] = static_cast<double>(stream_size);
+  state.counters["stream_bytes"] = static_cast<double>(streamSize);
   for (const lzh_test::CorpusCase& c : lzh_test::CorpusCases()) {
-    if (c.name == name && c.greedy_stream > 0) {
-      state.counters["of_greedy_pct"] = 100.0 * static_cast<double>(stream_size) / c.greedy_stream;
+    if (c.name == name && c.greedyStream > 0) {
+      state.counters["of_greedy_pct"] = 100.0 * static_cast<double>(streamSize) / c.greedyStream;
     }
   }
 }
@@ -155,7 +155,7 @@ void BM_Encode(benchmark::State& state, const std::string& name, Coder coder) {
 // (which matters most for the yardstick, which no test covers).
 void BM_CorpusSizes(benchmark::State& state, Coder coder) {
   for (auto _ : state) {
-    std::uint64_t key_total = 0, key_greedy = 0;
+    std::uint64_t keyTotal = 0, keyGreedy = 0;
     for (const lzh_test::CorpusCase& c : lzh_test::CorpusCases()) {
       const Bytes& stream = Stream(c.name, coder);
       if (!DecodesBack(Input(c.name), stream)) {
@@ -165,11 +165,11 @@ void BM_CorpusSizes(benchmark::State& state, Coder coder) {
       const std::uint64_t size = stream.size();
       state.counters[c.name] = static_cast<double>(size);
       if (c.name == "text" || c.name == "pe-mix" || c.name == "rebuilds" || c.name == "big") {
-        key_total += size;
-        key_greedy += c.greedy_stream;
+        keyTotal += size;
+        keyGreedy += c.greedyStream;
       }
     }
-    state.counters["key_of_greedy_pct"] = 100.0 * static_cast<double>(key_total) / key_greedy;
+    state.counters["key_of_greedy_pct"] = 100.0 * static_cast<double>(keyTotal) / keyGreedy;
   }
 }
 
@@ -178,8 +178,8 @@ void RegisterAll() {
     benchmark::RegisterBenchmark((std::string("decode/") + name).c_str(), BM_Decode, name,
                                  lzh::DecoderForm::kFast)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((std::string("decode_readable/") + name).c_str(), BM_Decode,
-                                 name, lzh::DecoderForm::kReadable)
+    benchmark::RegisterBenchmark((std::string("decode_readable/") + name).c_str(), BM_Decode, name,
+                                 lzh::DecoderForm::kReadable)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((std::string("encode/") + name).c_str(), BM_Encode, name,
                                  Coder::kDefault)

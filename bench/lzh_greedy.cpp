@@ -13,7 +13,7 @@ void GreedyEncodeAll(const std::uint8_t* data, std::size_t size, const lzh::Byte
   lzh::BitWriter output(sink);
   lzh::LzhModel model;
   model.HuffStart();
-  const auto put_symbol = [&](unsigned symbol) {
+  const auto putSymbol = [&](unsigned symbol) {
     const lzh::SymbolCode code = lzh::CodeOf(model, symbol);
     output.Put(code.bits, code.length);
     model.HuffUpdate(symbol);
@@ -30,12 +30,12 @@ void GreedyEncodeAll(const std::uint8_t* data, std::size_t size, const lzh::Byte
         static_cast<unsigned>(std::min<std::size_t>(lzh::kMaxMatch, finder.Pending()));
     const unsigned found = finder.FindAndInsert(at, reach, matches);
     if (found == 0) {
-      put_symbol(finder.Data()[at]);
+      putSymbol(finder.Data()[at]);
       finder.AdvanceTo(at + 1);
       continue;
     }
     const lzh::Match longest = matches[found - 1];
-    put_symbol(lzh::MatchSymbol(longest.length));
+    putSymbol(lzh::MatchSymbol(longest.length));
     const lzh::PositionCode code = lzh::CodeOfPosition(longest.position);
     output.Put(code.bits, code.length);
     finder.AdvanceTo(at + longest.length);

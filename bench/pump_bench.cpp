@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "driver/backdrop.h"
 #include "core/setup_state.h"
+#include "driver/backdrop.h"
 #include "pages/progress_meter.h"
 #include "platform/gdi.h"
 #include "platform/sim/machine.h"
@@ -34,10 +34,9 @@ void BM_PumpMessagesWithBackdrop(benchmark::State& state) {
   backdropClass.lpfnWndProc = BackdropWndProc;
   backdropClass.lpszClassName = "QLSetUp";
   RegisterClassA(&backdropClass);
-  SetupState.BackdropWindow =
-      CreateWindowExA(0, "QLSetUp", "Installation", WS_POPUP | WS_VISIBLE, 0, 0,
-                      SetupState.ScreenWidth, SetupState.ScreenHeight, nullptr, nullptr,
-                      nullptr, nullptr);
+  SetupState.BackdropWindow = CreateWindowExA(0, "QLSetUp", "Installation", WS_POPUP | WS_VISIBLE,
+                                              0, 0, SetupState.ScreenWidth, SetupState.ScreenHeight,
+                                              nullptr, nullptr, nullptr, nullptr);
   PumpMessages();  // the first paint
   for (auto _ : state) PumpMessages();
   DestroyWindow(SetupState.BackdropWindow);

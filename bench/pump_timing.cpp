@@ -20,8 +20,8 @@ class PumpClock {
     const char* path = std::getenv("SETUP_PUMP_REPORT");
     if (path == nullptr || calls_ == 0) return;
     std::ofstream report(path);
-    report << "pump_calls " << calls_ << "\npump_seconds " << inside_.count()
-           << "\nwork_seconds " << std::chrono::duration<double>(last_ - first_).count() << "\n";
+    report << "pump_calls " << calls_ << "\npump_seconds " << inside_.count() << "\nwork_seconds "
+           << std::chrono::duration<double>(last_ - first_).count() << "\n";
   }
   void Add(Clock::time_point start, Clock::time_point end) {
     if (calls_++ == 0) first_ = start;

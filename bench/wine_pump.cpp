@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   QueryPerformanceCounter(&end);
   const double seconds =
       static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
-  std::printf("PumpMessages, empty queue: %ld calls in %.3f s, %.2f us per call\n", calls,
-              seconds, seconds * 1e6 / static_cast<double>(calls));
+  std::printf("PumpMessages, empty queue: %ld calls in %.3f s, %.2f us per call\n", calls, seconds,
+              seconds * 1e6 / static_cast<double>(calls));
   return 0;
 }

@@ -40,9 +40,9 @@ void RaiseIoError(int code, const void* caller) {
 
 [[gnu::noinline]] File File::Open(const std::string& path) {
   const void* caller = SETUP_CALLER_ADDRESS();
-  const HANDLE handle = CreateFileA(path.c_str(), AccessForOpenMode(SetupState.FileOpenMode),
-                                    FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                    nullptr);
+  const HANDLE handle =
+      CreateFileA(path.c_str(), AccessForOpenMode(SetupState.FileOpenMode), FILE_SHARE_READ,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) RaiseLastError(caller);
   return File(handle);
 }

@@ -20,7 +20,8 @@ bool IsDosTime(const FILETIME& time) {
   FILETIME local;
   WORD dosDate = 0;
   WORD dosTime = 0;
-  return FileTimeToLocalFileTime(&time, &local) && FileTimeToDosDateTime(&local, &dosDate, &dosTime);
+  return FileTimeToLocalFileTime(&time, &local) &&
+         FileTimeToDosDateTime(&local, &dosDate, &dosTime);
 }
 
 }  // namespace

@@ -95,8 +95,7 @@ std::vector<std::string> SplitAtCommas(const std::string& s) {
   return parts;
 }
 
-winapi::COLORREF ParseColour(const std::string& key, const std::string& value,
-                             const Where& where) {
+winapi::COLORREF ParseColour(const std::string& key, const std::string& value, const Where& where) {
   const std::vector<std::string> parts = SplitAtCommas(value);
   winapi::COLORREF colour = 0;
   for (std::size_t channel = 0; channel < parts.size(); ++channel) {

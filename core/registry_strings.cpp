@@ -14,8 +14,7 @@ bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ; 
 
 // Opens the key of an access below its root: created under HKEY_CURRENT_USER (or under any
 // root when create is set), only opened otherwise. The first key is kept when it is that key.
-handles::RegistryKey OpenKeyOfAccess(handles::RegistryKey firstKey,
-                                     const std::string& firstKeyPath,
+handles::RegistryKey OpenKeyOfAccess(handles::RegistryKey firstKey, const std::string& firstKeyPath,
                                      const RegistryValuePath& where, bool create) {
   if (where.Root == HKEY_CURRENT_USER && where.Key == firstKeyPath) return firstKey;
   firstKey.Close();

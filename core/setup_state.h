@@ -25,8 +25,8 @@ struct InstallProfileRecord {
   std::string NoticeLine;
   // The product and its files.
   std::string ProductName;
-  std::string MainExeName;  // replaced by its ".Exe" form just before the launch
-  std::string GroupName;    // replaced by the name the user confirmed
+  std::string MainExeName;        // replaced by its ".Exe" form just before the launch
+  std::string GroupName;          // replaced by the name the user confirmed
   std::string DefaultInstallDir;  // replaced by the computed default when the first page opens
   // The volumes and the joined archive.
   std::int32_t VolumeCount = 0;
@@ -69,7 +69,7 @@ struct SetupStateRecord {
   // The volumes in order, as the integrity block in front of the trailer's records gives them;
   // empty when the setup program's file carries no block, and then no volume is checked.
   std::vector<VolumeCheck> VolumeChecks;
-  std::int32_t KeepGoing = 0;           // 1 while the working page may go on
+  std::int32_t KeepGoing = 0;  // 1 while the working page may go on
   // The unpacking page has made the container in this run (created it, or opened an existing
   // file to write over it), so the main program in InstallDir is this run's and a stopped run
   // deletes it; a main program left by an earlier install stays.

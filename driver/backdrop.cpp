@@ -84,8 +84,8 @@ void PaintBanner(HDC dc) {
 void PaintLogo(HDC dc) {
   const handles::MemoryDc memory(dc);
   SelectObject(memory.Get(), SetupState.LogoBitmap);
-  BitBlt(dc, SetupState.ScreenWidth / 2 - 102, SetupState.ScreenHeight - 72, 204, 66,
-         memory.Get(), 0, 0, SRCCOPY);
+  BitBlt(dc, SetupState.ScreenWidth / 2 - 102, SetupState.ScreenHeight - 72, 204, 66, memory.Get(),
+         0, 0, SRCCOPY);
 }
 
 // In the text colour left by the banner (the banner colour).
@@ -93,7 +93,7 @@ void PaintNotice(HDC dc) {
   const handles::Font font(MakeFont(12, FALSE, "Small"));
   const handles::Selection selected(dc, font.Get());
   WriteText(dc, SetupState.ScreenWidth - 250, SetupState.ScreenHeight - 20,
-           InstallProfile.NoticeLine);
+            InstallProfile.NoticeLine);
 }
 
 }  // namespace
@@ -120,10 +120,9 @@ void OpenBackdrop(HINSTANCE module) {
   backdropClass.lpszClassName = "QLSetUp";
   backdropClass.hInstance = module;
   RegisterClassA(&backdropClass);
-  SetupState.BackdropWindow =
-      CreateWindowExA(0, "QLSetUp", "Installation", WS_POPUP | WS_VISIBLE, 0, 0,
-                      SetupState.ScreenWidth, SetupState.ScreenHeight, nullptr, nullptr, module,
-                      nullptr);
+  SetupState.BackdropWindow = CreateWindowExA(0, "QLSetUp", "Installation", WS_POPUP | WS_VISIBLE,
+                                              0, 0, SetupState.ScreenWidth, SetupState.ScreenHeight,
+                                              nullptr, nullptr, module, nullptr);
   SetupState.LogoBitmap = LoadBitmapA(module, "logo");
 }
 
@@ -139,14 +138,9 @@ void PaintBackdrop() {
 LRESULT WINAPI_CALLBACK BackdropWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CLOSE:
-    case WM_DESTROY:
-      PostMessageA(window, WM_QUIT, 0, 0);
-      break;
-    case WM_PAINT:
-      PaintBackdrop();
-      break;
-    default:
-      break;
+    case WM_DESTROY: PostMessageA(window, WM_QUIT, 0, 0); break;
+    case WM_PAINT: PaintBackdrop(); break;
+    default: break;
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }

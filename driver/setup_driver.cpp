@@ -3,10 +3,10 @@
 #include <exception>
 #include <utility>
 
-#include "driver/backdrop.h"
 #include "core/paths.h"
 #include "core/registry_strings.h"
 #include "core/setup_state.h"
+#include "driver/backdrop.h"
 #include "pages/destination_page.h"
 #include "pages/group_page.h"
 #include "pages/join_page.h"

@@ -42,7 +42,7 @@ class BitWriter {
 
  private:
   static constexpr std::size_t kSinkPiece = 1 << 16;  // stream bytes handed over at a time
-  static constexpr std::size_t kLongestPut = 5;      // bytes one Put can complete
+  static constexpr std::size_t kLongestPut = 5;       // bytes one Put can complete
 
   void Flush() {
     if (fill_ == 0) return;

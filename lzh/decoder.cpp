@@ -47,11 +47,11 @@ void Tables::Release() {
 }
 
 bool Tables::ReleaseBoth() {
-  const bool tree_released = memory_.Release(model_);
-  const bool ring_released = memory_.Release(ring_);
+  const bool treeReleased = memory_.Release(model_);
+  const bool ringReleased = memory_.Release(ring_);
   ring_ = nullptr;
   model_ = nullptr;
-  return tree_released && ring_released;
+  return treeReleased && ringReleased;
 }
 
 void DecodeWith(const MemoryFacility& memory, DecoderForm form, std::int64_t size,

@@ -18,8 +18,8 @@ namespace lzh {
 // Both are taken by value, as handles: the loop keeps its copies in registers. It ends as
 // Decode does (see decoder.h).
 template <class Source, class Target>
-void DecodeInline(const MemoryFacility& memory, DecoderForm form, std::int64_t size,
-                  Source source, Target target, StopFlag stop = {}) {
+void DecodeInline(const MemoryFacility& memory, DecoderForm form, std::int64_t size, Source source,
+                  Target target, StopFlag stop = {}) {
   static constexpr std::int32_t kNeverStop = 1;
   const std::int32_t* const goOn = stop.goOn ? stop.goOn : &kNeverStop;
   Tables tables(memory);

@@ -71,7 +71,7 @@ class ReadableDecoder {
       }
       const unsigned position = DecodePosition();
       const unsigned length = MatchLength(symbol);
-      CopyMatch((write_at_ - position - 1) & kWindowMask, length);
+      CopyMatch((writeAt_ - position - 1) & kWindowMask, length);
       produced += length;
     }
   }
@@ -106,15 +106,15 @@ class ReadableDecoder {
 
   void Put(std::uint8_t byte) {
     target_.Write(byte);
-    ring_[write_at_] = byte;
-    write_at_ = (write_at_ + 1) & kWindowMask;
+    ring_[writeAt_] = byte;
+    writeAt_ = (writeAt_ + 1) & kWindowMask;
   }
 
   std::uint8_t* ring_;
   LzhModel& model_;
   BitReader<Source> input_;
   Target target_;
-  unsigned write_at_ = kInitialFill;
+  unsigned writeAt_ = kInitialFill;
 };
 
 }  // namespace readable

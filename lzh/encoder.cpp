@@ -19,11 +19,11 @@ namespace lzh {
 namespace {
 
 struct LevelSettings {
-  unsigned chain_limit;        // places tried per search
-  unsigned skip_length;        // the bytes inside a match this long are not searched
-  unsigned all_lengths_up_to;  // longer matches are offered at their whole length only
-  std::size_t block_size;      // bytes parsed together at one set of prices
-  bool parse_twice;            // parse again behind a first parse, at its forecast prices
+  unsigned chainLimit;      // places tried per search
+  unsigned skipLength;      // the bytes inside a match this long are not searched
+  unsigned allLengthsUpTo;  // longer matches are offered at their whole length only
+  std::size_t blockSize;    // bytes parsed together at one set of prices
+  bool parseTwice;          // parse again behind a first parse, at its forecast prices
 };
 
 constexpr std::size_t kBestBlockSize = 8192;
@@ -54,25 +54,26 @@ std::array<double, kForecastChunks> ForecastWeights() {
 class BlockSearch {
  public:
   BlockSearch(MatchFinder& finder, const LevelSettings& settings)
-      : finder_(finder), settings_(settings), begin_(finder.Cursor()),
+      : finder_(finder),
+        settings_(settings),
+        begin_(finder.Cursor()),
         available_(finder.End() - begin_) {}
 
   // Asked for k = 0, 1, ... in order.
   PointOffers At(std::size_t k) {
     const std::size_t at = begin_ + k;
     const std::uint8_t byte = finder_.Data()[at];
-    if (at < searched_from_) {
-      rest_.length = static_cast<std::uint16_t>(searched_from_ - at);
+    if (at < searchedFrom_) {
+      rest_.length = static_cast<std::uint16_t>(searchedFrom_ - at);
       return {byte, 0, &rest_, rest_.length >= kMinMatch ? 1u : 0u};
     }
-    const auto max_length =
-        static_cast<unsigned>(std::min<std::size_t>(kMaxMatch, available_ - k));
-    const unsigned found = finder_.FindAndInsert(at, max_length, matches_);
-    if (found > 0 && matches_[found - 1].length >= settings_.skip_length) {
-      searched_from_ = at + matches_[found - 1].length;
+    const auto maxLength = static_cast<unsigned>(std::min<std::size_t>(kMaxMatch, available_ - k));
+    const unsigned found = finder_.FindAndInsert(at, maxLength, matches_);
+    if (found > 0 && matches_[found - 1].length >= settings_.skipLength) {
+      searchedFrom_ = at + matches_[found - 1].length;
       rest_.position = matches_[found - 1].position;
     }
-    return {byte, settings_.all_lengths_up_to, matches_, found};
+    return {byte, settings_.allLengthsUpTo, matches_, found};
   }
 
  private:
@@ -80,8 +81,8 @@ class BlockSearch {
   const LevelSettings& settings_;
   const std::size_t begin_;
   const std::size_t available_;
-  std::size_t searched_from_ = 0;  // the end of the last long match
-  Match rest_{0, 0};               // the rest of that match, from the present point
+  std::size_t searchedFrom_ = 0;  // the end of the last long match
+  Match rest_{0, 0};              // the rest of that match, from the present point
   Match matches_[kMaxMatch];
 };
 
@@ -109,19 +110,21 @@ std::size_t LengthOf(const std::vector<Step>& steps) {
 class LzhEncoder::Impl {
  public:
   Impl(ByteSink sink, EncodeLevel level)
-      : settings_(SettingsOf(level)), finder_(settings_.chain_limit),
-        parse_(settings_.block_size), output_(std::move(sink)) {
+      : settings_(SettingsOf(level)),
+        finder_(settings_.chainLimit),
+        parse_(settings_.blockSize),
+        output_(std::move(sink)) {
     model_.HuffStart();
-    if (settings_.parse_twice) forecast_ = std::make_unique<Forecast>();
+    if (settings_.parseTwice) forecast_ = std::make_unique<Forecast>();
   }
 
   void Write(const std::uint8_t* data, std::size_t size) {
-    const std::size_t block = settings_.block_size;
+    const std::size_t block = settings_.blockSize;
     while (size > 0) {
       const std::size_t taken = finder_.Append(data, size);
       data += taken;
       size -= taken;
-      input_size_ += taken;
+      inputSize_ += taken;
       // A block is parsed once the bytes that its last match and the points inside that
       // match can reach are there, so that no match is cut short by where a Write ended.
       while (finder_.Pending() >= block + 2 * kMaxMatch) SearchBlock(block);
@@ -130,13 +133,13 @@ class LzhEncoder::Impl {
 
   void Finish() {
     while (finder_.Pending() > 0) {
-      SearchBlock(std::min(finder_.Pending(), settings_.block_size));
+      SearchBlock(std::min(finder_.Pending(), settings_.blockSize));
     }
     while (forecast_ && coded_ < forecast_->log.End()) RecodeBlock();
     output_.Finish();
   }
 
-  std::uint64_t InputSize() const { return input_size_; }
+  std::uint64_t InputSize() const { return inputSize_; }
   std::uint64_t OutputSize() const { return output_.Written(); }
 
  private:
@@ -151,7 +154,7 @@ class LzhEncoder::Impl {
   BitWriter output_;
   LzhModel model_;
   std::unique_ptr<Forecast> forecast_;  // at --best only
-  std::uint64_t input_size_ = 0;
+  std::uint64_t inputSize_ = 0;
   std::uint64_t coded_ = 0;  // input bytes coded into the stream
 };
 
@@ -175,7 +178,7 @@ void LzhEncoder::Impl::SearchBlock(std::size_t size) {
 // last match covers behind the block are searched too, so that the log has every point.
 void LzhEncoder::Impl::LogBlock(std::size_t size) {
   ParseLog& log = forecast_->log;
-  const std::uint64_t first_point = log.End();
+  const std::uint64_t firstPoint = log.End();
   BlockSearch search(finder_, settings_);
   const auto logged = [&](std::size_t k) {
     const PointOffers offers = search.At(k);
@@ -184,17 +187,17 @@ void LzhEncoder::Impl::LogBlock(std::size_t size) {
   };
   parse_.SetPrices(forecast_->counts.Prices());
   const std::vector<Step>& steps = parse_.Run(size, logged);
-  std::uint64_t at = first_point;
+  std::uint64_t at = firstPoint;
   for (const Step& step : steps) {
     log.CountChosen(at, step.Symbol());
     forecast_->counts.Count(step.Symbol());
     at += step.Length();
   }
-  for (std::size_t k = size; first_point + k < at; ++k) logged(k);
-  const std::size_t end = finder_.Cursor() + static_cast<std::size_t>(at - first_point);
+  for (std::size_t k = size; firstPoint + k < at; ++k) logged(k);
+  const std::size_t end = finder_.Cursor() + static_cast<std::size_t>(at - firstPoint);
   finder_.InsertUpTo(end);
   finder_.AdvanceTo(end);
-  while (log.End() - coded_ >= kLookahead + settings_.block_size) RecodeBlock();
+  while (log.End() - coded_ >= kLookahead + settings_.blockSize) RecodeBlock();
 }
 
 // The second parse at --best: the next block again, from the logged offers, at prices that
@@ -202,7 +205,7 @@ void LzhEncoder::Impl::LogBlock(std::size_t size) {
 void LzhEncoder::Impl::RecodeBlock() {
   ParseLog& log = forecast_->log;
   const std::size_t size =
-      static_cast<std::size_t>(std::min<std::uint64_t>(settings_.block_size, log.End() - coded_));
+      static_cast<std::size_t>(std::min<std::uint64_t>(settings_.blockSize, log.End() - coded_));
   std::array<double, kSymbolCount> ahead;
   log.CountsAhead(coded_, forecast_->weights, ahead);
   parse_.SetPrices(ForecastPrices(model_, ahead));

@@ -10,7 +10,7 @@ constexpr std::size_t kBufferSize = std::size_t{1} << 16;
 
 }  // namespace
 
-MatchFinder::MatchFinder(unsigned chain_limit)
+MatchFinder::MatchFinder(unsigned chainLimit)
     : buffer_(kBufferSize),
       head_(std::size_t{1} << kHashBits, kNone),
       head3_(std::size_t{1} << kHash3Bits, kNone),
@@ -18,7 +18,7 @@ MatchFinder::MatchFinder(unsigned chain_limit)
       prev3_(kWindowSize, kNone),
       cursor_(kInitialFill),
       end_(kInitialFill),
-      chain_limit_(chain_limit) {
+      chainLimit_(chainLimit) {
   std::fill_n(buffer_.begin(), kInitialFill, kFillByte);
 }
 
@@ -33,9 +33,9 @@ std::size_t MatchFinder::Append(const std::uint8_t* data, std::size_t size) {
 // Drops whole 4 KiB steps from the front that lie farther back than any match can reach.
 // Keeping the offsets' remainder modulo 4096 keeps prev_ valid as it stands.
 void MatchFinder::Slide() {
-  const std::size_t reach_start = std::min(cursor_, inserted_);
-  if (reach_start <= kWindowSize) return;
-  const std::size_t shift = (reach_start - kWindowSize) & ~std::size_t{kWindowMask};
+  const std::size_t reachStart = std::min(cursor_, inserted_);
+  if (reachStart <= kWindowSize) return;
+  const std::size_t shift = (reachStart - kWindowSize) & ~std::size_t{kWindowMask};
   if (shift == 0) return;
   std::memmove(buffer_.data(), buffer_.data() + shift, end_ - shift);
   const auto moved = [shift](Offset& at) {

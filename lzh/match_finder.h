@@ -24,11 +24,11 @@ class MatchFinder {
  public:
   // chain_limit: how many earlier places with the same four bytes are tried per search, after
   // the nearest place with the same three.
-  explicit MatchFinder(unsigned chain_limit);
+  explicit MatchFinder(unsigned chainLimit);
 
   const std::uint8_t* Data() const { return buffer_.data(); }
-  std::size_t Cursor() const { return cursor_; }    // the next byte to code
-  std::size_t End() const { return end_; }          // one past the last byte taken
+  std::size_t Cursor() const { return cursor_; }  // the next byte to code
+  std::size_t End() const { return end_; }        // one past the last byte taken
   std::size_t Pending() const { return end_ - cursor_; }
 
   // Takes as many of the bytes as fit and answers how many that was; makes room first.
@@ -44,7 +44,7 @@ class MatchFinder {
   // nearest of its length that the search met. Answers how many went to `out`, which needs
   // room for kMaxMatch entries. Makes every position up to `offset` findable, hashing the one
   // at `offset` once for both.
-  unsigned FindAndInsert(std::size_t offset, unsigned max_length, Match* out);
+  unsigned FindAndInsert(std::size_t offset, unsigned maxLength, Match* out);
 
  private:
   // Offsets fit 16 bits (the buffer holds 64 KiB); offset 0, the first initial space, is
@@ -65,7 +65,7 @@ class MatchFinder {
   Offset InsertNext(std::uint32_t four);
   // The matches from the nearest place with the same three bytes, then from the chain of
   // places with the same four, starting at `chain`.
-  unsigned Search(std::size_t offset, Offset near3, Offset chain, unsigned max_length,
+  unsigned Search(std::size_t offset, Offset near3, Offset chain, unsigned maxLength,
                   Match* out) const;
   // How many bytes from a and b agree, up to limit; eight at a time while they can.
   static unsigned CommonLength(const std::uint8_t* a, const std::uint8_t* b, unsigned limit);
@@ -79,7 +79,7 @@ class MatchFinder {
   std::size_t cursor_;
   std::size_t end_;
   std::size_t inserted_ = 0;  // positions below this one are findable
-  unsigned chain_limit_;
+  unsigned chainLimit_;
 };
 
 // The search is inline: the parse runs it at most points of the input.
@@ -123,20 +123,19 @@ inline MatchFinder::Offset MatchFinder::InsertNext(std::uint32_t four) {
 }
 
 inline unsigned MatchFinder::Search(std::size_t offset, Offset near3, Offset chain,
-                                   unsigned max_length, Match* out) const {
+                                    unsigned maxLength, Match* out) const {
   const std::uint8_t* here = buffer_.data() + offset;
   // The farthest place a match may come from; kNone lies below it.
   const std::size_t farthest = offset > kWindowSize ? offset - kWindowSize : kNone + 1;
   unsigned best = kMinMatch - 1;
   unsigned found = 0;
-  const auto try_place = [&](Offset candidate) {
+  const auto tryPlace = [&](Offset candidate) {
     const std::uint8_t* there = buffer_.data() + candidate;
     if (there[best] != here[best]) return;
-    const unsigned length = CommonLength(there, here, max_length);
+    const unsigned length = CommonLength(there, here, maxLength);
     if (length > best) {
       const std::size_t distance = offset - static_cast<std::size_t>(candidate);
-      out[found++] = {static_cast<std::uint16_t>(length),
-                      static_cast<std::uint16_t>(distance - 1)};
+      out[found++] = {static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(distance - 1)};
       best = length;
     }
   };
@@ -146,16 +145,15 @@ inline unsigned MatchFinder::Search(std::size_t offset, Offset near3, Offset cha
   for (unsigned tries = kThreeTries; near3 >= farthest && tries > 0; --tries) {
     const std::uint8_t* there = buffer_.data() + near3;
     if (there[0] == here[0] && there[1] == here[1] && there[2] == here[2]) {
-      try_place(near3);
+      tryPlace(near3);
       break;
     }
     const Offset next = prev3_[near3 & kWindowMask];
     if (next >= near3) break;
     near3 = next;
   }
-  for (unsigned tries = chain_limit_; chain >= farthest && tries > 0 && best < max_length;
-       --tries) {
-    try_place(chain);
+  for (unsigned tries = chainLimit_; chain >= farthest && tries > 0 && best < maxLength; --tries) {
+    tryPlace(chain);
     // An entry overwritten by a later position would lead forwards: the chain ends there.
     const Offset next = prev_[chain & kWindowMask];
     if (next >= chain) break;
@@ -164,21 +162,21 @@ inline unsigned MatchFinder::Search(std::size_t offset, Offset near3, Offset cha
   return found;
 }
 
-inline unsigned MatchFinder::FindAndInsert(std::size_t offset, unsigned max_length, Match* out) {
+inline unsigned MatchFinder::FindAndInsert(std::size_t offset, unsigned maxLength, Match* out) {
   if (offset + kMinMatch > end_) return 0;  // too near the end to match
   if (inserted_ < offset) InsertUpTo(offset);
   if (offset + 4 > end_) {
     // Three bytes are left: only a match of three, and no later search needs this place.
-    if (max_length < kMinMatch) return 0;
+    if (maxLength < kMinMatch) return 0;
     const std::uint32_t three =
         buffer_[offset] | buffer_[offset + 1] << 8 | buffer_[offset + 2] << 16;
-    return Search(offset, head3_[Hash3(three)], kNone, max_length, out);
+    return Search(offset, head3_[Hash3(three)], kNone, maxLength, out);
   }
   const std::uint32_t four = FourAt(offset);
   const Offset near3 = head3_[Hash3(four)];
   const Offset chain = InsertNext(four);
-  if (max_length < kMinMatch) return 0;
-  return Search(offset, near3, chain, max_length, out);
+  if (maxLength < kMinMatch) return 0;
+  return Search(offset, near3, chain, maxLength, out);
 }
 
 }  // namespace lzh

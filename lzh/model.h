@@ -24,7 +24,7 @@ constexpr unsigned kSymbolCount = 256 + kMaxMatch - kThreshold;  // 314
 constexpr unsigned kNodeCount = 2 * kSymbolCount - 1;            // 627 node slots
 constexpr unsigned kRoot = kNodeCount - 1;                       // 626, never moves
 constexpr std::uint16_t kCountLimit = 0x8000;  // the tree is rebuilt when the root reaches it
-constexpr unsigned kInitialFill = kWindowSize - kMaxMatch;       // 4036
+constexpr unsigned kInitialFill = kWindowSize - kMaxMatch;  // 4036
 constexpr std::uint8_t kFillByte = 0x20;  // ring positions below kInitialFill start as spaces
 
 constexpr unsigned kFirstMatchSymbol = 256;
@@ -150,8 +150,7 @@ inline void LzhModel::HuffUpdate(unsigned symbol) {
 }
 
 template <class Watcher>
-inline void LzhModel::HuffUpdateAlong(const std::uint16_t* path, unsigned depth,
-                                      Watcher& watcher) {
+inline void LzhModel::HuffUpdateAlong(const std::uint16_t* path, unsigned depth, Watcher& watcher) {
   if (Freq[kRoot] == kCountLimit) {
     HuffUpdate(Child[path[depth]] - kNodeCount);
     watcher.Rebuilt();
@@ -169,10 +168,10 @@ inline void LzhModel::HuffUpdateAlong(const std::uint16_t* path, unsigned depth,
     if (count[1] < k) break;
     if (step == path) return;
   }
-  const unsigned first_moved = *step;
-  const unsigned moved_to = MoveUpWith<LastOfRun>(first_moved, *count);
-  watcher.Traded(first_moved, moved_to);
-  for (unsigned n = Parent[moved_to]; n != 0;) {
+  const unsigned firstMoved = *step;
+  const unsigned movedTo = MoveUpWith<LastOfRun>(firstMoved, *count);
+  watcher.Traded(firstMoved, movedTo);
+  for (unsigned n = Parent[movedTo]; n != 0;) {
     const unsigned at = CountNode(n);
     if (at != n) watcher.Traded(n, at);
     n = Parent[at];

@@ -4,7 +4,7 @@ namespace lzh {
 
 void BlockParse::SetPrices(const SymbolPrices& prices) {
   for (unsigned s = 0; s < kSymbolCount; ++s) {
-    symbol_step_[s] = Step(prices[s], s < kFirstMatchSymbol ? 1 : MatchLength(s), 0);
+    symbolStep_[s] = Step(prices[s], s < kFirstMatchSymbol ? 1 : MatchLength(s), 0);
   }
 }
 
@@ -19,8 +19,8 @@ void BlockParse::Relax(std::size_t k, std::uint32_t here, const PointOffers& off
     const std::uint32_t base = here + PositionCost(position);
     const unsigned longest = offers.matches[m].length;
     for (; length <= longest; ++length) {
-      if (length > offers.all_lengths_up_to) length = longest;
-      steps_[k + length].Offer(symbol_step_[MatchSymbol(length)].From(base, position));
+      if (length > offers.allLengthsUpTo) length = longest;
+      steps_[k + length].Offer(symbolStep_[MatchSymbol(length)].From(base, position));
     }
   }
 }
@@ -28,15 +28,15 @@ void BlockParse::Relax(std::size_t k, std::uint32_t here, const PointOffers& off
 // Where the block's parse ends: at its size or behind it, where a match that starts inside
 // reaches. Bytes covered behind the size are weighed at the block's average price.
 std::size_t BlockParse::ChooseEnd(std::size_t size) const {
-  const double per_byte = static_cast<double>(steps_[size].Cost()) / static_cast<double>(size);
+  const double perByte = static_cast<double>(steps_[size].Cost()) / static_cast<double>(size);
   std::size_t best = size;
-  double best_cost = steps_[size].Cost();
+  double bestCost = steps_[size].Cost();
   for (std::size_t t = size + 1; t < size + kMaxMatch; ++t) {
     if (!steps_[t].Reached()) continue;
-    const double cost = steps_[t].Cost() - per_byte * static_cast<double>(t - size);
-    if (cost <= best_cost) {
+    const double cost = steps_[t].Cost() - perByte * static_cast<double>(t - size);
+    if (cost <= bestCost) {
       best = t;
-      best_cost = cost;
+      bestCost = cost;
     }
   }
   return best;

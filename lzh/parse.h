@@ -26,7 +26,7 @@ using SymbolPrices = std::array<std::uint32_t, kSymbolCount>;
 // kMinMatch up, but above all_lengths_up_to only at its whole length.
 struct PointOffers {
   std::uint8_t byte;
-  unsigned all_lengths_up_to;
+  unsigned allLengthsUpTo;
   const Match* matches;
   unsigned count;
 };
@@ -66,8 +66,7 @@ class Step {
 
 class BlockParse {
  public:
-  explicit BlockParse(std::size_t max_block)
-      : steps_(max_block + kMaxMatch, Step::Unreached()) {}
+  explicit BlockParse(std::size_t maxBlock) : steps_(maxBlock + kMaxMatch, Step::Unreached()) {}
 
   void SetPrices(const SymbolPrices& prices);
 
@@ -77,7 +76,7 @@ class BlockParse {
   // block; the steps' lengths add up to where the parse ended. The steps stay until the next
   // Run.
   template <class OffersAt>
-  const std::vector<Step>& Run(std::size_t size, OffersAt&& offers_at);
+  const std::vector<Step>& Run(std::size_t size, OffersAt&& offersAt);
 
  private:
   void Relax(std::size_t k, std::uint32_t here, const PointOffers& offers);
@@ -89,20 +88,20 @@ class BlockParse {
   }
 
   // Each symbol as the step it makes from a point of cost 0: its price and its length.
-  std::vector<Step> symbol_step_ = std::vector<Step>(kSymbolCount, Step::Unreached());
+  std::vector<Step> symbolStep_ = std::vector<Step>(kSymbolCount, Step::Unreached());
   // steps_[k]: the best way found to reach k bytes into the block.
   std::vector<Step> steps_;
   std::vector<Step> chosen_;
 };
 
 template <class OffersAt>
-const std::vector<Step>& BlockParse::Run(std::size_t size, OffersAt&& offers_at) {
+const std::vector<Step>& BlockParse::Run(std::size_t size, OffersAt&& offersAt) {
   std::fill(steps_.begin(), steps_.begin() + size + kMaxMatch, Step::Unreached());
   steps_[0] = Step(0, 0, 0);
   for (std::size_t k = 0; k < size; ++k) {
-    const PointOffers offers = offers_at(k);
+    const PointOffers offers = offersAt(k);
     const std::uint32_t here = steps_[k].Cost();
-    steps_[k + 1].Offer(symbol_step_[offers.byte].From(here, offers.byte));
+    steps_[k + 1].Offer(symbolStep_[offers.byte].From(here, offers.byte));
     Relax(k, here, offers);
   }
   TraceBack(ChooseEnd(size));

@@ -38,8 +38,7 @@ class ParseLog {
   // next Record.
   PointOffers At(std::uint64_t at) const {
     const Point& point = points_[at & kPointMask];
-    return {point.byte, point.all_lengths_up_to, &matches_[point.first & match_mask_],
-            point.count};
+    return {point.byte, point.allLengthsUpTo, &matches_[point.first & matchMask_], point.count};
   }
   // Forgets the points before `at` (which is at most End()).
   void DropBefore(std::uint64_t at);
@@ -59,22 +58,20 @@ class ParseLog {
     std::uint32_t first;  // its first match: a number that counts on past the ring's size
     std::uint8_t count;
     std::uint8_t byte;
-    std::uint8_t all_lengths_up_to;
+    std::uint8_t allLengthsUpTo;
   };
 
   Chosen& ChosenIn(std::uint64_t at) { return chosen_[(at / kChunkSize) % kChunkRing]; }
-  const Chosen& ChosenIn(std::uint64_t at) const {
-    return chosen_[(at / kChunkSize) % kChunkRing];
-  }
+  const Chosen& ChosenIn(std::uint64_t at) const { return chosen_[(at / kChunkSize) % kChunkRing]; }
   // Makes room for `count` more matches side by side; answers where they go.
   std::uint32_t RoomFor(unsigned count);
   void GrowMatches();
 
   std::vector<Point> points_;
   std::vector<Match> matches_;
-  std::uint32_t match_mask_;
-  std::uint32_t match_begin_ = 0;  // the first match of point begin_
-  std::uint32_t match_end_ = 0;    // one past the last match recorded
+  std::uint32_t matchMask_;
+  std::uint32_t matchBegin_ = 0;  // the first match of point begin_
+  std::uint32_t matchEnd_ = 0;    // one past the last match recorded
   std::vector<Chosen> chosen_;
   std::uint64_t begin_ = 0;
   std::uint64_t end_ = 0;
@@ -85,9 +82,9 @@ void ParseLog::CountsAhead(std::uint64_t at, const std::array<double, kChunks>& 
                            std::array<double, kSymbolCount>& counts) const {
   counts.fill(0);
   for (std::size_t j = 0; j < kChunks; ++j) {
-    const std::uint64_t chunk_start = (at / kChunkSize + j) * kChunkSize;
-    if (chunk_start >= end_) break;
-    const Chosen& chosen = ChosenIn(chunk_start);
+    const std::uint64_t chunkStart = (at / kChunkSize + j) * kChunkSize;
+    if (chunkStart >= end_) break;
+    const Chosen& chosen = ChosenIn(chunkStart);
     for (unsigned s = 0; s < kSymbolCount; ++s) counts[s] += weights[j] * chosen[s];
   }
 }

@@ -22,25 +22,25 @@
 namespace lzh {
 
 struct PositionTables {
-  std::uint8_t PosUpper[256];  // upper value of the code that begins with these 8 bits
-  std::uint8_t PosBits[256];   // length of that code, 3..8
+  std::uint8_t PosUpper[256];    // upper value of the code that begins with these 8 bits
+  std::uint8_t PosBits[256];     // length of that code, 3..8
   std::uint8_t FirstPrefix[64];  // the first 8-bit prefix of each upper value
 };
 
 constexpr PositionTables MakePositionTables() {
   struct Row {
-    unsigned first_value, value_count, code_length;
+    unsigned firstValue, valueCount, codeLength;
   };
-  constexpr Row rows[] = {{0, 1, 3}, {1, 3, 4}, {4, 8, 5}, {12, 12, 6}, {24, 24, 7}, {48, 16, 8}};
+  constexpr Row kRows[] = {{0, 1, 3}, {1, 3, 4}, {4, 8, 5}, {12, 12, 6}, {24, 24, 7}, {48, 16, 8}};
   PositionTables t{};
   unsigned b = 0;
-  for (const Row& row : rows) {
-    const unsigned entries = 1u << (8 - row.code_length);
-    for (unsigned v = row.first_value; v < row.first_value + row.value_count; ++v) {
+  for (const Row& row : kRows) {
+    const unsigned entries = 1u << (8 - row.codeLength);
+    for (unsigned v = row.firstValue; v < row.firstValue + row.valueCount; ++v) {
       t.FirstPrefix[v] = static_cast<std::uint8_t>(b);
       for (unsigned e = 0; e < entries; ++e, ++b) {
         t.PosUpper[b] = static_cast<std::uint8_t>(v);
-        t.PosBits[b] = static_cast<std::uint8_t>(row.code_length);
+        t.PosBits[b] = static_cast<std::uint8_t>(row.codeLength);
       }
     }
   }
@@ -58,8 +58,8 @@ struct PositionCode {
 
 constexpr PositionCode CodeOfPosition(unsigned p) {
   const unsigned prefix = kPositionTables.FirstPrefix[p >> 6];
-  const unsigned prefix_length = kPositionTables.PosBits[prefix];
-  return {((prefix >> (8 - prefix_length)) << 6) | (p & 0x3F), prefix_length + 6};
+  const unsigned prefixLength = kPositionTables.PosBits[prefix];
+  return {((prefix >> (8 - prefixLength)) << 6) | (p & 0x3F), prefixLength + 6};
 }
 
 }  // namespace lzh

@@ -45,16 +45,16 @@ std::array<unsigned, kSymbolCount> HuffmanLengths(const std::array<double, kSymb
   for (unsigned s = 0; s < kSymbolCount; ++s) order[s] = s;
   std::sort(order.begin(), order.begin() + kSymbolCount,
             [&weight](unsigned a, unsigned b) { return weight[a] < weight[b]; });
-  unsigned next_leaf = 0;
-  unsigned next_node = kSymbolCount;
-  const auto take_lightest = [&](unsigned made) {
-    const bool leaf = next_leaf < kSymbolCount &&
-                      (next_node == made || weight[order[next_leaf]] <= weight[next_node]);
-    return leaf ? order[next_leaf++] : next_node++;
+  unsigned nextLeaf = 0;
+  unsigned nextNode = kSymbolCount;
+  const auto takeLightest = [&](unsigned made) {
+    const bool leaf = nextLeaf < kSymbolCount &&
+                      (nextNode == made || weight[order[nextLeaf]] <= weight[nextNode]);
+    return leaf ? order[nextLeaf++] : nextNode++;
   };
   for (unsigned n = kSymbolCount; n < kNodes; ++n) {
-    const unsigned a = take_lightest(n);
-    const unsigned b = take_lightest(n);
+    const unsigned a = takeLightest(n);
+    const unsigned b = takeLightest(n);
     weight[n] = weight[a] + weight[b];
     parent[a] = parent[b] = n;
   }
@@ -78,18 +78,18 @@ SymbolPrices ForecastPrices(const LzhModel& model, const std::array<double, kSym
   std::array<double, kSymbolCount> counts;
   std::transform(ahead.begin(), ahead.end(), counts.begin(),
                  [](double c) { return c + kUnseenCount; });
-  double ahead_total = 0;
-  for (const double c : counts) ahead_total += c;
+  double aheadTotal = 0;
+  for (const double c : counts) aheadTotal += c;
   const double total = model.Freq[kRoot];
   std::array<double, kSymbolCount> leaning;
   for (unsigned s = 0; s < kSymbolCount; ++s) {
-    leaning[s] = model.Freq[model.LeafSlot(s)] / total + kLeanAhead * counts[s] / ahead_total;
+    leaning[s] = model.Freq[model.LeafSlot(s)] / total + kLeanAhead * counts[s] / aheadTotal;
   }
   const std::array<unsigned, kSymbolCount> lengths = HuffmanLengths(leaning);
   SymbolPrices prices;
   for (unsigned s = 0; s < kSymbolCount; ++s) {
     prices[s] = Sixteenths(kLengthWeight * lengths[s] +
-                           kInformationWeight * Information(counts[s], ahead_total));
+                           kInformationWeight * Information(counts[s], aheadTotal));
   }
   return prices;
 }

@@ -15,10 +15,10 @@ constexpr int kDestinationEdit = 104;
 constexpr std::size_t kMaxDriveRootLength = 3;
 
 std::string ProgramFilesDir() {
-  return ReadRegistryString(InstallProfile.RememberedDirKey,
-                            {HKEY_LOCAL_MACHINE, "software\\microsoft\\windows", "CurrentVersion",
-                             "ProgramFilesDir"},
-                            "C:\\Program Files");
+  return ReadRegistryString(
+      InstallProfile.RememberedDirKey,
+      {HKEY_LOCAL_MACHINE, "software\\microsoft\\windows", "CurrentVersion", "ProgramFilesDir"},
+      "C:\\Program Files");
 }
 
 void StartPage(HWND page) {

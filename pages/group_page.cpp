@@ -31,10 +31,10 @@ void AcceptGroup(HWND page) {
 }
 
 std::string ProgramsFolder() {
-  return ReadRegistryString({HKEY_CURRENT_USER,
-                             "Software\\microsoft\\windows\\currentversion\\explorer",
-                             "Shell Folders", "programs"},
-                            "");
+  return ReadRegistryString(
+      {HKEY_CURRENT_USER, "Software\\microsoft\\windows\\currentversion\\explorer", "Shell Folders",
+       "programs"},
+      "");
 }
 
 // Saves the link through its persistence interface; skipped when there is none.

@@ -74,8 +74,8 @@ void JoinVolumes(HWND page) {
   const FileOpenModeScope readOnly(0);
   ReadManifest();
   File firstVolume = File::Open(JoinPath(SetupState.SourceDir, InstallProfile.FirstVolumeName));
-  JoinedArchive archive{File::Create(JoinPath(SetupState.InstallDir,
-                                              InstallProfile.JoinedArchiveName))};
+  JoinedArchive archive{
+      File::Create(JoinPath(SetupState.InstallDir, InstallProfile.JoinedArchiveName))};
   CopyVolume(firstVolume, 1, archive);
   firstVolume.Close();
   ++archive.volumesCopied;

@@ -6,8 +6,8 @@
 #include "core/file_layer.h"
 #include "core/paths.h"
 #include "core/setup_state.h"
-#include "pages/progress_meter.h"
 #include "pages/join_page.h"
+#include "pages/progress_meter.h"
 #include "payload/lzh_decode.h"
 #include "payload/split_container.h"
 #include "platform/files.h"
@@ -24,9 +24,9 @@ constexpr int kLookAheadPastEnd = 2;
 // The state of the page and its two callbacks.
 handles::FileHandle ArchiveHandle;
 handles::FileHandle ContainerHandle;
-WORD InputPos = 1;           // next unread byte of InputBuffer, from 1
+WORD InputPos = 1;            // next unread byte of InputBuffer, from 1
 std::int32_t InputAvail = 0;  // valid bytes of InputBuffer
-WORD OutputFill = 1;         // next free byte of OutputBuffer, from 1
+WORD OutputFill = 1;          // next free byte of OutputBuffer, from 1
 std::int32_t OutputWritten = 0;
 int ReadsPastEnd = 0;
 
@@ -85,9 +85,8 @@ HANDLE CreateContainer(const std::string& path) {
 
 [[gnu::noinline]] HANDLE OpenArchive(const std::string& path) {
   const void* caller = SETUP_CALLER_ADDRESS();
-  const HANDLE archive =
-      CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                  nullptr);
+  const HANDLE archive = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
   if (archive == INVALID_HANDLE_VALUE) RaiseIoError(static_cast<int>(GetLastError()), caller);
   return archive;
 }

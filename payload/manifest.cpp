@@ -38,10 +38,9 @@ void RefuseBrokenRules(const std::vector<trailer::Record>& records, const void* 
   std::optional<trailer::ManifestProblem> problem =
       trailer::FindManifestProblem(records, SetupState.UnpackedSize, InstallProfile);
   if (!problem) return;
-  throw EInOutError(kInvalidManifestCode,
-                    "Invalid data in the setup program's file list: " +
-                        problem->Text(records.size()),
-                    caller);
+  throw EInOutError(
+      kInvalidManifestCode,
+      "Invalid data in the setup program's file list: " + problem->Text(records.size()), caller);
 }
 
 }  // namespace

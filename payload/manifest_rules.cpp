@@ -35,11 +35,11 @@ NameRegister::NameRegister(const InstallProfileRecord& profile) {
   holders_.emplace(FoldCase(profile.MainExeName),
                    Holder{profile.MainExeName, "the main program (the profile's MainExeName " +
                                                    InQuotes(profile.MainExeName) + ")"});
-  holders_.emplace(FoldCase(profile.JoinedArchiveName),
-                   Holder{profile.JoinedArchiveName,
-                          "the joined archive (the profile's JoinedArchiveName " +
-                              InQuotes(profile.JoinedArchiveName) +
-                              "), which a stopped run deletes"});
+  holders_.emplace(
+      FoldCase(profile.JoinedArchiveName),
+      Holder{profile.JoinedArchiveName, "the joined archive (the profile's JoinedArchiveName " +
+                                            InQuotes(profile.JoinedArchiveName) +
+                                            "), which a stopped run deletes"});
 }
 
 std::string NameRegister::Take(const std::string& name, const std::string& holder) {
@@ -54,8 +54,9 @@ std::string PlaceProblem(const ManifestEntry& entry, const ManifestEntry* previo
                          std::int32_t unpackedSize) {
   const std::int64_t end = std::int64_t{entry.Offset} + entry.Size;
   if (!previous && entry.Offset == 0) {
-    return Words(entry) + " starts at 0, where the main program must stand: the main program "
-                          "would be empty";
+    return Words(entry) +
+           " starts at 0, where the main program must stand: the main program "
+           "would be empty";
   }
   if (previous && entry.Offset < previous->Offset) {
     return Words(entry) + " starts before the entry ahead of it, " + Words(*previous) +
@@ -72,8 +73,8 @@ std::string PlaceProblem(const ManifestEntry& entry, const ManifestEntry* previo
   }
   if (end > unpackedSize) {
     return Words(entry) + " ends at " + std::to_string(end) +
-           ", beyond the end of the container (the unpacked size " +
-           std::to_string(unpackedSize) + ")";
+           ", beyond the end of the container (the unpacked size " + std::to_string(unpackedSize) +
+           ")";
   }
   return "";
 }
@@ -87,12 +88,12 @@ std::optional<ManifestProblem> FindManifestProblem(const std::vector<Record>& re
                                                    std::int32_t unpackedSize,
                                                    const InstallProfileRecord& profile) {
   if (unpackedSize < 0) {
-    return ManifestProblem{0, "the unpacked size " + std::to_string(unpackedSize) +
-                                  " is negative"};
+    return ManifestProblem{0, "the unpacked size " + std::to_string(unpackedSize) + " is negative"};
   }
   if (records.empty() && unpackedSize == 0) {
-    return ManifestProblem{0, "the unpacked size is 0 and there are no records: the main "
-                              "program would be empty"};
+    return ManifestProblem{0,
+                           "the unpacked size is 0 and there are no records: the main "
+                           "program would be empty"};
   }
   for (std::size_t i = 0; i < records.size(); ++i) {
     std::string problem = RecordProblem(records[i]);

@@ -104,9 +104,7 @@ TailBytes EncodeTail(const Tail& tail) {
   return bytes;
 }
 
-Tail DecodeTail(const std::uint8_t* bytes) {
-  return Tail{bytes[0], DecodeInt32(&bytes[1])};
-}
+Tail DecodeTail(const std::uint8_t* bytes) { return Tail{bytes[0], DecodeInt32(&bytes[1])}; }
 
 std::string DecodeNameField(const std::uint8_t* field, std::uint8_t* nameLength) {
   *nameLength = field[0];
@@ -241,7 +239,8 @@ std::string NameProblem(const std::string& name) {
   }
   if (name.back() == '.' || name.back() == ' ') return TrailingProblem(name);
   if (IsDeviceName(name)) {
-    return Quoted(name) + " is a device on Windows (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to "
+    return Quoted(name) +
+           " is a device on Windows (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to "
            "LPT9, with any extension), not a file";
   }
   return "";
@@ -258,8 +257,8 @@ std::string RecordProblem(const Record& record) {
            Quoted(record.Entry.Name) + " is negative";
   }
   if (record.Entry.Size < 0) {
-    return "the size " + std::to_string(record.Entry.Size) + " of " +
-           Quoted(record.Entry.Name) + " is negative";
+    return "the size " + std::to_string(record.Entry.Size) + " of " + Quoted(record.Entry.Name) +
+           " is negative";
   }
   return "";
 }

@@ -10,8 +10,7 @@ namespace {
 
 [[noreturn]] void RefuseBlock(const std::string& problem, const void* address) {
   throw EInOutError(kInvalidManifestCode,
-                    "Invalid data in the setup program's record of its disks: " + problem,
-                    address);
+                    "Invalid data in the setup program's record of its disks: " + problem, address);
 }
 
 [[noreturn]] void RaiseMismatch(int number, const void* address) {
@@ -28,8 +27,7 @@ std::string DiskCount(std::size_t count) {
 
 }  // namespace
 
-[[gnu::noinline]] std::vector<VolumeCheck> ReadVolumeChecks(File& file,
-                                                            std::int32_t recordsStart) {
+[[gnu::noinline]] std::vector<VolumeCheck> ReadVolumeChecks(File& file, std::int32_t recordsStart) {
   const void* caller = SETUP_CALLER_ADDRESS();
   if (recordsStart < static_cast<std::int32_t>(trailer::kIntegrityFooterSize)) return {};
   std::uint8_t footer[trailer::kIntegrityFooterSize];

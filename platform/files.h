@@ -9,7 +9,7 @@
 
 namespace winapi {
 
-struct OVERLAPPED;           // never passed: always nullptr
+struct OVERLAPPED;  // never passed: always nullptr
 
 struct FILETIME {
   DWORD dwLowDateTime;

@@ -51,10 +51,9 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 
 HPEN CreatePen(int style, int width, COLORREF color);
 HBRUSH CreateSolidBrush(COLORREF color);
-HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight,
-                  DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
-                  DWORD outPrecision, DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily,
-                  LPCSTR faceName);
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
+                  DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCSTR faceName);
 // Loads a bitmap resource of the module by name (names compare without regard to case);
 // nullptr when there is none.
 HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR bitmapName);
@@ -78,8 +77,8 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 // A memory device context compatible with dc (a 1 x 1 monochrome bitmap selected).
 HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);
-BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX,
-            int sourceY, DWORD rop);
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+            DWORD rop);
 
 // The handle types all convert to HGDIOBJ, as on Windows.
 inline HGDIOBJ AsGdiObject(HPEN object) { return reinterpret_cast<HGDIOBJ>(object); }
@@ -89,7 +88,9 @@ inline HGDIOBJ AsGdiObject(HBITMAP object) { return reinterpret_cast<HGDIOBJ>(ob
 inline HGDIOBJ SelectObject(HDC dc, HPEN object) { return SelectObject(dc, AsGdiObject(object)); }
 inline HGDIOBJ SelectObject(HDC dc, HBRUSH object) { return SelectObject(dc, AsGdiObject(object)); }
 inline HGDIOBJ SelectObject(HDC dc, HFONT object) { return SelectObject(dc, AsGdiObject(object)); }
-inline HGDIOBJ SelectObject(HDC dc, HBITMAP object) { return SelectObject(dc, AsGdiObject(object)); }
+inline HGDIOBJ SelectObject(HDC dc, HBITMAP object) {
+  return SelectObject(dc, AsGdiObject(object));
+}
 inline BOOL DeleteObject(HPEN object) { return DeleteObject(AsGdiObject(object)); }
 inline BOOL DeleteObject(HBRUSH object) { return DeleteObject(AsGdiObject(object)); }
 inline BOOL DeleteObject(HFONT object) { return DeleteObject(AsGdiObject(object)); }

@@ -34,8 +34,7 @@ class Owned {
   Owned() = default;
   explicit Owned(Handle handle, Closer closer = Closer()) noexcept
       : handle_(handle), closer_(std::move(closer)) {}
-  Owned(Owned&& other) noexcept
-      : handle_(other.Release()), closer_(std::move(other.closer_)) {}
+  Owned(Owned&& other) noexcept : handle_(other.Release()), closer_(std::move(other.closer_)) {}
   Owned& operator=(Owned&& other) noexcept {
     if (this != &other) {
       Reset();

@@ -47,7 +47,7 @@ inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<
 // Distinct handle types for the other object kinds, so that a window cannot be passed where a
 // device context is expected.
 #define WINAPI_DECLARE_HANDLE(name) \
-  struct name##__;                   \
+  struct name##__;                  \
   using name = name##__*
 WINAPI_DECLARE_HANDLE(HWND);
 WINAPI_DECLARE_HANDLE(HINSTANCE);

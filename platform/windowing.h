@@ -168,8 +168,8 @@ constexpr int SM_CYDLGFRAME = 8;
 ATOM RegisterClassA(const WNDCLASSA* windowClass);
 // Creates a window of a registered class or of a system class ("BUTTON", "EDIT", "STATIC").
 // The procedure receives WM_CREATE before the call returns; nullptr on failure.
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
-                     int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      LPVOID param);
 // Destroys a window and its children: WM_DESTROY goes to the window, then to its children.
 BOOL DestroyWindow(HWND window);

@@ -21,19 +21,31 @@ struct PaletteColor {
   std::uint8_t blue, green, red;
 };
 constexpr PaletteColor kPalette[16] = {
-    {0, 0, 0},       {64, 16, 0},     {112, 40, 0},    {160, 72, 8},    // black, three blues
-    {208, 120, 32},  {240, 176, 96},  {255, 232, 184}, {255, 255, 255},  // lighter blues, white
-    {0, 96, 160},    {16, 160, 224},  {64, 208, 255},  {160, 240, 255},  // golds
-    {48, 48, 48},    {96, 96, 96},    {160, 160, 160}, {0, 0, 128}};     // greys, dark red
-enum Ink : std::uint8_t { Black = 0, Navy = 1, Blue1 = 2, Blue2 = 3, Blue3 = 4, Sky = 5,
-                          Ice = 6, White = 7, Gold0 = 8, Gold1 = 9, Gold2 = 10, Gold3 = 11 };
+    {0, 0, 0},      {64, 16, 0},    {112, 40, 0},    {160, 72, 8},     // black, three blues
+    {208, 120, 32}, {240, 176, 96}, {255, 232, 184}, {255, 255, 255},  // lighter blues, white
+    {0, 96, 160},   {16, 160, 224}, {64, 208, 255},  {160, 240, 255},  // golds
+    {48, 48, 48},   {96, 96, 96},   {160, 160, 160}, {0, 0, 128}};     // greys, dark red
+enum Ink : std::uint8_t {
+  kBlack = 0,
+  kNavy = 1,
+  kBlue1 = 2,
+  kBlue2 = 3,
+  kBlue3 = 4,
+  kSky = 5,
+  kIce = 6,
+  kWhite = 7,
+  kGold0 = 8,
+  kGold1 = 9,
+  kGold2 = 10,
+  kGold3 = 11
+};
 
 // A picture of palette indices, row 0 at the top.
 class Picture {
  public:
-  Picture(int width, int height) : width_(width), height_(height), ink_(width * height, Black) {}
-  int width() const { return width_; }
-  int height() const { return height_; }
+  Picture(int width, int height) : width_(width), height_(height), ink_(width * height, kBlack) {}
+  int Width() const { return width_; }
+  int Height() const { return height_; }
   void Put(int x, int y, std::uint8_t ink) {
     if (x >= 0 && y >= 0 && x < width_ && y < height_) ink_[y * width_ + x] = ink;
   }
@@ -77,8 +89,8 @@ void Letter(Picture& picture, const std::string& text, int left, int top, int sc
         if (glyph[cell] != '#') continue;
         for (int dy = 0; dy < scale; ++dy)
           for (int dx = 0; dx < scale; ++dx)
-            picture.Put(x0 + (cell % 5) * scale + dx + offset, top + (cell / 5) * scale + dy + offset,
-                        pass == 0 ? shadow : ink);
+            picture.Put(x0 + (cell % 5) * scale + dx + offset,
+                        top + (cell / 5) * scale + dy + offset, pass == 0 ? shadow : ink);
       }
     }
   }
@@ -90,11 +102,12 @@ void Emblem(Picture& picture, int centreX, int centreY, int radius) {
     for (int x = -radius; x <= radius; ++x) {
       int distance = std::abs(x) + std::abs(y);
       if (distance > radius) continue;
-      std::uint8_t ink = distance > radius - 3 ? Blue3
-                         : distance > radius * 2 / 3 ? Gold0
-                         : distance > radius / 3 ? Gold1
-                         : distance > radius / 6 ? Gold2 : Gold3;
-      if ((x == 0 || y == 0) && distance > radius / 6 && distance <= radius - 3) ink = Gold2;
+      std::uint8_t ink = distance > radius - 3       ? kBlue3
+                         : distance > radius * 2 / 3 ? kGold0
+                         : distance > radius / 3     ? kGold1
+                         : distance > radius / 6     ? kGold2
+                                                     : kGold3;
+      if ((x == 0 || y == 0) && distance > radius / 6 && distance <= radius - 3) ink = kGold2;
       picture.Put(centreX + x, centreY + y, ink);
     }
   }
@@ -103,17 +116,16 @@ void Emblem(Picture& picture, int centreX, int centreY, int radius) {
 Picture DrawLogo(const std::string& title) {
   Picture logo(204, 66);
   // Horizontal bands from navy at the top edge to black at the bottom.
-  for (int y = 0; y < logo.height(); ++y)
-    for (int x = 0; x < logo.width(); ++x)
-      logo.Put(x, y, y < 8 ? Blue1 : y < 22 ? Navy : Black);
+  for (int y = 0; y < logo.Height(); ++y)
+    for (int x = 0; x < logo.Width(); ++x) logo.Put(x, y, y < 8 ? kBlue1 : y < 22 ? kNavy : kBlack);
   // A thin gold rule above and below the lettering.
   for (int x = 58; x < 200; ++x) {
-    logo.Put(x, 12, Gold1);
-    logo.Put(x, 54, Gold1);
+    logo.Put(x, 12, kGold1);
+    logo.Put(x, 54, kGold1);
   }
   Emblem(logo, 30, 33, 28);
-  Letter(logo, title, 62, 19, 2, White, Blue2);
-  Letter(logo, "SETUP", 62, 42, 1, Sky, Navy);
+  Letter(logo, title, 62, 19, 2, kWhite, kBlue2);
+  Letter(logo, "SETUP", 62, 42, 1, kSky, kNavy);
   return logo;
 }
 
@@ -130,14 +142,14 @@ void PutLE(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
 // BITMAPINFOHEADER, the palette and the bottom-up rows of 4-bit pixels (rows padded to 4
 // bytes); `storedHeight` is the height written in the header (an icon doubles it).
 void PutDib(std::vector<std::uint8_t>& out, const Picture& picture, int storedHeight) {
-  int rowBytes = ((picture.width() * 4 + 31) / 32) * 4;
+  int rowBytes = ((picture.Width() * 4 + 31) / 32) * 4;
   PutLE(out, 40, 4);
-  PutLE(out, picture.width(), 4);
+  PutLE(out, picture.Width(), 4);
   PutLE(out, storedHeight, 4);
-  PutLE(out, 1, 2);   // planes
-  PutLE(out, 4, 2);   // bits per pixel
-  PutLE(out, 0, 4);   // BI_RGB
-  PutLE(out, rowBytes * picture.height(), 4);
+  PutLE(out, 1, 2);  // planes
+  PutLE(out, 4, 2);  // bits per pixel
+  PutLE(out, 0, 4);  // BI_RGB
+  PutLE(out, rowBytes * picture.Height(), 4);
   PutLE(out, 2835, 4);  // 72 dpi
   PutLE(out, 2835, 4);
   PutLE(out, 16, 4);
@@ -145,9 +157,9 @@ void PutDib(std::vector<std::uint8_t>& out, const Picture& picture, int storedHe
   for (const PaletteColor& color : kPalette) {
     out.insert(out.end(), {color.blue, color.green, color.red, 0});
   }
-  for (int y = picture.height() - 1; y >= 0; --y) {
+  for (int y = picture.Height() - 1; y >= 0; --y) {
     std::vector<std::uint8_t> row(rowBytes, 0);
-    for (int x = 0; x < picture.width(); ++x)
+    for (int x = 0; x < picture.Width(); ++x)
       row[x / 2] |= static_cast<std::uint8_t>(picture.At(x, y) << (x % 2 == 0 ? 4 : 0));
     out.insert(out.end(), row.begin(), row.end());
   }
@@ -155,7 +167,7 @@ void PutDib(std::vector<std::uint8_t>& out, const Picture& picture, int storedHe
 
 std::vector<std::uint8_t> BitmapFile(const Picture& picture) {
   std::vector<std::uint8_t> dib;
-  PutDib(dib, picture, picture.height());
+  PutDib(dib, picture, picture.Height());
   std::vector<std::uint8_t> file = {'B', 'M'};
   PutLE(file, static_cast<std::uint32_t>(14 + dib.size()), 4);
   PutLE(file, 0, 4);
@@ -167,15 +179,15 @@ std::vector<std::uint8_t> BitmapFile(const Picture& picture) {
 // An icon file with one 32 x 32 image: the colour pixels, then an all-opaque AND mask.
 std::vector<std::uint8_t> IconFile(const Picture& picture) {
   std::vector<std::uint8_t> image;
-  PutDib(image, picture, picture.height() * 2);
-  int maskRowBytes = ((picture.width() + 31) / 32) * 4;
-  image.insert(image.end(), static_cast<std::size_t>(maskRowBytes * picture.height()), 0);
+  PutDib(image, picture, picture.Height() * 2);
+  int maskRowBytes = ((picture.Width() + 31) / 32) * 4;
+  image.insert(image.end(), static_cast<std::size_t>(maskRowBytes * picture.Height()), 0);
   std::vector<std::uint8_t> file;
   PutLE(file, 0, 2);  // reserved
   PutLE(file, 1, 2);  // an icon
   PutLE(file, 1, 2);  // one image
-  file.push_back(static_cast<std::uint8_t>(picture.width()));
-  file.push_back(static_cast<std::uint8_t>(picture.height()));
+  file.push_back(static_cast<std::uint8_t>(picture.Width()));
+  file.push_back(static_cast<std::uint8_t>(picture.Height()));
   file.push_back(16);  // colours
   file.push_back(0);
   PutLE(file, 1, 2);  // planes
@@ -188,7 +200,8 @@ std::vector<std::uint8_t> IconFile(const Picture& picture) {
 
 bool WriteFile(const char* path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
 }
 

@@ -15,24 +15,32 @@ constexpr int kEditMargin = 1;                // between the border and the text
 // CharLowerBuffA give them.
 char UpperAnsi(char c) {
   auto u = static_cast<unsigned char>(c);
-  if ((u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7)) u = static_cast<unsigned char>(u - 0x20);
-  else if (u == 0x9A || u == 0x9C || u == 0x9E) u = static_cast<unsigned char>(u - 0x10);
-  else if (u == 0xFF) u = 0x9F;
+  if ((u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7))
+    u = static_cast<unsigned char>(u - 0x20);
+  else if (u == 0x9A || u == 0x9C || u == 0x9E)
+    u = static_cast<unsigned char>(u - 0x10);
+  else if (u == 0xFF)
+    u = 0x9F;
   return static_cast<char>(u);
 }
 
 char LowerAnsi(char c) {
   auto u = static_cast<unsigned char>(c);
-  if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7)) u = static_cast<unsigned char>(u + 0x20);
-  else if (u == 0x8A || u == 0x8C || u == 0x8E) u = static_cast<unsigned char>(u + 0x10);
-  else if (u == 0x9F) u = 0xFF;
+  if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7))
+    u = static_cast<unsigned char>(u + 0x20);
+  else if (u == 0x8A || u == 0x8C || u == 0x8E)
+    u = static_cast<unsigned char>(u + 0x10);
+  else if (u == 0x9F)
+    u = 0xFF;
   return static_cast<char>(u);
 }
 
 std::string CasedText(std::string text, winapi::DWORD style) {
   for (char& c : text) {
-    if (style & winapi::ES_UPPERCASE) c = UpperAnsi(c);
-    else if (style & winapi::ES_LOWERCASE) c = LowerAnsi(c);
+    if (style & winapi::ES_UPPERCASE)
+      c = UpperAnsi(c);
+    else if (style & winapi::ES_LOWERCASE)
+      c = LowerAnsi(c);
   }
   return text;
 }
@@ -77,7 +85,7 @@ winapi::LRESULT Desktop::EditProcedure(winapi::HWND edit, winapi::UINT message,
 bool Desktop::Type(winapi::HWND window, int id, const std::string& text) {
   winapi::HWND edit = DialogItem(window, id);
   const Window* control = Find(edit);
-  if (!control || control->windowClass->kind != ClassKind::Edit || !control->enabled ||
+  if (!control || control->windowClass->kind != ClassKind::kEdit || !control->enabled ||
       !IsEnabled(window)) {
     return false;
   }
@@ -94,7 +102,7 @@ bool Desktop::Type(winapi::HWND window, int id, const std::string& text) {
 bool Desktop::Click(winapi::HWND window, int id) {
   winapi::HWND button = DialogItem(window, id);
   const Window* control = Find(button);
-  if (!control || control->windowClass->kind != ClassKind::Button || !control->enabled ||
+  if (!control || control->windowClass->kind != ClassKind::kButton || !control->enabled ||
       !IsVisible(button) || !IsEnabled(window)) {
     return false;
   }

@@ -33,9 +33,10 @@ std::uintptr_t HandleKey(Handle handle) {
 
 Desktop::Desktop(Drawing& drawing, ResourceTable& resources)
     : drawing_(drawing), resources_(resources) {
-  const std::pair<const char*, ClassKind> systemClasses[] = {
-      {"#32770", ClassKind::Dialog}, {"BUTTON", ClassKind::Button},
-      {"EDIT", ClassKind::Edit},     {"STATIC", ClassKind::Static}};
+  const std::pair<const char*, ClassKind> systemClasses[] = {{"#32770", ClassKind::kDialog},
+                                                             {"BUTTON", ClassKind::kButton},
+                                                             {"EDIT", ClassKind::kEdit},
+                                                             {"STATIC", ClassKind::kStatic}};
   for (const auto& [name, kind] : systemClasses) {
     auto windowClass = std::make_unique<WindowClass>();
     windowClass->name = name;
@@ -72,7 +73,7 @@ winapi::ATOM Desktop::RegisterClass(const winapi::WNDCLASSA& windowClass) {
   }
   auto registered = std::make_unique<WindowClass>();
   registered->name = windowClass.lpszClassName;
-  registered->kind = ClassKind::User;
+  registered->kind = ClassKind::kUser;
   registered->style = windowClass.style;
   registered->procedure = windowClass.lpfnWndProc;
   registered->background = windowClass.hbrBackground;
@@ -128,7 +129,8 @@ winapi::HWND Desktop::CreateWindow(winapi::DWORD exStyle, const std::string& cla
   winapi::HWND handle = window->handle;
   if (child) {
     winapi::POINT origin = ClientOrigin(*parentWindow);
-    window->rect = {rect.left + origin.x, rect.top + origin.y, rect.right + origin.x, rect.bottom + origin.y};
+    window->rect = {rect.left + origin.x, rect.top + origin.y, rect.right + origin.x,
+                    rect.bottom + origin.y};
     window->parent = parent;
     parentWindow->children.push_back(handle);
   } else {
@@ -230,15 +232,12 @@ winapi::LRESULT Desktop::CallProcedure(winapi::HWND handle, winapi::UINT message
   Window* window = Find(handle);
   if (!window) return 0;
   switch (window->windowClass->kind) {
-    case ClassKind::User:
-      return window->windowClass->procedure(handle, message, wParam, lParam);
-    case ClassKind::Dialog:
+    case ClassKind::kUser: return window->windowClass->procedure(handle, message, wParam, lParam);
+    case ClassKind::kDialog:
       return window->messageBox ? MessageBoxProcedure(handle, message, wParam, lParam)
                                 : DialogProcedure(handle, message, wParam, lParam);
-    case ClassKind::Edit:
-      return EditProcedure(handle, message, wParam, lParam);
-    default:
-      return DefWindowProc(handle, message, wParam, lParam);
+    case ClassKind::kEdit: return EditProcedure(handle, message, wParam, lParam);
+    default: return DefWindowProc(handle, message, wParam, lParam);
   }
 }
 
@@ -259,23 +258,16 @@ winapi::LRESULT Desktop::DefWindowProc(winapi::HWND handle, winapi::UINT message
     case winapi::WM_SETTEXT:
       SetText(handle, lParam ? reinterpret_cast<const char*>(lParam) : "");
       return winapi::TRUE;
-    case winapi::WM_GETTEXT:
-      return CopyText(window->text, reinterpret_cast<char*>(lParam), wParam);
-    case winapi::WM_GETTEXTLENGTH:
-      return static_cast<winapi::LRESULT>(window->text.size());
-    case winapi::WM_CLOSE:
-      DestroyWindow(handle);
-      return 0;
+    case winapi::WM_GETTEXT: return CopyText(window->text, reinterpret_cast<char*>(lParam), wParam);
+    case winapi::WM_GETTEXTLENGTH: return static_cast<winapi::LRESULT>(window->text.size());
+    case winapi::WM_CLOSE: DestroyWindow(handle); return 0;
     case winapi::WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == winapi::SC_CLOSE) Send(handle, winapi::WM_CLOSE, 0, 0);
       return 0;
-    case winapi::WM_PAINT:
-      PaintDefault(handle);
-      return 0;
+    case winapi::WM_PAINT: PaintDefault(handle); return 0;
     case winapi::WM_ERASEBKGND:
       return EraseBackground(*window, reinterpret_cast<winapi::HDC>(wParam));
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -425,8 +417,8 @@ void Desktop::Offset(Window& window, int dx, int dy) {
   for (winapi::HWND child : window.children) Offset(*Find(child), dx, dy);
 }
 
-bool Desktop::SetWindowPos(winapi::HWND handle, winapi::HWND insertAfter, int x, int y,
-                           int width, int height, winapi::UINT flags) {
+bool Desktop::SetWindowPos(winapi::HWND handle, winapi::HWND insertAfter, int x, int y, int width,
+                           int height, winapi::UINT flags) {
   Window* window = Find(handle);
   if (!window) return false;
   winapi::RECT old = window->rect;
@@ -451,8 +443,10 @@ bool Desktop::Enable(winapi::HWND handle, bool enable) {
   bool wasDisabled = !window->enabled;
   if (window->enabled != enable) {
     window->enabled = enable;
-    if (enable) window->style &= ~winapi::WS_DISABLED;
-    else window->style |= winapi::WS_DISABLED;
+    if (enable)
+      window->style &= ~winapi::WS_DISABLED;
+    else
+      window->style |= winapi::WS_DISABLED;
     Changed();
     Send(handle, winapi::WM_ENABLE, enable ? 1 : 0, 0);
   }

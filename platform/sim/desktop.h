@@ -50,12 +50,12 @@ struct DialogTemplate;
 struct Metrics {
   int screenWidth = 1024;
   int screenHeight = 768;
-  int borderWidth = 1;      // SM_CXBORDER
-  int borderHeight = 1;     // SM_CYBORDER
-  int captionHeight = 19;   // SM_CYCAPTION
+  int borderWidth = 1;        // SM_CXBORDER
+  int borderHeight = 1;       // SM_CYBORDER
+  int captionHeight = 19;     // SM_CYCAPTION
   int dialogFrameWidth = 3;   // SM_CXDLGFRAME
   int dialogFrameHeight = 3;  // SM_CYDLGFRAME
-  int baseUnitX = 6;        // dialog base units of 8-point MS Sans Serif
+  int baseUnitX = 6;          // dialog base units of 8-point MS Sans Serif
   int baseUnitY = 13;
 };
 
@@ -94,7 +94,8 @@ class Desktop final : public Input {
   bool IsWindow(winapi::HWND window) const;
   winapi::LRESULT DefWindowProc(winapi::HWND window, winapi::UINT message, winapi::WPARAM wParam,
                                 winapi::LPARAM lParam);
-  bool Post(winapi::HWND window, winapi::UINT message, winapi::WPARAM wParam, winapi::LPARAM lParam);
+  bool Post(winapi::HWND window, winapi::UINT message, winapi::WPARAM wParam,
+            winapi::LPARAM lParam);
   winapi::LRESULT Send(winapi::HWND window, winapi::UINT message, winapi::WPARAM wParam,
                        winapi::LPARAM lParam);
   bool Peek(winapi::MSG& message, winapi::HWND window, winapi::UINT filterMin,
@@ -136,8 +137,8 @@ class Desktop final : public Input {
                                   winapi::LPARAM lParam);
   winapi::LRESULT DefDialogProc(winapi::HWND dialog, winapi::UINT message, winapi::WPARAM wParam,
                                 winapi::LPARAM lParam);
-  winapi::LRESULT MessageBoxProcedure(winapi::HWND box, winapi::UINT message,
-                                      winapi::WPARAM wParam, winapi::LPARAM lParam);
+  winapi::LRESULT MessageBoxProcedure(winapi::HWND box, winapi::UINT message, winapi::WPARAM wParam,
+                                      winapi::LPARAM lParam);
   winapi::LRESULT ControlProcedure(winapi::HWND control, winapi::UINT message,
                                    winapi::WPARAM wParam, winapi::LPARAM lParam);
   winapi::LRESULT EditProcedure(winapi::HWND edit, winapi::UINT message, winapi::WPARAM wParam,
@@ -152,7 +153,8 @@ class Desktop final : public Input {
   // Dialogs.
   winapi::HWND BuildDialog(const DialogTemplate& dialogTemplate, winapi::HWND owner);
   winapi::RECT DialogUnitsToPixels(int x, int y, int width, int height) const;
-  winapi::RECT OuterRect(const winapi::RECT& client, winapi::DWORD style, winapi::DWORD exStyle) const;
+  winapi::RECT OuterRect(const winapi::RECT& client, winapi::DWORD style,
+                         winapi::DWORD exStyle) const;
   winapi::POINT ClientOrigin(const Window& window) const;
   void InitDialog(winapi::HWND dialog, winapi::LPARAM initParam);
   void ShowDialog(winapi::HWND dialog);

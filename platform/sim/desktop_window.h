@@ -8,11 +8,11 @@
 
 namespace sim {
 
-enum class ClassKind { User, Dialog, Button, Edit, Static };
+enum class ClassKind { kUser, kDialog, kButton, kEdit, kStatic };
 
 struct Desktop::WindowClass {
   std::string name;
-  ClassKind kind = ClassKind::User;
+  ClassKind kind = ClassKind::kUser;
   winapi::UINT style = 0;
   winapi::WNDPROC procedure = nullptr;  // User classes
   winapi::HBRUSH background = nullptr;
@@ -25,9 +25,9 @@ struct Desktop::Window {
   std::string text;
   winapi::DWORD style = 0;
   winapi::DWORD exStyle = 0;
-  winapi::RECT rect{};             // outer rectangle, screen pixels
-  winapi::HWND parent = nullptr;   // child windows
-  winapi::HWND owner = nullptr;    // top-level windows
+  winapi::RECT rect{};            // outer rectangle, screen pixels
+  winapi::HWND parent = nullptr;  // child windows
+  winapi::HWND owner = nullptr;   // top-level windows
   int id = 0;
   bool enabled = true;
   bool visible = false;
@@ -39,7 +39,7 @@ struct Desktop::Window {
   winapi::DLGPROC dialogProc = nullptr;
   bool inModalLoop = false;
   bool ended = false;
-  winapi::INT_PTR result = winapi::IDOK;  // what a loop ended by WM_QUIT gives, as on Windows
+  winapi::INT_PTR result = winapi::IDOK;      // what a loop ended by WM_QUIT gives, as on Windows
   std::vector<winapi::HWND> disabledWindows;  // disabled for the modal loop, enabled at its end
   bool messageBox = false;
   winapi::UINT boxType = 0;

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/sim/desktop.h"
 #include "platform/sim/desktop_window.h"
@@ -14,7 +14,7 @@ namespace sim {
 namespace {
 
 constexpr winapi::DWORD kDialogModalFrame = 0x1;  // WS_EX_DLGMODALFRAME
-constexpr winapi::DWORD kClientEdge = 0x200;       // WS_EX_CLIENTEDGE
+constexpr winapi::DWORD kClientEdge = 0x200;      // WS_EX_CLIENTEDGE
 constexpr int kStaticId = 0xFFFF;
 
 bool SameClass(const std::string& a, const char* b) {
@@ -29,7 +29,8 @@ bool SameClass(const std::string& a, const char* b) {
 int MulDiv(int value, int numerator, int denominator) {
   long long product = static_cast<long long>(value) * numerator;
   long long half = denominator / 2;
-  return static_cast<int>(product >= 0 ? (product + half) / denominator : (product - half) / denominator);
+  return static_cast<int>(product >= 0 ? (product + half) / denominator
+                                       : (product - half) / denominator);
 }
 
 struct BoxButton {
@@ -68,27 +69,30 @@ void MeasureText(const std::string& text, int charWidth, int lineHeight, int& wi
 winapi::RECT Desktop::DialogUnitsToPixels(int x, int y, int width, int height) const {
   int left = MulDiv(x, metrics.baseUnitX, 4);
   int top = MulDiv(y, metrics.baseUnitY, 8);
-  return {left, top, left + MulDiv(width, metrics.baseUnitX, 4), top + MulDiv(height, metrics.baseUnitY, 8)};
+  return {left, top, left + MulDiv(width, metrics.baseUnitX, 4),
+          top + MulDiv(height, metrics.baseUnitY, 8)};
 }
 
 // The dialog window, placed as Windows places it: the template's position is the client
 // area's, relative to the owner's client area, and the window is kept on the screen.
 winapi::HWND Desktop::BuildDialog(const DialogTemplate& dialogTemplate, winapi::HWND owner) {
   winapi::DWORD style = dialogTemplate.style;
-  winapi::DWORD exStyle = dialogTemplate.exStyle | ((style & winapi::DS_MODALFRAME) ? kDialogModalFrame : 0);
+  winapi::DWORD exStyle =
+      dialogTemplate.exStyle | ((style & winapi::DS_MODALFRAME) ? kDialogModalFrame : 0);
   winapi::RECT client = DialogUnitsToPixels(dialogTemplate.x, dialogTemplate.y,
                                             dialogTemplate.width, dialogTemplate.height);
   winapi::RECT outer = OuterRect(client, style, exStyle);
   if (const Window* ownerWindow = Find(owner)) {
     winapi::POINT origin = ClientOrigin(*ownerWindow);
-    outer = {outer.left + origin.x, outer.top + origin.y, outer.right + origin.x, outer.bottom + origin.y};
+    outer = {outer.left + origin.x, outer.top + origin.y, outer.right + origin.x,
+             outer.bottom + origin.y};
   }
   int width = outer.right - outer.left, height = outer.bottom - outer.top;
   int left = std::max(0, std::min<int>(outer.left, metrics.screenWidth - width));
   int top = std::max(0, std::min<int>(outer.top, metrics.screenHeight - height));
-  winapi::HWND dialog = CreateWindow(exStyle, "#32770", dialogTemplate.caption,
-                                     style & ~winapi::WS_VISIBLE,
-                                     {left, top, left + width, top + height}, owner, 0, nullptr);
+  winapi::HWND dialog =
+      CreateWindow(exStyle, "#32770", dialogTemplate.caption, style & ~winapi::WS_VISIBLE,
+                   {left, top, left + width, top + height}, owner, 0, nullptr);
   if (!dialog) return nullptr;
   Find(dialog)->templateName = dialogTemplate.name;
   for (const ControlTemplate& control : dialogTemplate.controls) {
@@ -202,7 +206,7 @@ bool Desktop::DialogKeys(winapi::HWND dialog, const winapi::MSG& message) {
 // The push button with the focus, else the dialog's default (DM_GETDEFID), else IDOK.
 int Desktop::DefaultButton(winapi::HWND dialog) {
   const Window* focused = Find(focus_);
-  if (focused && focused->parent == dialog && focused->windowClass->kind == ClassKind::Button &&
+  if (focused && focused->parent == dialog && focused->windowClass->kind == ClassKind::kButton &&
       (focused->style & winapi::BS_TYPEMASK) <= winapi::BS_DEFPUSHBUTTON) {
     return focused->id;
   }
@@ -216,7 +220,8 @@ int Desktop::DefaultButton(winapi::HWND dialog) {
 void Desktop::PressButton(winapi::HWND dialog, int id) {
   winapi::HWND button = DialogItem(dialog, id);
   if (button && !IsEnabled(button)) return;
-  Send(dialog, winapi::WM_COMMAND, winapi::MAKEWPARAM(static_cast<winapi::WORD>(id), winapi::BN_CLICKED),
+  Send(dialog, winapi::WM_COMMAND,
+       winapi::MAKEWPARAM(static_cast<winapi::WORD>(id), winapi::BN_CLICKED),
        reinterpret_cast<winapi::LPARAM>(button));
 }
 
@@ -247,13 +252,14 @@ void Desktop::AskOperator(winapi::HWND dialog) {
   std::string waiting = Describe(dialog);
   if (operator_) operator_->Stuck(Snapshot(), waiting);
   std::fprintf(stderr, "simulated Windows: %s waits for input that never comes (%s)\n",
-               waiting.c_str(), operator_ ? "the operator did nothing" : "no operator is installed");
+               waiting.c_str(),
+               operator_ ? "the operator did nothing" : "no operator is installed");
   std::abort();
 }
 
 bool Desktop::EndDialog(winapi::HWND dialog, winapi::INT_PTR result) {
   Window* window = Find(dialog);
-  if (!window || window->windowClass->kind != ClassKind::Dialog) return false;
+  if (!window || window->windowClass->kind != ClassKind::kDialog) return false;
   if (window->ended || window->destroying) return true;
   window->ended = true;
   window->result = result;
@@ -289,12 +295,11 @@ winapi::LRESULT Desktop::DialogProcedure(winapi::HWND dialog, winapi::UINT messa
 winapi::LRESULT Desktop::DefDialogProc(winapi::HWND dialog, winapi::UINT message,
                                        winapi::WPARAM wParam, winapi::LPARAM lParam) {
   switch (message) {
-    case winapi::WM_INITDIALOG:
-      return 0;
+    case winapi::WM_INITDIALOG: return 0;
     case winapi::DM_GETDEFID:
       for (winapi::HWND child : Find(dialog)->children) {
         const Window& control = *Find(child);
-        if (control.windowClass->kind == ClassKind::Button &&
+        if (control.windowClass->kind == ClassKind::kButton &&
             (control.style & winapi::BS_TYPEMASK) == winapi::BS_DEFPUSHBUTTON) {
           return static_cast<winapi::LRESULT>(
               winapi::MAKEWPARAM(static_cast<winapi::WORD>(control.id), winapi::DC_HASDEFID));
@@ -309,8 +314,7 @@ winapi::LRESULT Desktop::DefDialogProc(winapi::HWND dialog, winapi::UINT message
            reinterpret_cast<winapi::LPARAM>(cancel));
       return 0;
     }
-    default:
-      return DefWindowProc(dialog, message, wParam, lParam);
+    default: return DefWindowProc(dialog, message, wParam, lParam);
   }
 }
 
@@ -341,7 +345,8 @@ winapi::HWND Desktop::BuildMessageBox(winapi::HWND owner, const std::string& tex
   int buttonsWidth = static_cast<int>(buttons.size()) * (kButtonWidth + kGap) - kGap;
   int clientWidth = std::max(textWidth, buttonsWidth) + 2 * kMargin;
   int clientHeight = kMargin + textHeight + kMargin + kButtonHeight + kMargin;
-  winapi::DWORD style = winapi::WS_POPUP | winapi::WS_CAPTION | winapi::WS_SYSMENU | winapi::DS_MODALFRAME;
+  winapi::DWORD style =
+      winapi::WS_POPUP | winapi::WS_CAPTION | winapi::WS_SYSMENU | winapi::DS_MODALFRAME;
   winapi::RECT outer = OuterRect({0, 0, clientWidth, clientHeight}, style, kDialogModalFrame);
   int width = outer.right - outer.left, height = outer.bottom - outer.top;
   int left = std::max(0, metrics.screenWidth / 2 - width / 2);
@@ -354,13 +359,14 @@ winapi::HWND Desktop::BuildMessageBox(winapi::HWND owner, const std::string& tex
   window.boxType = type;
   for (const BoxButton& button : buttons) window.buttons.push_back(button.id);
   CreateWindow(0, "STATIC", text, winapi::WS_CHILD | winapi::WS_VISIBLE | winapi::SS_LEFT,
-               {kMargin, kMargin, kMargin + textWidth, kMargin + textHeight}, box, kStaticId, nullptr);
+               {kMargin, kMargin, kMargin + textWidth, kMargin + textHeight}, box, kStaticId,
+               nullptr);
   int x = (clientWidth - buttonsWidth) / 2, y = clientHeight - kMargin - kButtonHeight;
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     winapi::DWORD buttonStyle = winapi::WS_CHILD | winapi::WS_VISIBLE | winapi::WS_TABSTOP |
                                 (i == 0 ? winapi::BS_DEFPUSHBUTTON : winapi::BS_PUSHBUTTON);
-    CreateWindow(0, "BUTTON", buttons[i].text, buttonStyle, {x, y, x + kButtonWidth, y + kButtonHeight},
-                 box, buttons[i].id, nullptr);
+    CreateWindow(0, "BUTTON", buttons[i].text, buttonStyle,
+                 {x, y, x + kButtonWidth, y + kButtonHeight}, box, buttons[i].id, nullptr);
     x += kButtonWidth + kGap;
   }
   return box;

@@ -34,13 +34,14 @@ bool IsEmptyFolder(const fs::path& folder) {
 
 }  // namespace
 
-winapi::WIN32_FIND_DATAA FileSystem::FindData(const std::string& name, const Location& entry) const {
+winapi::WIN32_FIND_DATAA FileSystem::FindData(const std::string& name,
+                                              const Location& entry) const {
   winapi::WIN32_FIND_DATAA data{};
   data.dwFileAttributes = EntryAttributes(entry);
   winapi::FILETIME time = EntryTime(entry.host);
   data.ftCreationTime = data.ftLastAccessTime = data.ftLastWriteTime = time;
   struct stat status {};
-  if (entry.kind == EntryKind::File && ::lstat(entry.host.c_str(), &status) == 0) {
+  if (entry.kind == EntryKind::kFile && ::lstat(entry.host.c_str(), &status) == 0) {
     std::uint64_t size = static_cast<std::uint64_t>(status.st_size);
     data.nFileSizeHigh = static_cast<DWORD>(size >> 32);
     data.nFileSizeLow = static_cast<DWORD>(size);
@@ -57,20 +58,22 @@ DWORD FileSystem::ListMatches(const Location& location, Search* search) const {
   if (!location.path.Parent().IsRoot()) {
     Location self = location;
     self.host = location.folder;
-    self.kind = EntryKind::Directory;
+    self.kind = EntryKind::kDirectory;
     for (const char* dots : {".", ".."}) {
       if (MatchesPattern(dots, pattern)) search->entries.push_back(FindData(dots, self));
     }
   }
   std::vector<std::pair<std::string, Location>> found;
   std::error_code error;
-  for (fs::directory_iterator it(location.folder, error), end; !error && it != end; it.increment(error)) {
+  for (fs::directory_iterator it(location.folder, error), end; !error && it != end;
+       it.increment(error)) {
     std::string name = it->path().filename().string();
     Location entry = location;
     entry.host = it->path();
     entry.kind = KindOf(entry.host);
-    bool usable = entry.kind == EntryKind::File || entry.kind == EntryKind::Directory;
-    if (usable && IsValidWindowsName(name) && MatchesPattern(name, pattern)) found.emplace_back(name, entry);
+    bool usable = entry.kind == EntryKind::kFile || entry.kind == EntryKind::kDirectory;
+    if (usable && IsValidWindowsName(name) && MatchesPattern(name, pattern))
+      found.emplace_back(name, entry);
   }
   std::sort(found.begin(), found.end(),
             [](const auto& a, const auto& b) { return UpperName(a.first) < UpperName(b.first); });
@@ -82,10 +85,11 @@ DWORD FileSystem::FindFirstFile(const std::string& pattern, winapi::WIN32_FIND_D
                                 HANDLE* find) {
   *find = winapi::INVALID_HANDLE_VALUE;
   Location location;
-  if (DWORD error = Locate(pattern, PathUse::Pattern, &location)) return error;
+  if (DWORD error = Locate(pattern, PathUse::kPattern, &location)) return error;
   if (DWORD error = failures_.Check("FindFirstFileA", location.path.Text())) return error;
   // A root or a text ending in "\" names no entry to find.
-  if (location.path.IsRoot() || location.path.trailingSeparator) return winapi::ERROR_FILE_NOT_FOUND;
+  if (location.path.IsRoot() || location.path.trailingSeparator)
+    return winapi::ERROR_FILE_NOT_FOUND;
   Search search;
   if (DWORD error = ListMatches(location, &search)) return error;
   *data = search.entries[0];
@@ -114,10 +118,10 @@ DWORD FileSystem::FindClose(HANDLE find) {
 
 DWORD FileSystem::CreateDirectory(const std::string& path) {
   Location location;
-  if (DWORD error = Locate(path, PathUse::NewDirectory, &location)) return error;
+  if (DWORD error = Locate(path, PathUse::kNewDirectory, &location)) return error;
   if (DWORD error = failures_.Check("CreateDirectoryA", location.path.Text())) return error;
   if (location.path.IsRoot()) return winapi::ERROR_ACCESS_DENIED;
-  if (location.kind != EntryKind::Missing) return winapi::ERROR_ALREADY_EXISTS;
+  if (location.kind != EntryKind::kMissing) return winapi::ERROR_ALREADY_EXISTS;
   if (location.drive->options.readOnly) return WriteProtectError(location.drive->options);
   if (::mkdir(location.host.c_str(), 0755) != 0) {
     return errno == EEXIST ? winapi::ERROR_ALREADY_EXISTS : winapi::ERROR_ACCESS_DENIED;
@@ -128,13 +132,14 @@ DWORD FileSystem::CreateDirectory(const std::string& path) {
 
 DWORD FileSystem::RemoveDirectory(const std::string& path) {
   Location location;
-  if (DWORD error = Locate(path, PathUse::Name, &location)) return error;
+  if (DWORD error = Locate(path, PathUse::kName, &location)) return error;
   if (DWORD error = failures_.Check("RemoveDirectoryA", location.path.Text())) return error;
-  if (location.kind == EntryKind::Missing) return winapi::ERROR_FILE_NOT_FOUND;
-  if (location.kind != EntryKind::Directory) return winapi::ERROR_DIRECTORY;
+  if (location.kind == EntryKind::kMissing) return winapi::ERROR_FILE_NOT_FOUND;
+  if (location.kind != EntryKind::kDirectory) return winapi::ERROR_DIRECTORY;
   if (location.path.IsRoot()) return winapi::ERROR_ACCESS_DENIED;
   if (location.drive->options.readOnly) return WriteProtectError(location.drive->options);
-  if (EntryAttributes(location) & winapi::FILE_ATTRIBUTE_READONLY) return winapi::ERROR_ACCESS_DENIED;
+  if (EntryAttributes(location) & winapi::FILE_ATTRIBUTE_READONLY)
+    return winapi::ERROR_ACCESS_DENIED;
   if (IsWithin(currentDirectory_, location.path.Text())) return winapi::ERROR_SHARING_VIOLATION;
   if (!IsEmptyFolder(location.host)) return winapi::ERROR_DIR_NOT_EMPTY;
   if (::rmdir(location.host.c_str()) != 0) return winapi::ERROR_ACCESS_DENIED;
@@ -144,10 +149,10 @@ DWORD FileSystem::RemoveDirectory(const std::string& path) {
 
 DWORD FileSystem::SetCurrentDirectory(const std::string& path) {
   Location location;
-  if (DWORD error = Locate(path, PathUse::Name, &location)) return error;
+  if (DWORD error = Locate(path, PathUse::kName, &location)) return error;
   if (DWORD error = failures_.Check("SetCurrentDirectoryA", location.path.Text())) return error;
-  if (location.kind == EntryKind::Missing) return winapi::ERROR_FILE_NOT_FOUND;
-  if (location.kind != EntryKind::Directory) return winapi::ERROR_DIRECTORY;
+  if (location.kind == EntryKind::kMissing) return winapi::ERROR_FILE_NOT_FOUND;
+  if (location.kind != EntryKind::kDirectory) return winapi::ERROR_DIRECTORY;
   currentDirectory_ = location.path.Text();
   return winapi::ERROR_SUCCESS;
 }
@@ -155,18 +160,18 @@ DWORD FileSystem::SetCurrentDirectory(const std::string& path) {
 DWORD FileSystem::GetFileAttributes(const std::string& path, DWORD* attributes) {
   *attributes = winapi::INVALID_FILE_ATTRIBUTES;
   Location location;
-  if (DWORD error = Locate(path, PathUse::Name, &location)) return error;
+  if (DWORD error = Locate(path, PathUse::kName, &location)) return error;
   if (DWORD error = failures_.Check("GetFileAttributesA", location.path.Text())) return error;
-  if (location.kind == EntryKind::Missing) return winapi::ERROR_FILE_NOT_FOUND;
+  if (location.kind == EntryKind::kMissing) return winapi::ERROR_FILE_NOT_FOUND;
   *attributes = EntryAttributes(location);
   return winapi::ERROR_SUCCESS;
 }
 
 DWORD FileSystem::SetFileAttributes(const std::string& path, DWORD attributes) {
   Location location;
-  if (DWORD error = Locate(path, PathUse::Name, &location)) return error;
+  if (DWORD error = Locate(path, PathUse::kName, &location)) return error;
   if (DWORD error = failures_.Check("SetFileAttributesA", location.path.Text())) return error;
-  if (location.kind == EntryKind::Missing) return winapi::ERROR_FILE_NOT_FOUND;
+  if (location.kind == EntryKind::kMissing) return winapi::ERROR_FILE_NOT_FOUND;
   if (location.drive->options.readOnly) return WriteProtectError(location.drive->options);
   attributes_[location.host.string()] = attributes & kSettableAttributes;
   return winapi::ERROR_SUCCESS;

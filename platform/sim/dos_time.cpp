@@ -21,7 +21,8 @@ CivilDate DateFromDays(std::int64_t days) {
   days += 719468;  // shift the era start to 0000-03-01
   std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
   std::int64_t dayOfEra = days - era * 146097;
-  std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  std::int64_t yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
   std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
   std::int64_t monthIndex = (5 * dayOfYear + 2) / 153;  // 0 = March
   unsigned day = static_cast<unsigned>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
@@ -35,7 +36,8 @@ BOOL FileTimeToDosDateTime(const FILETIME* fileTime, WORD* fatDate, WORD* fatTim
   constexpr std::int64_t kTicksPerSecond = 10000000;
   constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
   std::uint64_t ticks = (std::uint64_t{fileTime->dwHighDateTime} << 32) | fileTime->dwLowDateTime;
-  std::int64_t seconds = static_cast<std::int64_t>(ticks / kTicksPerSecond) - kSecondsFrom1601To1970;
+  std::int64_t seconds =
+      static_cast<std::int64_t>(ticks / kTicksPerSecond) - kSecondsFrom1601To1970;
   std::int64_t days = (seconds >= 0 ? seconds : seconds - 86399) / 86400;
   std::int64_t secondOfDay = seconds - days * 86400;
   CivilDate date = DateFromDays(days);

@@ -28,14 +28,14 @@ std::uintptr_t HandleKey(Handle handle) {
 Drawing::Drawing() {
   // What a new device context holds: a black pen, a white brush, the system font and (in a
   // memory context) a 1 x 1 monochrome bitmap. They are never deleted.
-  Object pen = Made<Object>(GdiKind::Pen, winapi::RGB(0, 0, 0));
+  Object pen = Made<Object>(GdiKind::kPen, winapi::RGB(0, 0, 0));
   pen.penWidth = 1;
-  Object brush = Made<Object>(GdiKind::Brush, winapi::RGB(255, 255, 255));
-  Object font = Made<Object>(GdiKind::Font);
+  Object brush = Made<Object>(GdiKind::kBrush, winapi::RGB(255, 255, 255));
+  Object font = Made<Object>(GdiKind::kFont);
   font.font.height = 16;
   font.font.weight = winapi::FW_BOLD;
   font.font.face = "System";
-  Object bitmap = Made<Object>(GdiKind::Bitmap);
+  Object bitmap = Made<Object>(GdiKind::kBitmap);
   bitmap.width = bitmap.height = bitmap.bitsPerPixel = 1;
   Object* stockObjects[] = {&pen, &brush, &font, &bitmap};
   for (std::size_t i = 0; i < 4; ++i) {
@@ -118,7 +118,7 @@ winapi::HDC Drawing::MemoryContext() {
 bool Drawing::DeleteContext(winapi::HDC dc) {
   Context* context = FindContext(dc);
   if (!context || !context->memory) return false;
-  Object* bitmap = FindObject(context->selected[Slot(GdiKind::Bitmap)]);
+  Object* bitmap = FindObject(context->selected[Slot(GdiKind::kBitmap)]);
   if (bitmap && !bitmap->stock) bitmap->selectedIn = nullptr;
   contexts_.erase(HandleKey(dc));
   return true;
@@ -127,24 +127,24 @@ bool Drawing::DeleteContext(winapi::HDC dc) {
 void Drawing::WindowDestroyed(winapi::HWND window) { lastText_.erase(window); }
 
 winapi::HGDIOBJ Drawing::MakePen(int style, int width, winapi::COLORREF color) {
-  Object pen = Made<Object>(GdiKind::Pen, color);
+  Object pen = Made<Object>(GdiKind::kPen, color);
   pen.penStyle = style;
   pen.penWidth = width;
   return AddObject(pen);
 }
 
 winapi::HGDIOBJ Drawing::MakeBrush(winapi::COLORREF color) {
-  return AddObject(Made<Object>(GdiKind::Brush, color));
+  return AddObject(Made<Object>(GdiKind::kBrush, color));
 }
 
 winapi::HGDIOBJ Drawing::MakeFont(const FontSpec& font) {
-  Object object = Made<Object>(GdiKind::Font);
+  Object object = Made<Object>(GdiKind::kFont);
   object.font = font;
   return AddObject(object);
 }
 
 winapi::HGDIOBJ Drawing::MakeBitmap(int width, int height, int bitsPerPixel) {
-  Object object = Made<Object>(GdiKind::Bitmap);
+  Object object = Made<Object>(GdiKind::kBitmap);
   object.width = width;
   object.height = height;
   object.bitsPerPixel = bitsPerPixel;
@@ -164,18 +164,18 @@ winapi::HGDIOBJ Drawing::Select(winapi::HDC dc, winapi::HGDIOBJ object) {
   Context* context = FindContext(dc);
   Object* found = FindObject(object);
   if (!context || !found) return nullptr;
-  if (found->kind == GdiKind::Bitmap) {
+  if (found->kind == GdiKind::kBitmap) {
     if (!context->memory || (found->selectedIn && found->selectedIn != dc)) return nullptr;
   }
   std::size_t slot = Slot(found->kind);
   winapi::HGDIOBJ previous = context->selected[slot];
   context->selected[slot] = object;
-  if (found->kind == GdiKind::Bitmap) {
+  if (found->kind == GdiKind::kBitmap) {
     Object* old = FindObject(previous);
     if (old && !old->stock) old->selectedIn = nullptr;
     if (!found->stock) found->selectedIn = dc;
   }
-  DrawCall call = Start(DrawKind::SelectObject, dc, *context);
+  DrawCall call = Start(DrawKind::kSelectObject, dc, *context);
   call.object = object;
   call.objectKind = found->kind;
   Record(call, false);
@@ -187,7 +187,7 @@ int Drawing::SetBkMode(winapi::HDC dc, int mode) {
   if (!context || (mode != winapi::TRANSPARENT && mode != winapi::OPAQUE)) return 0;
   int previous = context->bkMode;
   context->bkMode = mode;
-  Record(Start(DrawKind::SetBkMode, dc, *context), false);
+  Record(Start(DrawKind::kSetBkMode, dc, *context), false);
   return previous;
 }
 
@@ -197,7 +197,7 @@ winapi::COLORREF Drawing::SetTextColor(winapi::HDC dc, winapi::COLORREF color) {
   if (!context) return kInvalidColor;
   winapi::COLORREF previous = context->textColor;
   context->textColor = color;
-  Record(Start(DrawKind::SetTextColor, dc, *context), false);
+  Record(Start(DrawKind::kSetTextColor, dc, *context), false);
   return previous;
 }
 
@@ -208,9 +208,9 @@ DrawCall Drawing::Start(DrawKind kind, winapi::HDC dc, const Context& context) {
   call.window = context.window;
   call.textColor = context.textColor;
   call.bkMode = context.bkMode;
-  call.penColor = FindObject(context.selected[Slot(GdiKind::Pen)])->color;
-  call.brushColor = FindObject(context.selected[Slot(GdiKind::Brush)])->color;
-  call.font = FindObject(context.selected[Slot(GdiKind::Font)])->font;
+  call.penColor = FindObject(context.selected[Slot(GdiKind::kPen)])->color;
+  call.brushColor = FindObject(context.selected[Slot(GdiKind::kBrush)])->color;
+  call.font = FindObject(context.selected[Slot(GdiKind::kFont)])->font;
   return call;
 }
 
@@ -222,8 +222,8 @@ void Drawing::Record(DrawCall call, bool changesPicture) {
 bool Drawing::FillRect(winapi::HDC dc, const winapi::RECT& rect, winapi::HGDIOBJ brush) {
   Context* context = FindContext(dc);
   const Object* found = FindObject(brush);
-  if (!context || !found || found->kind != GdiKind::Brush) return false;
-  DrawCall call = Start(DrawKind::FillRect, dc, *context);
+  if (!context || !found || found->kind != GdiKind::kBrush) return false;
+  DrawCall call = Start(DrawKind::kFillRect, dc, *context);
   call.rect = rect;
   call.brushColor = found->color;
   Record(call, true);
@@ -233,7 +233,7 @@ bool Drawing::FillRect(winapi::HDC dc, const winapi::RECT& rect, winapi::HGDIOBJ
 bool Drawing::Rectangle(winapi::HDC dc, const winapi::RECT& rect) {
   Context* context = FindContext(dc);
   if (!context) return false;
-  DrawCall call = Start(DrawKind::Rectangle, dc, *context);
+  DrawCall call = Start(DrawKind::kRectangle, dc, *context);
   call.rect = rect;
   Record(call, true);
   return true;
@@ -242,7 +242,7 @@ bool Drawing::Rectangle(winapi::HDC dc, const winapi::RECT& rect) {
 bool Drawing::TextOut(winapi::HDC dc, int x, int y, const std::string& text) {
   Context* context = FindContext(dc);
   if (!context) return false;
-  DrawCall call = Start(DrawKind::TextOut, dc, *context);
+  DrawCall call = Start(DrawKind::kTextOut, dc, *context);
   call.at = {x, y};
   call.text = text;
   if (context->window) lastText_[context->window] = text;
@@ -250,14 +250,14 @@ bool Drawing::TextOut(winapi::HDC dc, int x, int y, const std::string& text) {
   return true;
 }
 
-bool Drawing::BitBlt(winapi::HDC dest, const winapi::RECT& rect, winapi::HDC source,
-                     int sourceX, int sourceY, winapi::DWORD rop) {
+bool Drawing::BitBlt(winapi::HDC dest, const winapi::RECT& rect, winapi::HDC source, int sourceX,
+                     int sourceY, winapi::DWORD rop) {
   Context* target = FindContext(dest);
   Context* from = FindContext(source);
   if (!target || !from) return false;
-  DrawCall call = Start(DrawKind::BitBlt, dest, *target);
+  DrawCall call = Start(DrawKind::kBitBlt, dest, *target);
   call.rect = rect;
-  call.sourceBitmap = reinterpret_cast<winapi::HBITMAP>(from->selected[Slot(GdiKind::Bitmap)]);
+  call.sourceBitmap = reinterpret_cast<winapi::HBITMAP>(from->selected[Slot(GdiKind::kBitmap)]);
   call.source = {sourceX, sourceY};
   call.rop = rop;
   Record(call, true);
@@ -313,12 +313,14 @@ HFONT CreateFontA(int height, int width, int, int, int weight, DWORD italic, DWO
 HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR bitmapName) {
   sim::Machine& machine = sim::CurrentMachine();
   bool programModule = instance == nullptr || instance == sim::ResourceTable::Module();
-  const sim::BitmapResource* bitmap = programModule ? machine.resources.FindBitmap(bitmapName) : nullptr;
+  const sim::BitmapResource* bitmap =
+      programModule ? machine.resources.FindBitmap(bitmapName) : nullptr;
   if (!bitmap) {
     machine.lastError = ERROR_RESOURCE_NAME_NOT_FOUND;
     return nullptr;
   }
-  return As<HBITMAP>(machine.drawing.MakeBitmap(bitmap->width, bitmap->height, bitmap->bitsPerPixel));
+  return As<HBITMAP>(
+      machine.drawing.MakeBitmap(bitmap->width, bitmap->height, bitmap->bitsPerPixel));
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) { return Gdi().Select(dc, object); }
@@ -331,7 +333,8 @@ COLORREF SetTextColor(HDC dc, COLORREF color) { return Gdi().SetTextColor(dc, co
 
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
   if (!text || length < 0) return FALSE;
-  return Gdi().TextOut(dc, x, y, std::string(text, static_cast<std::size_t>(length))) ? TRUE : FALSE;
+  return Gdi().TextOut(dc, x, y, std::string(text, static_cast<std::size_t>(length))) ? TRUE
+                                                                                      : FALSE;
 }
 
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {

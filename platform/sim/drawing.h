@@ -20,7 +20,7 @@
 
 namespace sim {
 
-enum class GdiKind { Pen, Brush, Font, Bitmap };
+enum class GdiKind { kPen, kBrush, kFont, kBitmap };
 
 struct FontSpec {
   int height = 0;
@@ -33,24 +33,32 @@ struct FontSpec {
   std::string face;
 };
 
-enum class DrawKind { FillRect, Rectangle, TextOut, BitBlt, SelectObject, SetBkMode, SetTextColor };
+enum class DrawKind {
+  kFillRect,
+  kRectangle,
+  kTextOut,
+  kBitBlt,
+  kSelectObject,
+  kSetBkMode,
+  kSetTextColor
+};
 
 // One drawing call and the state it drew with. Fields that a kind does not use keep their
 // defaults.
 struct DrawCall {
-  DrawKind kind = DrawKind::FillRect;
+  DrawKind kind = DrawKind::kFillRect;
   winapi::HDC dc = nullptr;
-  winapi::HWND window = nullptr;  // whose device context; nullptr for a memory one
-  winapi::RECT rect{};            // FillRect, Rectangle; BitBlt's destination
-  winapi::COLORREF brushColor = 0;  // FillRect: the brush given; Rectangle: the selected one
-  winapi::COLORREF penColor = 0;    // Rectangle
-  winapi::POINT at{};               // TextOut
-  std::string text;                 // TextOut
-  winapi::COLORREF textColor = 0;   // TextOut; SetTextColor: the new colour
-  int bkMode = 0;                   // TextOut; SetBkMode: the new mode
-  FontSpec font;                    // TextOut: the selected font
-  winapi::HGDIOBJ object = nullptr;  // SelectObject: the object selected
-  GdiKind objectKind = GdiKind::Pen;  // SelectObject
+  winapi::HWND window = nullptr;           // whose device context; nullptr for a memory one
+  winapi::RECT rect{};                     // FillRect, Rectangle; BitBlt's destination
+  winapi::COLORREF brushColor = 0;         // FillRect: the brush given; Rectangle: the selected one
+  winapi::COLORREF penColor = 0;           // Rectangle
+  winapi::POINT at{};                      // TextOut
+  std::string text;                        // TextOut
+  winapi::COLORREF textColor = 0;          // TextOut; SetTextColor: the new colour
+  int bkMode = 0;                          // TextOut; SetBkMode: the new mode
+  FontSpec font;                           // TextOut: the selected font
+  winapi::HGDIOBJ object = nullptr;        // SelectObject: the object selected
+  GdiKind objectKind = GdiKind::kPen;      // SelectObject
   winapi::HBITMAP sourceBitmap = nullptr;  // BitBlt: the bitmap of the source context
   winapi::POINT source{};                  // BitBlt
   winapi::DWORD rop = 0;                   // BitBlt
@@ -99,7 +107,7 @@ class Drawing {
 
  private:
   struct Object {
-    GdiKind kind = GdiKind::Pen;
+    GdiKind kind = GdiKind::kPen;
     winapi::COLORREF color = 0;
     int penStyle = 0;
     int penWidth = 0;

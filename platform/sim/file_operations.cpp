@@ -49,7 +49,8 @@ DWORD DispositionError(DWORD disposition, DWORD access, bool exists) {
   if (disposition < winapi::CREATE_NEW || disposition > winapi::TRUNCATE_EXISTING) {
     return winapi::ERROR_INVALID_PARAMETER;
   }
-  if (disposition == winapi::TRUNCATE_EXISTING && !Writes(access)) return winapi::ERROR_INVALID_PARAMETER;
+  if (disposition == winapi::TRUNCATE_EXISTING && !Writes(access))
+    return winapi::ERROR_INVALID_PARAMETER;
   if (exists && disposition == winapi::CREATE_NEW) return winapi::ERROR_FILE_EXISTS;
   if (!exists && !CreatesMissing(disposition)) return winapi::ERROR_FILE_NOT_FOUND;
   return winapi::ERROR_SUCCESS;
@@ -61,7 +62,8 @@ DWORD FileSystem::CreateHostFile(const Location& location, DWORD attributes, int
   *fd = ::open(location.host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (*fd < 0) return ErrorFromErrno();
   Forget(location.host);
-  attributes_[location.host.string()] = (attributes & kStoredOnCreate) | winapi::FILE_ATTRIBUTE_ARCHIVE;
+  attributes_[location.host.string()] =
+      (attributes & kStoredOnCreate) | winapi::FILE_ATTRIBUTE_ARCHIVE;
   return winapi::ERROR_SUCCESS;
 }
 
@@ -77,18 +79,19 @@ DWORD FileSystem::OpenHostFile(const Location& location, DWORD access, bool trun
   return winapi::ERROR_SUCCESS;
 }
 
-DWORD FileSystem::CreateFile(const std::string& path, DWORD access, DWORD share,
-                             DWORD disposition, DWORD attributes, HANDLE* handle) {
+DWORD FileSystem::CreateFile(const std::string& path, DWORD access, DWORD share, DWORD disposition,
+                             DWORD attributes, HANDLE* handle) {
   *handle = winapi::INVALID_HANDLE_VALUE;
   Location location;
-  if (DWORD error = Locate(path, PathUse::Name, &location)) return error;
+  if (DWORD error = Locate(path, PathUse::kName, &location)) return error;
   if (DWORD error = failures_.Check("CreateFileA", location.path.Text())) return error;
-  if (location.kind == EntryKind::Directory) return winapi::ERROR_ACCESS_DENIED;
+  if (location.kind == EntryKind::kDirectory) return winapi::ERROR_ACCESS_DENIED;
   if (location.path.trailingSeparator) return winapi::ERROR_INVALID_NAME;
-  bool exists = location.kind == EntryKind::File;
+  bool exists = location.kind == EntryKind::kFile;
   if (DWORD error = DispositionError(disposition, access, exists)) return error;
   bool changes = Writes(access) || !exists || Truncates(disposition);
-  if (changes && location.drive->options.readOnly) return WriteProtectError(location.drive->options);
+  if (changes && location.drive->options.readOnly)
+    return WriteProtectError(location.drive->options);
   if (exists && Writes(access) && (EntryAttributes(location) & winapi::FILE_ATTRIBUTE_READONLY)) {
     return winapi::ERROR_ACCESS_DENIED;
   }
@@ -104,7 +107,8 @@ DWORD FileSystem::CreateFile(const std::string& path, DWORD access, DWORD share,
   }
   OpenFile file{fd, location.host.string(), location.path.drive, access, share, 0};
   *handle = Add(std::make_unique<Object>(location.path.Text(), file));
-  bool reported = exists && (disposition == winapi::OPEN_ALWAYS || disposition == winapi::CREATE_ALWAYS);
+  bool reported =
+      exists && (disposition == winapi::OPEN_ALWAYS || disposition == winapi::CREATE_ALWAYS);
   return reported ? winapi::ERROR_ALREADY_EXISTS : winapi::ERROR_SUCCESS;
 }
 
@@ -135,7 +139,8 @@ DWORD FileSystem::WriteFile(HANDLE handle, const void* buffer, DWORD toWrite, DW
   std::uint64_t limit = SizeLimit(*drive, size);
   std::uint64_t fits =
       file->position >= limit ? 0 : std::min<std::uint64_t>(toWrite, limit - file->position);
-  ssize_t count = fits == 0 ? 0 : ::pwrite(file->fd, buffer, fits, static_cast<off_t>(file->position));
+  ssize_t count =
+      fits == 0 ? 0 : ::pwrite(file->fd, buffer, fits, static_cast<off_t>(file->position));
   if (count < 0) return ErrorFromErrno();
   file->position += static_cast<std::uint64_t>(count);
   Resize(*drive, size, HostSize(file->fd));
@@ -196,12 +201,13 @@ DWORD FileSystem::CloseHandle(HANDLE object) {
 
 DWORD FileSystem::DeleteFile(const std::string& path) {
   Location location;
-  if (DWORD error = Locate(path, PathUse::Name, &location)) return error;
+  if (DWORD error = Locate(path, PathUse::kName, &location)) return error;
   if (DWORD error = failures_.Check("DeleteFileA", location.path.Text())) return error;
-  if (location.kind == EntryKind::Missing) return winapi::ERROR_FILE_NOT_FOUND;
-  if (location.kind != EntryKind::File) return winapi::ERROR_ACCESS_DENIED;
+  if (location.kind == EntryKind::kMissing) return winapi::ERROR_FILE_NOT_FOUND;
+  if (location.kind != EntryKind::kFile) return winapi::ERROR_ACCESS_DENIED;
   if (location.drive->options.readOnly) return WriteProtectError(location.drive->options);
-  if (EntryAttributes(location) & winapi::FILE_ATTRIBUTE_READONLY) return winapi::ERROR_ACCESS_DENIED;
+  if (EntryAttributes(location) & winapi::FILE_ATTRIBUTE_READONLY)
+    return winapi::ERROR_ACCESS_DENIED;
   if (OpenWithoutDeleteSharing(location.host.string())) return winapi::ERROR_SHARING_VIOLATION;
   struct stat status {};
   std::uint64_t size = ::lstat(location.host.c_str(), &status) == 0 ? status.st_size : 0;

@@ -25,8 +25,8 @@ namespace {
 
 FILETIME FileTimeFromUnix(std::int64_t seconds, long nanoseconds) {
   constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
-  std::uint64_t ticks = static_cast<std::uint64_t>((seconds + kSecondsFrom1601To1970) * 10000000 +
-                                                   nanoseconds / 100);
+  std::uint64_t ticks =
+      static_cast<std::uint64_t>((seconds + kSecondsFrom1601To1970) * 10000000 + nanoseconds / 100);
   return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
 }
 
@@ -35,10 +35,10 @@ FILETIME FileTimeFromUnix(std::int64_t seconds, long nanoseconds) {
 EntryKind KindOf(const fs::path& host) {
   std::error_code error;
   fs::file_status status = fs::symlink_status(host, error);
-  if (error || status.type() == fs::file_type::not_found) return EntryKind::Missing;
-  if (status.type() == fs::file_type::regular) return EntryKind::File;
-  if (status.type() == fs::file_type::directory) return EntryKind::Directory;
-  return EntryKind::Refused;
+  if (error || status.type() == fs::file_type::not_found) return EntryKind::kMissing;
+  if (status.type() == fs::file_type::regular) return EntryKind::kFile;
+  if (status.type() == fs::file_type::directory) return EntryKind::kDirectory;
+  return EntryKind::kRefused;
 }
 
 namespace {
@@ -93,7 +93,8 @@ void FileSystem::UnmapDrive(char letter) {
 
 DriveOptions& FileSystem::Drive(char letter) {
   MappedDrive* drive = FindDrive(letter);
-  if (drive == nullptr) throw std::invalid_argument(std::string("drive ") + letter + ": is not mapped");
+  if (drive == nullptr)
+    throw std::invalid_argument(std::string("drive ") + letter + ": is not mapped");
   return drive->options;
 }
 
@@ -143,30 +144,31 @@ DWORD FileSystem::Locate(const std::string& text, PathUse use, Location* locatio
     fs::path next;
     if (FindHostEntry(folder, path.components[i], &next)) return winapi::ERROR_PATH_NOT_FOUND;
     EntryKind kind = KindOf(next);
-    if (kind == EntryKind::Refused) return winapi::ERROR_ACCESS_DENIED;
-    if (kind != EntryKind::Directory) return winapi::ERROR_PATH_NOT_FOUND;
+    if (kind == EntryKind::kRefused) return winapi::ERROR_ACCESS_DENIED;
+    if (kind != EntryKind::kDirectory) return winapi::ERROR_PATH_NOT_FOUND;
     folder = next;
   }
-  *location = Location{path, drive, folder, folder, EntryKind::Directory};
+  *location = Location{path, drive, folder, folder, EntryKind::kDirectory};
   if (path.IsRoot()) return winapi::ERROR_SUCCESS;
-  if (use == PathUse::Pattern && HasWildcards(path.Leaf())) {
-    location->kind = EntryKind::Missing;
+  if (use == PathUse::kPattern && HasWildcards(path.Leaf())) {
+    location->kind = EntryKind::kMissing;
     return winapi::ERROR_SUCCESS;
   }
   if (FindHostEntry(folder, path.Leaf(), &location->host)) location->host = folder / path.Leaf();
   location->kind = KindOf(location->host);
-  return location->kind == EntryKind::Refused ? winapi::ERROR_ACCESS_DENIED : winapi::ERROR_SUCCESS;
+  return location->kind == EntryKind::kRefused ? winapi::ERROR_ACCESS_DENIED
+                                               : winapi::ERROR_SUCCESS;
 }
 
 FileSystem::Location FileSystem::Existing(const std::string& windowsPath, bool mustExist) const {
   Location location;
-  DWORD error = Locate(windowsPath, PathUse::Name, &location);
-  if (error == winapi::ERROR_SUCCESS && mustExist && location.kind == EntryKind::Missing) {
+  DWORD error = Locate(windowsPath, PathUse::kName, &location);
+  if (error == winapi::ERROR_SUCCESS && mustExist && location.kind == EntryKind::kMissing) {
     error = winapi::ERROR_FILE_NOT_FOUND;
   }
   if (error) {
-    throw std::invalid_argument("simulated file system: " + windowsPath + " cannot be used (error " +
-                                std::to_string(error) + ")");
+    throw std::invalid_argument("simulated file system: " + windowsPath +
+                                " cannot be used (error " + std::to_string(error) + ")");
   }
   return location;
 }
@@ -174,7 +176,7 @@ FileSystem::Location FileSystem::Existing(const std::string& windowsPath, bool m
 DWORD FileSystem::EntryAttributes(const Location& location) const {
   auto stored = attributes_.find(location.host.string());
   DWORD bits = stored != attributes_.end() ? stored->second : winapi::FILE_ATTRIBUTE_ARCHIVE;
-  if (location.kind == EntryKind::Directory) {
+  if (location.kind == EntryKind::kDirectory) {
     return (stored != attributes_.end() ? bits : 0) | winapi::FILE_ATTRIBUTE_DIRECTORY;
   }
   return bits == 0 ? winapi::FILE_ATTRIBUTE_NORMAL : bits;

@@ -141,14 +141,16 @@ class FileSystem {
   winapi::FILETIME EntryTime(const std::filesystem::path& host) const;
   void Forget(const std::filesystem::path& host);
   winapi::DWORD CreateHostFile(const Location& location, winapi::DWORD attributes, int* fd);
-  winapi::DWORD OpenHostFile(const Location& location, winapi::DWORD access, bool truncate, int* fd);
+  winapi::DWORD OpenHostFile(const Location& location, winapi::DWORD access, bool truncate,
+                             int* fd);
   winapi::DWORD ListMatches(const Location& location, Search* search) const;
   winapi::WIN32_FIND_DATAA FindData(const std::string& name, const Location& entry) const;
 
   winapi::HANDLE Add(std::unique_ptr<Object> object);
   Object* Find(winapi::HANDLE handle) const;
   OpenFile* FileOf(winapi::HANDLE handle) const;
-  winapi::DWORD CheckSharing(const std::string& key, winapi::DWORD access, winapi::DWORD share) const;
+  winapi::DWORD CheckSharing(const std::string& key, winapi::DWORD access,
+                             winapi::DWORD share) const;
   bool OpenWithoutDeleteSharing(const std::string& key) const;
 
   // The size a file of `size` bytes may grow to on the drive, and the bookkeeping of a file

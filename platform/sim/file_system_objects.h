@@ -22,7 +22,7 @@ constexpr winapi::DWORD kSettableAttributes =
     winapi::FILE_ATTRIBUTE_SYSTEM | winapi::FILE_ATTRIBUTE_ARCHIVE;
 
 // What kind of host entry a path is; links, devices, pipes and sockets are never used.
-enum class EntryKind { Missing, File, Directory, Refused };
+enum class EntryKind { kMissing, kFile, kDirectory, kRefused };
 
 EntryKind KindOf(const std::filesystem::path& host);
 // A read-only drive's refusal: ERROR_WRITE_PROTECT, ERROR_ACCESS_DENIED on a DRIVE_CDROM.
@@ -39,9 +39,10 @@ struct FileSystem::MappedDrive {
 struct FileSystem::Location {
   WindowsPath path;
   MappedDrive* drive = nullptr;
-  std::filesystem::path folder;  // the host folder that holds the last component (the root for a root)
-  std::filesystem::path host;    // the entry itself, or where a new one would be made
-  EntryKind kind = EntryKind::Missing;
+  std::filesystem::path
+      folder;  // the host folder that holds the last component (the root for a root)
+  std::filesystem::path host;  // the entry itself, or where a new one would be made
+  EntryKind kind = EntryKind::kMissing;
 };
 
 struct FileSystem::OpenFile {

@@ -60,9 +60,9 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, DWORD* written, OVERL
 }
 
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveMethod) {
-  std::int64_t move = distanceHigh != nullptr
-                          ? std::int64_t{*distanceHigh} * 0x100000000LL + static_cast<DWORD>(distance)
-                          : std::int64_t{distance};
+  std::int64_t move = distanceHigh != nullptr ? std::int64_t{*distanceHigh} * 0x100000000LL +
+                                                    static_cast<DWORD>(distance)
+                                              : std::int64_t{distance};
   std::uint64_t position = 0;
   DWORD error = Files().SetFilePointer(file, move, moveMethod, &position);
   if (error != ERROR_SUCCESS) return Ending(error, INVALID_SET_FILE_POINTER);
@@ -138,12 +138,13 @@ UINT GetWindowsDirectoryA(LPSTR buffer, UINT size) {
 }
 
 BOOL FileTimeToLocalFileTime(const FILETIME* fileTime, FILETIME* localFileTime) {
-  std::int64_t ticks = static_cast<std::int64_t>(
-      (std::uint64_t{fileTime->dwHighDateTime} << 32) | fileTime->dwLowDateTime);
-  std::int64_t local = ticks + std::int64_t{sim::CurrentMachine().settings.timeZoneBiasMinutes} *
-                                   60 * 10000000;
+  std::int64_t ticks = static_cast<std::int64_t>((std::uint64_t{fileTime->dwHighDateTime} << 32) |
+                                                 fileTime->dwLowDateTime);
+  std::int64_t local =
+      ticks + std::int64_t{sim::CurrentMachine().settings.timeZoneBiasMinutes} * 60 * 10000000;
   if (ticks < 0 || local < 0) return Ending(ERROR_INVALID_PARAMETER, FALSE);
-  *localFileTime = FILETIME{static_cast<DWORD>(local), static_cast<DWORD>(static_cast<std::uint64_t>(local) >> 32)};
+  *localFileTime = FILETIME{static_cast<DWORD>(local),
+                            static_cast<DWORD>(static_cast<std::uint64_t>(local) >> 32)};
   return TRUE;
 }
 

@@ -20,9 +20,10 @@ MachineScope::~MachineScope() { current = previous_; }
 
 Machine& CurrentMachine() {
   if (current == nullptr) {
-    std::fputs("simulated Windows: a winapi function was called with no current sim::Machine; "
-               "make one current with sim::MachineScope first\n",
-               stderr);
+    std::fputs(
+        "simulated Windows: a winapi function was called with no current sim::Machine; "
+        "make one current with sim::MachineScope first\n",
+        stderr);
     std::abort();
   }
   return *current;

@@ -14,8 +14,8 @@
 // Typical use in a test:
 //   sim::Machine machine;
 //   machine.files.MapDrive('C', hostFolder);
-//   machine.registry.SetString("HKEY_CURRENT_USER\\Software\\Quillatern\\Morvelane", "RegDir", "D:\\X");
-//   sim::MachineScope scope(machine);
+//   machine.registry.SetString("HKEY_CURRENT_USER\\Software\\Quillatern\\Morvelane", "RegDir",
+//   "D:\\X"); sim::MachineScope scope(machine);
 //   ... code that calls CreateFileA, RegOpenKeyExA ...
 //   EXPECT_EQ(machine.files.OpenHandleCount(), 0u);
 #pragma once

@@ -24,8 +24,8 @@ namespace sim {
 // One control of a top-level window.
 struct ControlView {
   winapi::HWND window = nullptr;
-  int id = 0;              // the dialog item id (0xFFFF for the -1 of a template)
-  std::string className;   // "BUTTON", "EDIT", "STATIC"
+  int id = 0;             // the dialog item id (0xFFFF for the -1 of a template)
+  std::string className;  // "BUTTON", "EDIT", "STATIC"
   std::string text;
   winapi::DWORD style = 0;
   bool enabled = true;
@@ -38,10 +38,10 @@ struct WindowView {
   std::string className;  // "#32770" for dialogs and message boxes
   std::string caption;
   bool enabled = true;
-  bool modal = false;        // a dialog or message box whose modal loop is running
+  bool modal = false;  // a dialog or message box whose modal loop is running
   bool messageBox = false;
-  std::string message;       // a message box's text
-  std::string lastText;      // the text that TextOutA drew last through a DC of this window
+  std::string message;   // a message box's text
+  std::string lastText;  // the text that TextOutA drew last through a DC of this window
   std::vector<ControlView> controls;  // in creation (template) order
 
   const ControlView* Control(int id) const;

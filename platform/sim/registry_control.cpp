@@ -20,7 +20,8 @@ bool RegistryTree::KeyExists(const std::string& keyPath) const {
   return Walk(ParseKeyPath(keyPath)) != nullptr;
 }
 
-void RegistryTree::SetValue(const std::string& keyPath, const std::string& name, RegistryValue value) {
+void RegistryTree::SetValue(const std::string& keyPath, const std::string& name,
+                            RegistryValue value) {
   Make(ParseKeyPath(keyPath)).values[UpperName(name)] = {name, std::move(value)};
 }
 
@@ -31,13 +32,16 @@ void RegistryTree::SetString(const std::string& keyPath, const std::string& name
   SetValue(keyPath, name, std::move(value));
 }
 
-void RegistryTree::SetDword(const std::string& keyPath, const std::string& name, winapi::DWORD number) {
+void RegistryTree::SetDword(const std::string& keyPath, const std::string& name,
+                            winapi::DWORD number) {
   RegistryValue value{winapi::REG_DWORD, {}};
-  for (int shift = 0; shift < 32; shift += 8) value.data.push_back(static_cast<winapi::BYTE>(number >> shift));
+  for (int shift = 0; shift < 32; shift += 8)
+    value.data.push_back(static_cast<winapi::BYTE>(number >> shift));
   SetValue(keyPath, name, std::move(value));
 }
 
-std::optional<RegistryValue> RegistryTree::Value(const std::string& keyPath, const std::string& name) const {
+std::optional<RegistryValue> RegistryTree::Value(const std::string& keyPath,
+                                                 const std::string& name) const {
   const Key* key = Walk(ParseKeyPath(keyPath));
   if (key == nullptr) return std::nullopt;
   auto found = key->values.find(UpperName(name));
@@ -45,9 +49,11 @@ std::optional<RegistryValue> RegistryTree::Value(const std::string& keyPath, con
   return found->second.second;
 }
 
-std::optional<std::string> RegistryTree::String(const std::string& keyPath, const std::string& name) const {
+std::optional<std::string> RegistryTree::String(const std::string& keyPath,
+                                                const std::string& name) const {
   std::optional<RegistryValue> value = Value(keyPath, name);
-  if (!value || (value->type != winapi::REG_SZ && value->type != winapi::REG_EXPAND_SZ)) return std::nullopt;
+  if (!value || (value->type != winapi::REG_SZ && value->type != winapi::REG_EXPAND_SZ))
+    return std::nullopt;
   std::string text(value->data.begin(), value->data.end());
   return text.substr(0, text.find('\0'));
 }

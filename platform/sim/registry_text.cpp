@@ -46,7 +46,8 @@ std::vector<BYTE> ParseHexBytes(const std::string& text, const LineReader& reade
 }
 
 DWORD ParseHexNumber(const std::string& text, std::size_t maxDigits, const LineReader& reader) {
-  if (text.empty() || text.size() > maxDigits) reader.Fail("expected at most " + std::to_string(maxDigits) + " hex digits: " + text);
+  if (text.empty() || text.size() > maxDigits)
+    reader.Fail("expected at most " + std::to_string(maxDigits) + " hex digits: " + text);
   DWORD number = 0;
   for (char c : text) {
     if (HexDigit(c) < 0) reader.Fail("not a hex number: " + text);
@@ -76,11 +77,13 @@ RegistryValue ParseData(const std::string& data, const LineReader& reader) {
   }
   if (type == "dword") {
     DWORD number = ParseHexNumber(rest, 8, reader);
-    return RegistryValue{winapi::REG_DWORD, {BYTE(number), BYTE(number >> 8), BYTE(number >> 16), BYTE(number >> 24)}};
+    return RegistryValue{winapi::REG_DWORD,
+                         {BYTE(number), BYTE(number >> 8), BYTE(number >> 16), BYTE(number >> 24)}};
   }
   if (type == "hex") return RegistryValue{winapi::REG_BINARY, ParseHexBytes(rest, reader)};
   if (type.size() > 5 && type.compare(0, 4, "hex(") == 0 && type.back() == ')') {
-    return RegistryValue{ParseHexNumber(type.substr(4, type.size() - 5), 8, reader), ParseHexBytes(rest, reader)};
+    return RegistryValue{ParseHexNumber(type.substr(4, type.size() - 5), 8, reader),
+                         ParseHexBytes(rest, reader)};
   }
   reader.Fail("unknown value type '" + type + "' (sz, expand_sz, dword, hex, hex(N))");
 }
@@ -108,7 +111,8 @@ std::string SavedData(const RegistryValue& value) {
   }
   char buffer[16];
   if (value.type == winapi::REG_DWORD && value.data.size() == 4) {
-    DWORD number = value.data[0] | value.data[1] << 8 | value.data[2] << 16 | DWORD{value.data[3]} << 24;
+    DWORD number =
+        value.data[0] | value.data[1] << 8 | value.data[2] << 16 | DWORD{value.data[3]} << 24;
     std::snprintf(buffer, sizeof buffer, "%08x", number);
     return std::string("dword:") + buffer;
   }
@@ -166,7 +170,8 @@ void RegistryTree::LoadFile(const std::string& hostPath) {
 
 std::string RegistryTree::Save() const {
   std::string text;
-  std::function<void(const Key&, const std::string&)> save = [&](const Key& key, const std::string& path) {
+  std::function<void(const Key&, const std::string&)> save = [&](const Key& key,
+                                                                 const std::string& path) {
     if (!key.values.empty() || key.subkeys.empty()) {
       text += "[" + path + "]\n";
       for (const auto& entry : key.values) {
@@ -174,13 +179,15 @@ std::string RegistryTree::Save() const {
         if (name.find("\"=") != std::string::npos || name.find('\n') != std::string::npos) {
           throw std::runtime_error("registry value name cannot be saved as text: " + name);
         }
-        text += (name.empty() ? "@" : "\"" + name + "\"") + "=" + SavedData(entry.second.second) + "\n";
+        text +=
+            (name.empty() ? "@" : "\"" + name + "\"") + "=" + SavedData(entry.second.second) + "\n";
       }
     }
     for (const auto& entry : key.subkeys) save(*entry.second, path + "\\" + entry.second->name);
   };
   for (std::uintptr_t root : AllRoots()) {
-    for (const auto& entry : Root(root).subkeys) save(*entry.second, std::string(NameOfRoot(root)) + "\\" + entry.second->name);
+    for (const auto& entry : Root(root).subkeys)
+      save(*entry.second, std::string(NameOfRoot(root)) + "\\" + entry.second->name);
   }
   return text;
 }

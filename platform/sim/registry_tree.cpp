@@ -38,19 +38,24 @@ std::string ValueKey(const char* name) { return UpperName(name != nullptr ? name
 }  // namespace
 
 std::uintptr_t RootOfName(const std::string& name) {
-  static const std::pair<const char*, HKEY> names[] = {
-      {"HKEY_CLASSES_ROOT", winapi::HKEY_CLASSES_ROOT}, {"HKCR", winapi::HKEY_CLASSES_ROOT},
-      {"HKEY_CURRENT_USER", winapi::HKEY_CURRENT_USER}, {"HKCU", winapi::HKEY_CURRENT_USER},
-      {"HKEY_LOCAL_MACHINE", winapi::HKEY_LOCAL_MACHINE}, {"HKLM", winapi::HKEY_LOCAL_MACHINE},
-      {"HKEY_USERS", winapi::HKEY_USERS}, {"HKU", winapi::HKEY_USERS}};
-  for (const auto& [text, key] : names) {
+  static const std::pair<const char*, HKEY> kNames[] = {
+      {"HKEY_CLASSES_ROOT", winapi::HKEY_CLASSES_ROOT},
+      {"HKCR", winapi::HKEY_CLASSES_ROOT},
+      {"HKEY_CURRENT_USER", winapi::HKEY_CURRENT_USER},
+      {"HKCU", winapi::HKEY_CURRENT_USER},
+      {"HKEY_LOCAL_MACHINE", winapi::HKEY_LOCAL_MACHINE},
+      {"HKLM", winapi::HKEY_LOCAL_MACHINE},
+      {"HKEY_USERS", winapi::HKEY_USERS},
+      {"HKU", winapi::HKEY_USERS}};
+  for (const auto& [text, key] : kNames) {
     if (EqualIgnoringCase(name, text)) return reinterpret_cast<std::uintptr_t>(key);
   }
   return 0;
 }
 
 const char* NameOfRoot(std::uintptr_t root) {
-  for (const char* name : {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE", "HKEY_USERS"}) {
+  for (const char* name :
+       {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE", "HKEY_USERS"}) {
     if (RootOfName(name) == root) return name;
   }
   return "?";
@@ -112,7 +117,8 @@ RegistryTree::Place RegistryTree::ParseKeyPath(const std::string& keyPath) const
   std::vector<std::string> parts = SplitKeyPath(keyPath);
   std::uintptr_t root = parts.empty() ? 0 : RootOfName(parts.front());
   if (root == 0) {
-    throw std::invalid_argument("registry key path " + keyPath + " does not start with a root such as HKEY_CURRENT_USER");
+    throw std::invalid_argument("registry key path " + keyPath +
+                                " does not start with a root such as HKEY_CURRENT_USER");
   }
   return Place{root, std::vector<std::string>(parts.begin() + 1, parts.end())};
 }
@@ -186,7 +192,8 @@ LONG RegistryTree::CreateKey(HKEY key, const char* subKey, REGSAM desired, HKEY*
                              DWORD* disposition) {
   Place place;
   if (LONG error = Start(key, subKey, &place)) return error;
-  if (LONG error = static_cast<LONG>(failures_.Check("RegCreateKeyExA", place.Text()))) return error;
+  if (LONG error = static_cast<LONG>(failures_.Check("RegCreateKeyExA", place.Text())))
+    return error;
   bool exists = Walk(place) != nullptr;
   if (!exists) {
     Place parent = place.Parent();
@@ -244,7 +251,8 @@ LONG RegistryTree::SetValue(HKEY key, const char* name, DWORD type, const winapi
 LONG RegistryTree::DeleteValue(HKEY key, const char* name) {
   Key* found = nullptr;
   if (LONG error = KeyOf(key, winapi::KEY_SET_VALUE, "RegDeleteValueA", &found)) return error;
-  return found->values.erase(ValueKey(name)) != 0 ? winapi::ERROR_SUCCESS : winapi::ERROR_FILE_NOT_FOUND;
+  return found->values.erase(ValueKey(name)) != 0 ? winapi::ERROR_SUCCESS
+                                                  : winapi::ERROR_FILE_NOT_FOUND;
 }
 
 LONG RegistryTree::DeleteKey(HKEY key, const char* subKey) {
@@ -262,7 +270,8 @@ LONG RegistryTree::DeleteKey(HKEY key, const char* subKey) {
 
 LONG RegistryTree::EnumKey(HKEY key, DWORD index, char* name, DWORD* nameSize) {
   Key* found = nullptr;
-  if (LONG error = KeyOf(key, winapi::KEY_ENUMERATE_SUB_KEYS, "RegEnumKeyExA", &found)) return error;
+  if (LONG error = KeyOf(key, winapi::KEY_ENUMERATE_SUB_KEYS, "RegEnumKeyExA", &found))
+    return error;
   if (index >= found->subkeys.size()) return winapi::ERROR_NO_MORE_ITEMS;
   const std::string& subkey = std::next(found->subkeys.begin(), index)->second->name;
   if (name == nullptr || nameSize == nullptr) return winapi::ERROR_INVALID_PARAMETER;

@@ -10,10 +10,10 @@ namespace sim {
 
 namespace {
 
-enum class TokenKind { Word, Number, String, Punct, End };
+enum class TokenKind { kWord, kNumber, kString, kPunct, kEnd };
 
 struct Token {
-  TokenKind kind = TokenKind::End;
+  TokenKind kind = TokenKind::kEnd;
   std::string text;  // a word, a string's contents, or the punctuation character
   long value = 0;    // a number
   int line = 0;
@@ -31,7 +31,7 @@ class Lexer {
       SkipBlanks();
       Token token = Next();
       tokens.push_back(token);
-      if (token.kind == TokenKind::End) return tokens;
+      if (token.kind == TokenKind::kEnd) return tokens;
     }
   }
 
@@ -83,18 +83,19 @@ class Lexer {
     if (c == '"') return String(token);
     if (std::isdigit(static_cast<unsigned char>(c))) return Number(token);
     if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
-      token.kind = TokenKind::Word;
-      while (std::isalnum(static_cast<unsigned char>(Peek())) || Peek() == '_') token.text += text_[pos_++];
+      token.kind = TokenKind::kWord;
+      while (std::isalnum(static_cast<unsigned char>(Peek())) || Peek() == '_')
+        token.text += text_[pos_++];
       return token;
     }
-    token.kind = TokenKind::Punct;
+    token.kind = TokenKind::kPunct;
     token.text = std::string(1, c);
     ++pos_;
     return token;
   }
 
   Token Number(Token token) {
-    token.kind = TokenKind::Number;
+    token.kind = TokenKind::kNumber;
     std::size_t start = pos_;
     while (std::isalnum(static_cast<unsigned char>(Peek()))) ++pos_;
     std::string digits = text_.substr(start, pos_ - start);
@@ -107,7 +108,7 @@ class Lexer {
 
   // A quoted string; "" stands for one quote, and \n, \t, \\ and \" are escapes.
   Token String(Token token) {
-    token.kind = TokenKind::String;
+    token.kind = TokenKind::kString;
     ++pos_;
     for (;;) {
       char c = Peek();
@@ -152,7 +153,7 @@ class Parser {
 
   ResourceScript Script() {
     ResourceScript script;
-    while (Peek().kind != TokenKind::End) Statement(script);
+    while (Peek().kind != TokenKind::kEnd) Statement(script);
     return script;
   }
 
@@ -167,13 +168,13 @@ class Parser {
     return token;
   }
   bool IsPunct(const Token& token, char c) const {
-    return token.kind == TokenKind::Punct && token.text.size() == 1 && token.text[0] == c;
+    return token.kind == TokenKind::kPunct && token.text.size() == 1 && token.text[0] == c;
   }
   bool IsBegin(const Token& token) const {
-    return IsPunct(token, '{') || (token.kind == TokenKind::Word && SameWord(token.text, "BEGIN"));
+    return IsPunct(token, '{') || (token.kind == TokenKind::kWord && SameWord(token.text, "BEGIN"));
   }
   bool IsEnd(const Token& token) const {
-    return IsPunct(token, '}') || (token.kind == TokenKind::Word && SameWord(token.text, "END"));
+    return IsPunct(token, '}') || (token.kind == TokenKind::kWord && SameWord(token.text, "END"));
   }
 
   [[noreturn]] void Fail(const Token& at, const std::string& what) const {
@@ -190,7 +191,7 @@ class Parser {
 
   std::string TakeString() {
     Token token = Take();
-    if (token.kind != TokenKind::String) Fail(token, "expected a quoted text");
+    if (token.kind != TokenKind::kString) Fail(token, "expected a quoted text");
     return token.text;
   }
 
@@ -201,7 +202,7 @@ class Parser {
       negative = true;
     }
     Token token = Take();
-    if (token.kind != TokenKind::Number) Fail(token, "expected a number");
+    if (token.kind != TokenKind::kNumber) Fail(token, "expected a number");
     return negative ? -token.value : token.value;
   }
 
@@ -210,12 +211,12 @@ class Parser {
     winapi::DWORD style = start;
     for (;;) {
       bool clear = false;
-      if (Peek().kind == TokenKind::Word && SameWord(Peek().text, "NOT")) {
+      if (Peek().kind == TokenKind::kWord && SameWord(Peek().text, "NOT")) {
         Take();
         clear = true;
       }
       winapi::DWORD value = 0;
-      if (Peek().kind == TokenKind::Word) {
+      if (Peek().kind == TokenKind::kWord) {
         Token token = Take();
         if (!StyleValue(token.text, value)) Fail(token, "unknown style name " + token.text);
       } else {
@@ -229,13 +230,15 @@ class Parser {
 
   void Statement(ResourceScript& script) {
     Token name = Take();
-    if (name.kind != TokenKind::Word && name.kind != TokenKind::Number) {
+    if (name.kind != TokenKind::kWord && name.kind != TokenKind::kNumber) {
       Fail(name, "expected a resource name");
     }
     Token type = Take();
-    if (type.kind == TokenKind::Word && (SameWord(type.text, "DIALOG") || SameWord(type.text, "DIALOGEX"))) {
+    if (type.kind == TokenKind::kWord &&
+        (SameWord(type.text, "DIALOG") || SameWord(type.text, "DIALOGEX"))) {
       script.dialogs.push_back(Dialog(name.text));
-    } else if (type.kind == TokenKind::Word && (SameWord(type.text, "BITMAP") || SameWord(type.text, "ICON"))) {
+    } else if (type.kind == TokenKind::kWord &&
+               (SameWord(type.text, "BITMAP") || SameWord(type.text, "ICON"))) {
       FileResource file{name.text, type.text, TakeString()};
       for (char& c : file.type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       script.files.push_back(file);
@@ -246,12 +249,12 @@ class Parser {
 
   // Any other resource: a file name, or a header up to a BEGIN ... END block.
   void SkipResource(const Token& type) {
-    if (Peek().kind == TokenKind::String) {
+    if (Peek().kind == TokenKind::kString) {
       Take();
       return;
     }
     while (!IsBegin(Peek())) {
-      if (Peek().kind == TokenKind::End) Fail(type, "resource without a body");
+      if (Peek().kind == TokenKind::kEnd) Fail(type, "resource without a body");
       Take();
     }
     SkipBlock();
@@ -261,7 +264,7 @@ class Parser {
     int depth = 0;
     do {
       Token token = Take();
-      if (token.kind == TokenKind::End) Fail(token, "missing END");
+      if (token.kind == TokenKind::kEnd) Fail(token, "missing END");
       if (IsBegin(token)) ++depth;
       if (IsEnd(token)) --depth;
     } while (depth > 0);
@@ -290,7 +293,7 @@ class Parser {
     winapi::DWORD added = 0;
     while (!IsBegin(Peek())) {
       Token option = Take();
-      if (option.kind != TokenKind::Word) Fail(option, "expected a dialog option or BEGIN");
+      if (option.kind != TokenKind::kWord) Fail(option, "expected a dialog option or BEGIN");
       if (SameWord(option.text, "STYLE")) {
         dialog.style = TakeStyle(0);
         styled = true;
@@ -315,7 +318,7 @@ class Parser {
   // CONTROL "text", id, "class", style, x, y, width, height [, exstyle]
   ControlTemplate Control() {
     Token keyword = Take();
-    if (keyword.kind != TokenKind::Word || !SameWord(keyword.text, "CONTROL")) {
+    if (keyword.kind != TokenKind::kWord || !SameWord(keyword.text, "CONTROL")) {
       Fail(keyword, "expected a CONTROL statement");
     }
     ControlTemplate control;
@@ -349,16 +352,26 @@ struct NamedStyle {
 };
 
 constexpr NamedStyle kStyles[] = {
-    {"WS_OVERLAPPED", winapi::WS_OVERLAPPED}, {"WS_POPUP", winapi::WS_POPUP},
-    {"WS_CHILD", winapi::WS_CHILD},           {"WS_VISIBLE", winapi::WS_VISIBLE},
-    {"WS_DISABLED", winapi::WS_DISABLED},     {"WS_CAPTION", winapi::WS_CAPTION},
-    {"WS_BORDER", winapi::WS_BORDER},         {"WS_DLGFRAME", winapi::WS_DLGFRAME},
-    {"WS_SYSMENU", winapi::WS_SYSMENU},       {"WS_GROUP", winapi::WS_GROUP},
-    {"WS_TABSTOP", winapi::WS_TABSTOP},       {"DS_SETFONT", winapi::DS_SETFONT},
-    {"DS_MODALFRAME", winapi::DS_MODALFRAME}, {"BS_PUSHBUTTON", winapi::BS_PUSHBUTTON},
-    {"BS_DEFPUSHBUTTON", winapi::BS_DEFPUSHBUTTON}, {"ES_LEFT", winapi::ES_LEFT},
-    {"ES_UPPERCASE", winapi::ES_UPPERCASE},   {"ES_LOWERCASE", winapi::ES_LOWERCASE},
-    {"ES_AUTOHSCROLL", winapi::ES_AUTOHSCROLL}, {"SS_LEFT", winapi::SS_LEFT},
+    {"WS_OVERLAPPED", winapi::WS_OVERLAPPED},
+    {"WS_POPUP", winapi::WS_POPUP},
+    {"WS_CHILD", winapi::WS_CHILD},
+    {"WS_VISIBLE", winapi::WS_VISIBLE},
+    {"WS_DISABLED", winapi::WS_DISABLED},
+    {"WS_CAPTION", winapi::WS_CAPTION},
+    {"WS_BORDER", winapi::WS_BORDER},
+    {"WS_DLGFRAME", winapi::WS_DLGFRAME},
+    {"WS_SYSMENU", winapi::WS_SYSMENU},
+    {"WS_GROUP", winapi::WS_GROUP},
+    {"WS_TABSTOP", winapi::WS_TABSTOP},
+    {"DS_SETFONT", winapi::DS_SETFONT},
+    {"DS_MODALFRAME", winapi::DS_MODALFRAME},
+    {"BS_PUSHBUTTON", winapi::BS_PUSHBUTTON},
+    {"BS_DEFPUSHBUTTON", winapi::BS_DEFPUSHBUTTON},
+    {"ES_LEFT", winapi::ES_LEFT},
+    {"ES_UPPERCASE", winapi::ES_UPPERCASE},
+    {"ES_LOWERCASE", winapi::ES_LOWERCASE},
+    {"ES_AUTOHSCROLL", winapi::ES_AUTOHSCROLL},
+    {"SS_LEFT", winapi::SS_LEFT},
     {"SS_BLACKFRAME", winapi::SS_BLACKFRAME},
 };
 

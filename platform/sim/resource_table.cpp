@@ -18,7 +18,8 @@ constexpr std::uintptr_t kModuleHandle = 0x00400000;  // where a 32-bit program 
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) !=
+        std::toupper(static_cast<unsigned char>(b[i]))) {
       return false;
     }
   }
@@ -92,7 +93,8 @@ std::vector<unsigned char> DialogBytes(const DialogTemplate& dialog) {
   out.Dword(dialog.style);
   out.Dword(dialog.exStyle);
   out.Word(static_cast<std::uint32_t>(dialog.controls.size()));
-  for (int value : {dialog.x, dialog.y, dialog.width, dialog.height}) out.Word(static_cast<std::uint16_t>(value));
+  for (int value : {dialog.x, dialog.y, dialog.width, dialog.height})
+    out.Word(static_cast<std::uint16_t>(value));
   out.Word(0);  // no menu
   out.Word(0);  // the dialog class
   out.Text(dialog.caption);
@@ -104,7 +106,8 @@ std::vector<unsigned char> DialogBytes(const DialogTemplate& dialog) {
     out.AlignToDword();
     out.Dword(control.style);
     out.Dword(control.exStyle);
-    for (int value : {control.x, control.y, control.width, control.height}) out.Word(static_cast<std::uint16_t>(value));
+    for (int value : {control.x, control.y, control.width, control.height})
+      out.Word(static_cast<std::uint16_t>(value));
     out.Word(static_cast<std::uint32_t>(control.id));
     if (std::uint32_t ordinal = ClassOrdinal(control.className)) {
       out.Word(0xFFFF);
@@ -148,7 +151,8 @@ void ResourceTable::Index() {
   std::size_t bitmap = 0;
   for (const FileResource& file : script_.files) {
     if (file.type == "BITMAP") {
-      entries_.push_back({file.name, 2, &bitmaps_[bitmap++], DibBytes(EmbeddedFile(file.fileName))});
+      entries_.push_back(
+          {file.name, 2, &bitmaps_[bitmap++], DibBytes(EmbeddedFile(file.fileName))});
     } else {
       entries_.push_back({file.name, 14, &file, FileBytes(EmbeddedFile(file.fileName))});
     }
@@ -161,7 +165,8 @@ int ResourceTable::IndexOf(winapi::LPCSTR name, winapi::LPCSTR type) const {
   if (!name || !winapi::IS_INTRESOURCE(type) || winapi::IS_INTRESOURCE(name)) return -1;
   auto typeNumber = static_cast<winapi::WORD>(reinterpret_cast<std::uintptr_t>(type));
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    if (entries_[i].type == typeNumber && SameName(entries_[i].name, name)) return static_cast<int>(i);
+    if (entries_[i].type == typeNumber && SameName(entries_[i].name, name))
+      return static_cast<int>(i);
   }
   return -1;
 }

@@ -54,8 +54,8 @@ class ResourceTable {
  private:
   struct Entry {
     std::string name;
-    winapi::WORD type = 0;  // the number of RT_DIALOG, RT_BITMAP or RT_GROUP_ICON
-    const void* data = nullptr;    // the parsed template or the bitmap's size
+    winapi::WORD type = 0;             // the number of RT_DIALOG, RT_BITMAP or RT_GROUP_ICON
+    const void* data = nullptr;        // the parsed template or the bitmap's size
     std::vector<unsigned char> bytes;  // what LoadResource gives: DLGTEMPLATE or DIB bytes
     bool removed = false;
     bool loadFails = false;

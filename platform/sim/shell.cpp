@@ -39,9 +39,12 @@ class LinkObject final : public winapi::IShellLinkA, public winapi::IPersistFile
   winapi::HRESULT QueryInterface(const winapi::IID& iid, void** object) override {
     if (!object) return winapi::E_FAIL;
     *object = nullptr;
-    if (iid == winapi::IID_IShellLinkA) *object = static_cast<winapi::IShellLinkA*>(this);
-    else if (iid == winapi::IID_IPersistFile) *object = static_cast<winapi::IPersistFile*>(this);
-    else return winapi::E_NOINTERFACE;
+    if (iid == winapi::IID_IShellLinkA)
+      *object = static_cast<winapi::IShellLinkA*>(this);
+    else if (iid == winapi::IID_IPersistFile)
+      *object = static_cast<winapi::IPersistFile*>(this);
+    else
+      return winapi::E_NOINTERFACE;
     AddRef();
     return winapi::S_OK;
   }
@@ -83,8 +86,9 @@ winapi::HRESULT LinkObject::Save(winapi::LPCOLESTR fileName, winapi::BOOL) {
   std::string path = AnsiString(fileName);
   Record().savedTo.push_back(path);
   if (FAILED(ShellState().saveResult)) return ShellState().saveResult;
-  std::string text = "[Shortcut]\r\nTarget=" + Record().path + "\r\nWorkingDirectory=" +
-                     Record().workingDirectory + "\r\nShowCmd=" + std::to_string(Record().showCmd) + "\r\n";
+  std::string text = "[Shortcut]\r\nTarget=" + Record().path +
+                     "\r\nWorkingDirectory=" + Record().workingDirectory +
+                     "\r\nShowCmd=" + std::to_string(Record().showCmd) + "\r\n";
   HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return E_FAIL;
@@ -98,9 +102,7 @@ winapi::HRESULT LinkObject::Save(winapi::LPCOLESTR fileName, winapi::BOOL) {
 
 namespace winapi {
 
-HRESULT CoInitialize(LPVOID) {
-  return ShellState().coInitializeCalls++ == 0 ? S_OK : S_FALSE;
-}
+HRESULT CoInitialize(LPVOID) { return ShellState().coInitializeCalls++ == 0 ? S_OK : S_FALSE; }
 
 void CoUninitialize() {}
 
@@ -116,8 +118,8 @@ HRESULT CoCreateInstance(const CLSID& classId, IUnknown*, DWORD, const IID& iid,
   return S_OK;
 }
 
-HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
-                        LPCSTR directory, int showCmd) {
+HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory,
+                        int showCmd) {
   sim::Shell& shell = ShellState();
   shell.executed.push_back({owner, verb ? verb : "", file ? file : "", parameters ? parameters : "",
                             directory ? directory : "", showCmd});

@@ -34,9 +34,10 @@ struct LinkRecord {
 
 struct Shell {
   int coInitializeCalls = 0;
-  winapi::HRESULT createResult = winapi::S_OK;  // what CoCreateInstance gives; S_OK makes the object
-  winapi::HRESULT saveResult = winapi::S_OK;    // a failure makes Save write nothing
-  int executeResult = 42;                       // what ShellExecuteA gives (above 32: started)
+  winapi::HRESULT createResult =
+      winapi::S_OK;                           // what CoCreateInstance gives; S_OK makes the object
+  winapi::HRESULT saveResult = winapi::S_OK;  // a failure makes Save write nothing
+  int executeResult = 42;                     // what ShellExecuteA gives (above 32: started)
   std::vector<ShellExecuteCall> executed;
   std::vector<LinkRecord> links;  // one per link object made, in order
   int liveLinkObjects = 0;        // references not yet released, to catch a missing Release

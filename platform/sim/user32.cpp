@@ -16,9 +16,8 @@ ATOM RegisterClassA(const WNDCLASSA* windowClass) {
   return windowClass ? Desk().RegisterClass(*windowClass) : 0;
 }
 
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
-                     int y, int width, int height, HWND parent, HMENU menu, HINSTANCE,
-                     LPVOID param) {
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE, LPVOID param) {
   if (!className || IS_INTRESOURCE(className)) return nullptr;
   // A child's menu argument is its id.
   int id = (style & WS_CHILD) ? static_cast<int>(reinterpret_cast<std::uintptr_t>(menu)) : 0;
@@ -43,7 +42,8 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
-  return message && Desk().Peek(*message, window, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0)
+  return message &&
+                 Desk().Peek(*message, window, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0)
              ? TRUE
              : FALSE;
 }
@@ -58,7 +58,8 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
                         LPARAM initParam) {
   sim::Machine& machine = sim::CurrentMachine();
   bool programModule = instance == nullptr || instance == sim::ResourceTable::Module();
-  const sim::DialogTemplate* dialog = programModule ? machine.resources.FindDialog(templateName) : nullptr;
+  const sim::DialogTemplate* dialog =
+      programModule ? machine.resources.FindDialog(templateName) : nullptr;
   if (!dialog) {
     machine.lastError = ERROR_RESOURCE_NAME_NOT_FOUND;
     return -1;
@@ -66,7 +67,9 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
   return machine.desktop.DialogBox(*dialog, owner, dialogProc, initParam);
 }
 
-BOOL EndDialog(HWND dialog, INT_PTR result) { return Desk().EndDialog(dialog, result) ? TRUE : FALSE; }
+BOOL EndDialog(HWND dialog, INT_PTR result) {
+  return Desk().EndDialog(dialog, result) ? TRUE : FALSE;
+}
 
 HWND GetDlgItem(HWND dialog, int id) { return Desk().DialogItem(dialog, id); }
 
@@ -81,7 +84,8 @@ HWND GetFocus() { return Desk().Focus(); }
 
 BOOL SetWindowTextA(HWND window, LPCSTR text) {
   if (!Desk().IsWindow(window)) return FALSE;
-  return Desk().Send(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE : FALSE;
+  return Desk().Send(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE
+                                                                                        : FALSE;
 }
 
 int GetWindowTextA(HWND window, LPSTR text, int maxCount) {

@@ -24,8 +24,8 @@ bool IsDriveLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) 
 bool IsDeviceName(std::string_view component) {
   std::string base = UpperName(component.substr(0, component.find('.')));
   while (!base.empty() && base.back() == ' ') base.pop_back();
-  static const std::array<const char*, 4> plain = {"CON", "PRN", "AUX", "NUL"};
-  if (std::find(plain.begin(), plain.end(), base) != plain.end()) return true;
+  static const std::array<const char*, 4> kPlain = {"CON", "PRN", "AUX", "NUL"};
+  if (std::find(kPlain.begin(), kPlain.end(), base) != kPlain.end()) return true;
   return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
          base[3] >= '1' && base[3] <= '9';
 }
@@ -65,8 +65,8 @@ std::vector<std::string> SplitComponents(std::string_view text) {
 // Splits off the drive and gives the absolute text the relative parts are applied to.
 DWORD StartingPoint(std::string_view& text, const std::string& currentDirectory,
                     WindowsPath* start) {
-  WindowsPath current{currentDirectory[0], SplitComponents(std::string_view(currentDirectory).substr(2)),
-                      false};
+  WindowsPath current{currentDirectory[0],
+                      SplitComponents(std::string_view(currentDirectory).substr(2)), false};
   if (text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1])) {
     return winapi::ERROR_PATH_NOT_FOUND;  // UNC and device paths: no network, no devices
   }
@@ -85,7 +85,7 @@ DWORD StartingPoint(std::string_view& text, const std::string& currentDirectory,
 
 DWORD CheckComponent(const std::string& component, bool last, PathUse use) {
   if (component.size() > kMaxComponent) return winapi::ERROR_FILENAME_EXCED_RANGE;
-  if (HasForbiddenCharacter(component, last && use == PathUse::Pattern)) {
+  if (HasForbiddenCharacter(component, last && use == PathUse::kPattern)) {
     return winapi::ERROR_INVALID_NAME;
   }
   if (IsDeviceName(component)) return winapi::ERROR_INVALID_NAME;
@@ -126,7 +126,7 @@ DWORD ParseWindowsPath(std::string_view text, const std::string& currentDirector
     if (DWORD error = CheckComponent(part, last, use)) return error;
     result.components.push_back(part);
   }
-  std::size_t limit = use == PathUse::NewDirectory ? kMaxNewDirectory : winapi::MAX_PATH - 1;
+  std::size_t limit = use == PathUse::kNewDirectory ? kMaxNewDirectory : winapi::MAX_PATH - 1;
   if (result.Text().size() > limit) return winapi::ERROR_FILENAME_EXCED_RANGE;
   *path = result;
   return winapi::ERROR_SUCCESS;
@@ -140,8 +140,8 @@ bool IsValidWindowsName(std::string_view name) {
 }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Upper(x) == Upper(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return Upper(x) == Upper(y); });
 }
 
 std::string UpperName(std::string_view name) {
@@ -171,6 +171,8 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
   return p == pattern.size();
 }
 
-bool HasWildcards(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+bool HasWildcards(std::string_view text) {
+  return text.find_first_of("*?") != std::string_view::npos;
+}
 
 }  // namespace sim

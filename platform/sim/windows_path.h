@@ -26,7 +26,7 @@ struct WindowsPath {
 
 // What the path is for: a file or directory name, a search pattern (wildcards allowed in the
 // last component), or a directory to create (a shorter length limit).
-enum class PathUse { Name, Pattern, NewDirectory };
+enum class PathUse { kName, kPattern, kNewDirectory };
 
 // Parses `text` (relative texts against `currentDirectory`, itself a normalized absolute
 // path): ERROR_SUCCESS and *path, or ERROR_PATH_NOT_FOUND, ERROR_INVALID_NAME,

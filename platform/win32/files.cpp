@@ -6,17 +6,38 @@
 
 // Our constants, captured before <windows.h> turns the same names into macros.
 namespace ours {
-constexpr winapi::DWORD kValues[] = {
-    winapi::GENERIC_READ, winapi::GENERIC_WRITE, winapi::FILE_SHARE_READ, winapi::FILE_SHARE_WRITE,
-    winapi::FILE_SHARE_DELETE, winapi::CREATE_NEW, winapi::CREATE_ALWAYS, winapi::OPEN_EXISTING,
-    winapi::OPEN_ALWAYS, winapi::TRUNCATE_EXISTING, winapi::FILE_ATTRIBUTE_READONLY,
-    winapi::FILE_ATTRIBUTE_HIDDEN, winapi::FILE_ATTRIBUTE_DIRECTORY, winapi::FILE_ATTRIBUTE_ARCHIVE,
-    winapi::FILE_ATTRIBUTE_NORMAL, winapi::INVALID_FILE_ATTRIBUTES, winapi::FILE_END,
-    winapi::INVALID_SET_FILE_POINTER, winapi::DRIVE_NO_ROOT_DIR, winapi::DRIVE_FIXED,
-    winapi::DRIVE_CDROM, winapi::ERROR_FILE_NOT_FOUND, winapi::ERROR_PATH_NOT_FOUND,
-    winapi::ERROR_ACCESS_DENIED, winapi::ERROR_SHARING_VIOLATION, winapi::ERROR_NEGATIVE_SEEK,
-    winapi::ERROR_ALREADY_EXISTS, winapi::ERROR_DIRECTORY, winapi::ERROR_WRITE_PROTECT,
-    winapi::ERROR_FILENAME_EXCED_RANGE, winapi::ERROR_INVALID_NAME, winapi::ERROR_DIR_NOT_EMPTY};
+constexpr winapi::DWORD kValues[] = {winapi::GENERIC_READ,
+                                     winapi::GENERIC_WRITE,
+                                     winapi::FILE_SHARE_READ,
+                                     winapi::FILE_SHARE_WRITE,
+                                     winapi::FILE_SHARE_DELETE,
+                                     winapi::CREATE_NEW,
+                                     winapi::CREATE_ALWAYS,
+                                     winapi::OPEN_EXISTING,
+                                     winapi::OPEN_ALWAYS,
+                                     winapi::TRUNCATE_EXISTING,
+                                     winapi::FILE_ATTRIBUTE_READONLY,
+                                     winapi::FILE_ATTRIBUTE_HIDDEN,
+                                     winapi::FILE_ATTRIBUTE_DIRECTORY,
+                                     winapi::FILE_ATTRIBUTE_ARCHIVE,
+                                     winapi::FILE_ATTRIBUTE_NORMAL,
+                                     winapi::INVALID_FILE_ATTRIBUTES,
+                                     winapi::FILE_END,
+                                     winapi::INVALID_SET_FILE_POINTER,
+                                     winapi::DRIVE_NO_ROOT_DIR,
+                                     winapi::DRIVE_FIXED,
+                                     winapi::DRIVE_CDROM,
+                                     winapi::ERROR_FILE_NOT_FOUND,
+                                     winapi::ERROR_PATH_NOT_FOUND,
+                                     winapi::ERROR_ACCESS_DENIED,
+                                     winapi::ERROR_SHARING_VIOLATION,
+                                     winapi::ERROR_NEGATIVE_SEEK,
+                                     winapi::ERROR_ALREADY_EXISTS,
+                                     winapi::ERROR_DIRECTORY,
+                                     winapi::ERROR_WRITE_PROTECT,
+                                     winapi::ERROR_FILENAME_EXCED_RANGE,
+                                     winapi::ERROR_INVALID_NAME,
+                                     winapi::ERROR_DIR_NOT_EMPTY};
 }  // namespace ours
 
 #include <windows.h>
@@ -24,21 +45,48 @@ constexpr winapi::DWORD kValues[] = {
 namespace winapi {
 namespace {
 
-constexpr ::DWORD kRealValues[] = {
-    GENERIC_READ, GENERIC_WRITE, FILE_SHARE_READ, FILE_SHARE_WRITE, FILE_SHARE_DELETE, CREATE_NEW,
-    CREATE_ALWAYS, OPEN_EXISTING, OPEN_ALWAYS, TRUNCATE_EXISTING, FILE_ATTRIBUTE_READONLY,
-    FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_ARCHIVE, FILE_ATTRIBUTE_NORMAL,
-    INVALID_FILE_ATTRIBUTES, FILE_END, INVALID_SET_FILE_POINTER, DRIVE_NO_ROOT_DIR, DRIVE_FIXED,
-    DRIVE_CDROM, ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED,
-    ERROR_SHARING_VIOLATION, ERROR_NEGATIVE_SEEK, ERROR_ALREADY_EXISTS, ERROR_DIRECTORY,
-    ERROR_WRITE_PROTECT, ERROR_FILENAME_EXCED_RANGE, ERROR_INVALID_NAME, ERROR_DIR_NOT_EMPTY};
+constexpr ::DWORD kRealValues[] = {GENERIC_READ,
+                                   GENERIC_WRITE,
+                                   FILE_SHARE_READ,
+                                   FILE_SHARE_WRITE,
+                                   FILE_SHARE_DELETE,
+                                   CREATE_NEW,
+                                   CREATE_ALWAYS,
+                                   OPEN_EXISTING,
+                                   OPEN_ALWAYS,
+                                   TRUNCATE_EXISTING,
+                                   FILE_ATTRIBUTE_READONLY,
+                                   FILE_ATTRIBUTE_HIDDEN,
+                                   FILE_ATTRIBUTE_DIRECTORY,
+                                   FILE_ATTRIBUTE_ARCHIVE,
+                                   FILE_ATTRIBUTE_NORMAL,
+                                   INVALID_FILE_ATTRIBUTES,
+                                   FILE_END,
+                                   INVALID_SET_FILE_POINTER,
+                                   DRIVE_NO_ROOT_DIR,
+                                   DRIVE_FIXED,
+                                   DRIVE_CDROM,
+                                   ERROR_FILE_NOT_FOUND,
+                                   ERROR_PATH_NOT_FOUND,
+                                   ERROR_ACCESS_DENIED,
+                                   ERROR_SHARING_VIOLATION,
+                                   ERROR_NEGATIVE_SEEK,
+                                   ERROR_ALREADY_EXISTS,
+                                   ERROR_DIRECTORY,
+                                   ERROR_WRITE_PROTECT,
+                                   ERROR_FILENAME_EXCED_RANGE,
+                                   ERROR_INVALID_NAME,
+                                   ERROR_DIR_NOT_EMPTY};
 
-static_assert(SameValues(ours::kValues, kRealValues), "our file constants have the values of Windows");
+static_assert(SameValues(ours::kValues, kRealValues),
+              "our file constants have the values of Windows");
 
 static_assert(sizeof(FILETIME) == sizeof(::FILETIME), "FILETIME layout");
-static_assert(offsetof(FILETIME, dwHighDateTime) == offsetof(::FILETIME, dwHighDateTime), "FILETIME layout");
+static_assert(offsetof(FILETIME, dwHighDateTime) == offsetof(::FILETIME, dwHighDateTime),
+              "FILETIME layout");
 static_assert(sizeof(WIN32_FIND_DATAA) == sizeof(::WIN32_FIND_DATAA), "WIN32_FIND_DATAA layout");
-static_assert(offsetof(WIN32_FIND_DATAA, ftLastWriteTime) == offsetof(::WIN32_FIND_DATAA, ftLastWriteTime),
+static_assert(offsetof(WIN32_FIND_DATAA, ftLastWriteTime) ==
+                  offsetof(::WIN32_FIND_DATAA, ftLastWriteTime),
               "WIN32_FIND_DATAA layout");
 static_assert(offsetof(WIN32_FIND_DATAA, cFileName) == offsetof(::WIN32_FIND_DATAA, cFileName),
               "WIN32_FIND_DATAA layout");
@@ -48,7 +96,9 @@ static_assert(offsetof(WIN32_FIND_DATAA, cAlternateFileName) ==
 
 ::FILETIME* Real(FILETIME* time) { return reinterpret_cast<::FILETIME*>(time); }
 const ::FILETIME* Real(const FILETIME* time) { return reinterpret_cast<const ::FILETIME*>(time); }
-::WIN32_FIND_DATAA* Real(WIN32_FIND_DATAA* data) { return reinterpret_cast<::WIN32_FIND_DATAA*>(data); }
+::WIN32_FIND_DATAA* Real(WIN32_FIND_DATAA* data) {
+  return reinterpret_cast<::WIN32_FIND_DATAA*>(data);
+}
 ::LPSECURITY_ATTRIBUTES Real(SECURITY_ATTRIBUTES* security) {
   return reinterpret_cast<::LPSECURITY_ATTRIBUTES>(security);
 }

@@ -8,10 +8,11 @@
 // Our constants, captured before <windows.h> turns the same names into macros.
 namespace ours {
 constexpr long long kValues[] = {
-    winapi::PS_SOLID, winapi::TRANSPARENT, winapi::OPAQUE, winapi::SRCCOPY, winapi::FW_DONTCARE,
-    winapi::FW_NORMAL, winapi::FW_BOLD, winapi::FW_HEAVY, winapi::ANSI_CHARSET,
+    winapi::PS_SOLID,        winapi::TRANSPARENT,        winapi::OPAQUE,
+    winapi::SRCCOPY,         winapi::FW_DONTCARE,        winapi::FW_NORMAL,
+    winapi::FW_BOLD,         winapi::FW_HEAVY,           winapi::ANSI_CHARSET,
     winapi::DEFAULT_CHARSET, winapi::OUT_DEFAULT_PRECIS, winapi::CLIP_DEFAULT_PRECIS,
-    winapi::DEFAULT_QUALITY, winapi::DEFAULT_PITCH, winapi::FF_DONTCARE,
+    winapi::DEFAULT_QUALITY, winapi::DEFAULT_PITCH,      winapi::FF_DONTCARE,
     winapi::RGB(1, 2, 3)};
 }  // namespace ours
 
@@ -20,12 +21,15 @@ constexpr long long kValues[] = {
 namespace winapi {
 namespace {
 
-constexpr long long kRealValues[] = {
-    PS_SOLID, TRANSPARENT, OPAQUE, SRCCOPY, FW_DONTCARE, FW_NORMAL, FW_BOLD, FW_HEAVY,
-    ANSI_CHARSET, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-    DEFAULT_PITCH, FF_DONTCARE, RGB(1, 2, 3)};
+constexpr long long kRealValues[] = {PS_SOLID,        TRANSPARENT,        OPAQUE,
+                                     SRCCOPY,         FW_DONTCARE,        FW_NORMAL,
+                                     FW_BOLD,         FW_HEAVY,           ANSI_CHARSET,
+                                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                     DEFAULT_QUALITY, DEFAULT_PITCH,      FF_DONTCARE,
+                                     RGB(1, 2, 3)};
 
-static_assert(SameValues(ours::kValues, kRealValues), "the constants of gdi.h are those of Windows");
+static_assert(SameValues(ours::kValues, kRealValues),
+              "the constants of gdi.h are those of Windows");
 
 template <typename Real, typename Ours>
 Real To(Ours value) {
@@ -44,14 +48,15 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
   return ::FillRect(Real(dc), To<const ::RECT*>(rect), To<::HBRUSH>(brush));
 }
 
-HPEN CreatePen(int style, int width, COLORREF color) { return To<HPEN>(::CreatePen(style, width, color)); }
+HPEN CreatePen(int style, int width, COLORREF color) {
+  return To<HPEN>(::CreatePen(style, width, color));
+}
 
 HBRUSH CreateSolidBrush(COLORREF color) { return To<HBRUSH>(::CreateSolidBrush(color)); }
 
-HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight,
-                  DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
-                  DWORD outPrecision, DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily,
-                  LPCSTR faceName) {
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
+                  DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCSTR faceName) {
   return To<HFONT>(::CreateFontA(height, width, escapement, orientation, weight, italic, underline,
                                  strikeOut, charSet, outPrecision, clipPrecision, quality,
                                  pitchAndFamily, faceName));

@@ -8,13 +8,25 @@
 
 // Our constants, captured before <windows.h> turns the same names into macros.
 namespace ours {
-constexpr winapi::DWORD kValues[] = {
-    winapi::KEY_QUERY_VALUE, winapi::KEY_SET_VALUE, winapi::KEY_CREATE_SUB_KEY,
-    winapi::KEY_ENUMERATE_SUB_KEYS, winapi::KEY_READ, winapi::KEY_WRITE, winapi::KEY_ALL_ACCESS,
-    winapi::REG_OPTION_NON_VOLATILE, winapi::REG_CREATED_NEW_KEY, winapi::REG_OPENED_EXISTING_KEY,
-    winapi::REG_NONE, winapi::REG_SZ, winapi::REG_EXPAND_SZ, winapi::REG_BINARY, winapi::REG_DWORD,
-    winapi::REG_MULTI_SZ, winapi::ERROR_MORE_DATA, winapi::ERROR_NO_MORE_ITEMS,
-    winapi::ERROR_KEY_DELETED};
+constexpr winapi::DWORD kValues[] = {winapi::KEY_QUERY_VALUE,
+                                     winapi::KEY_SET_VALUE,
+                                     winapi::KEY_CREATE_SUB_KEY,
+                                     winapi::KEY_ENUMERATE_SUB_KEYS,
+                                     winapi::KEY_READ,
+                                     winapi::KEY_WRITE,
+                                     winapi::KEY_ALL_ACCESS,
+                                     winapi::REG_OPTION_NON_VOLATILE,
+                                     winapi::REG_CREATED_NEW_KEY,
+                                     winapi::REG_OPENED_EXISTING_KEY,
+                                     winapi::REG_NONE,
+                                     winapi::REG_SZ,
+                                     winapi::REG_EXPAND_SZ,
+                                     winapi::REG_BINARY,
+                                     winapi::REG_DWORD,
+                                     winapi::REG_MULTI_SZ,
+                                     winapi::ERROR_MORE_DATA,
+                                     winapi::ERROR_NO_MORE_ITEMS,
+                                     winapi::ERROR_KEY_DELETED};
 const winapi::HKEY kRoots[] = {winapi::HKEY_CLASSES_ROOT, winapi::HKEY_CURRENT_USER,
                                winapi::HKEY_LOCAL_MACHINE, winapi::HKEY_USERS};
 }  // namespace ours
@@ -27,7 +39,8 @@ namespace {
 const bool rootsMatch = [] {
   const ::HKEY real[] = {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS};
   for (int i = 0; i < 4; ++i) {
-    if (reinterpret_cast<::HKEY>(ours::kRoots[i]) != real[i]) ::FatalAppExitA(0, "registry root keys differ");
+    if (reinterpret_cast<::HKEY>(ours::kRoots[i]) != real[i])
+      ::FatalAppExitA(0, "registry root keys differ");
   }
   return true;
 }();
@@ -37,14 +50,28 @@ const bool rootsMatch = [] {
 namespace winapi {
 namespace {
 
-constexpr ::DWORD kRealValues[] = {
-    KEY_QUERY_VALUE, KEY_SET_VALUE, KEY_CREATE_SUB_KEY, KEY_ENUMERATE_SUB_KEYS, KEY_READ,
-    KEY_WRITE, KEY_ALL_ACCESS, REG_OPTION_NON_VOLATILE, REG_CREATED_NEW_KEY,
-    REG_OPENED_EXISTING_KEY, REG_NONE, REG_SZ, REG_EXPAND_SZ, REG_BINARY, REG_DWORD, REG_MULTI_SZ,
-    ERROR_MORE_DATA, ERROR_NO_MORE_ITEMS, ERROR_KEY_DELETED};
+constexpr ::DWORD kRealValues[] = {KEY_QUERY_VALUE,
+                                   KEY_SET_VALUE,
+                                   KEY_CREATE_SUB_KEY,
+                                   KEY_ENUMERATE_SUB_KEYS,
+                                   KEY_READ,
+                                   KEY_WRITE,
+                                   KEY_ALL_ACCESS,
+                                   REG_OPTION_NON_VOLATILE,
+                                   REG_CREATED_NEW_KEY,
+                                   REG_OPENED_EXISTING_KEY,
+                                   REG_NONE,
+                                   REG_SZ,
+                                   REG_EXPAND_SZ,
+                                   REG_BINARY,
+                                   REG_DWORD,
+                                   REG_MULTI_SZ,
+                                   ERROR_MORE_DATA,
+                                   ERROR_NO_MORE_ITEMS,
+                                   ERROR_KEY_DELETED};
 
-static_assert(SameValues(ours::kValues, kRealValues), "our registry constants have the values of Windows");
-
+static_assert(SameValues(ours::kValues, kRealValues),
+              "our registry constants have the values of Windows");
 
 ::HKEY Real(HKEY key) { return reinterpret_cast<::HKEY>(key); }
 ::PHKEY Real(HKEY* key) { return reinterpret_cast<::PHKEY>(key); }

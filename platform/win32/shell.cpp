@@ -6,23 +6,28 @@
 #include "platform/win32/same_values.h"
 
 namespace ours {
-constexpr long long kValues[] = {winapi::S_OK, winapi::S_FALSE, winapi::E_NOINTERFACE,
-                                 winapi::E_FAIL, winapi::REGDB_E_CLASSNOTREG,
-                                 winapi::CLSCTX_INPROC_SERVER, winapi::CP_ACP};
+constexpr long long kValues[] = {winapi::S_OK,
+                                 winapi::S_FALSE,
+                                 winapi::E_NOINTERFACE,
+                                 winapi::E_FAIL,
+                                 winapi::REGDB_E_CLASSNOTREG,
+                                 winapi::CLSCTX_INPROC_SERVER,
+                                 winapi::CP_ACP};
 }  // namespace ours
 
-#include <windows.h>
 #include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <windows.h>
 
 namespace winapi {
 namespace {
 
-constexpr long long kRealValues[] = {S_OK, S_FALSE, E_NOINTERFACE, E_FAIL, REGDB_E_CLASSNOTREG,
-                                     CLSCTX_INPROC_SERVER, CP_ACP};
+constexpr long long kRealValues[] = {
+    S_OK, S_FALSE, E_NOINTERFACE, E_FAIL, REGDB_E_CLASSNOTREG, CLSCTX_INPROC_SERVER, CP_ACP};
 
-static_assert(SameValues(ours::kValues, kRealValues), "the constants of shell.h are those of Windows");
+static_assert(SameValues(ours::kValues, kRealValues),
+              "the constants of shell.h are those of Windows");
 static_assert(sizeof(winapi::GUID) == sizeof(::GUID));
 static_assert(sizeof(winapi::WCHAR) == sizeof(::WCHAR));
 
@@ -41,7 +46,8 @@ class LinkObject final : public IShellLinkA, public IPersistFile {
       *object = static_cast<winapi::IShellLinkA*>(this);
     } else if (iid == IID_IPersistFile) {
       if (!file_) {
-        HRESULT result = link_->QueryInterface(IID_IPersistFile_Real(), reinterpret_cast<void**>(&file_));
+        HRESULT result =
+            link_->QueryInterface(IID_IPersistFile_Real(), reinterpret_cast<void**>(&file_));
         if (FAILED(result)) return result;
       }
       *object = static_cast<winapi::IPersistFile*>(this);
@@ -98,10 +104,10 @@ HRESULT CoCreateInstance(const CLSID& classId, IUnknown* outer, DWORD context, c
   return S_OK;
 }
 
-HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
-                        LPCSTR directory, int showCmd) {
-  return reinterpret_cast<HINSTANCE>(::ShellExecuteA(reinterpret_cast<::HWND>(owner), verb, file,
-                                                     parameters, directory, showCmd));
+HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory,
+                        int showCmd) {
+  return reinterpret_cast<HINSTANCE>(
+      ::ShellExecuteA(reinterpret_cast<::HWND>(owner), verb, file, parameters, directory, showCmd));
 }
 
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length, WCHAR* wide,

@@ -94,8 +94,9 @@ TEST_F(ErrorReport, GuardShowsTheReportOfARaisedErrorOnceAndGivesOne) {
 
 TEST_F(ErrorReport, GuardLetsOtherExceptionsPass) {
   const ShowReport show = [](const std::string& text) { ADD_FAILURE() << "shown: " << text; };
-  EXPECT_THROW(RunGuarded([]() -> int { throw std::logic_error("not an error of the setup"); }, show),
-               std::logic_error);
+  EXPECT_THROW(
+      RunGuarded([]() -> int { throw std::logic_error("not an error of the setup"); }, show),
+      std::logic_error);
 }
 
 }  // namespace

@@ -23,11 +23,12 @@ TEST_F(FileIsPresentTest, AnswersForFilesDirectoriesAndMissingEntries) {
     const char* relative;
     bool present;
   } table[] = {
-      {"README.TXT", true},   {"readme.txt", true},  // names match without regard to case
-      {"EMPTY.DAT", true},    {"SUB", false},        {"DIR.TXT", false},
-      {"MISSING.TXT", false}, {"SUB\\README.TXT", false}, {"NO\\README.TXT", false},
-      {"READ*.TXT", true},    {"*.DAT", true},       {"DIR.T?T", false},
-      {"*.NONE", false},
+      {"README.TXT", true},       {"readme.txt", true},  // names match without regard to case
+      {"EMPTY.DAT", true},        {"SUB", false},
+      {"DIR.TXT", false},         {"MISSING.TXT", false},
+      {"SUB\\README.TXT", false}, {"NO\\README.TXT", false},
+      {"READ*.TXT", true},        {"*.DAT", true},
+      {"DIR.T?T", false},         {"*.NONE", false},
   };
   for (const auto& row : table)
     EXPECT_EQ(FileIsPresent(machine.Path(row.relative)), row.present) << row.relative;

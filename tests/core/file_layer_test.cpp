@@ -34,12 +34,11 @@ TEST(IoErrorMessage, NamesTheKnownCodesAndNumbersTheOthers) {
   const struct {
     int code;
     const char* message;
-  } table[] = {{2, "File not found"},        {3, "Invalid filename"},
-               {4, "Too many open files"},   {5, "File access denied"},
-               {100, "Read beyond end of file"}, {101, "Disk full"},
-               {106, "Invalid numeric input"}, {131, "I/O error 131"},
-               {0, "I/O error 0"},           {32, "I/O error 32"},
-               {103, "I/O error 103"},       {-1, "I/O error -1"}};
+  } table[] = {
+      {2, "File not found"},          {3, "Invalid filename"},          {4, "Too many open files"},
+      {5, "File access denied"},      {100, "Read beyond end of file"}, {101, "Disk full"},
+      {106, "Invalid numeric input"}, {131, "I/O error 131"},           {0, "I/O error 0"},
+      {32, "I/O error 32"},           {103, "I/O error 103"},           {-1, "I/O error -1"}};
   for (const auto& row : table) EXPECT_EQ(IoErrorMessage(row.code), row.message) << row.code;
 }
 
@@ -170,8 +169,8 @@ TEST_F(FileLayer, ShareModeLetsOthersReadOnly) {
   const std::string path = FileWith("SHARE.BIN", "abc");
   SetupState.FileOpenMode = 0;
   handles::FileHandle reader(CreateFileA(path.c_str(), GENERIC_READ,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
   ASSERT_TRUE(reader.IsOpen());
   File::Open(path).Close();
   File::Create(path).Close();

@@ -28,9 +28,8 @@ INSTANTIATE_TEST_SUITE_P(
                     JoinCase{"D:", "UnInstal.Exe", "D:\\UnInstal.Exe"},
                     JoinCase{"D:\\", "UnInstal.Exe", "D:\\UnInstal.Exe"},
                     // The name is not examined: a leading "\" doubles the separator.
-                    JoinCase{"C:\\A", "\\B", "C:\\A\\\\B"},
-                    JoinCase{"C:\\A\\", "", "C:\\A\\"}, JoinCase{"C:\\A", "", "C:\\A\\"},
-                    JoinCase{"", "", ""},
+                    JoinCase{"C:\\A", "\\B", "C:\\A\\\\B"}, JoinCase{"C:\\A\\", "", "C:\\A\\"},
+                    JoinCase{"C:\\A", "", "C:\\A\\"}, JoinCase{"", "", ""},
                     // "/" is an ordinary character.
                     JoinCase{"C:/A/", "B", "C:/A/\\B"}));
 
@@ -41,14 +40,14 @@ struct OneArgumentCase {
 
 class DirectoryPartCases : public testing::TestWithParam<OneArgumentCase> {};
 TEST_P(DirectoryPartCases, Part) { EXPECT_EQ(DirectoryPart(GetParam().in), GetParam().out); }
-INSTANTIATE_TEST_SUITE_P(
-    Table, DirectoryPartCases,
-    testing::Values(OneArgumentCase{"C:\\SETUP\\SETUP.EXE", "C:\\SETUP\\"},
-                    OneArgumentCase{"A:SETUP.EXE", "A:"}, OneArgumentCase{"SETUP.EXE", ""},
-                    OneArgumentCase{"", ""}, OneArgumentCase{"C:\\", "C:\\"},
-                    OneArgumentCase{"C:\\A:B\\", "C:\\A:B\\"},
-                    OneArgumentCase{"C:\\A\\B:C", "C:\\A\\B:"},
-                    OneArgumentCase{"dir/file.txt", ""}));
+INSTANTIATE_TEST_SUITE_P(Table, DirectoryPartCases,
+                         testing::Values(OneArgumentCase{"C:\\SETUP\\SETUP.EXE", "C:\\SETUP\\"},
+                                         OneArgumentCase{"A:SETUP.EXE", "A:"},
+                                         OneArgumentCase{"SETUP.EXE", ""}, OneArgumentCase{"", ""},
+                                         OneArgumentCase{"C:\\", "C:\\"},
+                                         OneArgumentCase{"C:\\A:B\\", "C:\\A:B\\"},
+                                         OneArgumentCase{"C:\\A\\B:C", "C:\\A\\B:"},
+                                         OneArgumentCase{"dir/file.txt", ""}));
 
 TEST(DirectoryPart, OfABareNameJoinsToTheNameAlone) {
   EXPECT_EQ(JoinPath(DirectoryPart("SETUP.EXE"), "Morvelane.001"), "Morvelane.001");
@@ -80,25 +79,26 @@ class ReplaceExtensionCases : public testing::TestWithParam<ReplaceCase> {};
 TEST_P(ReplaceExtensionCases, Replace) {
   EXPECT_EQ(ReplaceExtension(GetParam().name, GetParam().ext), GetParam().replaced);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Table, ReplaceExtensionCases,
-    testing::Values(ReplaceCase{"Morvelane.001", ".002", "Morvelane.002"},
-                    ReplaceCase{"Morvelane", ".Exe", "Morvelane.Exe"},
-                    ReplaceCase{"Morvelane.Dat", ".Exe", "Morvelane.Exe"},
-                    ReplaceCase{"Morvelane.Exe", ".Exe", "Morvelane.Exe"},
-                    ReplaceCase{"A.B\\C", ".X", "A.B\\C.X"}, ReplaceCase{"NAME.", ".X", "NAME.X"},
-                    ReplaceCase{".LIB", ".X", ".X"}, ReplaceCase{"", ".X", ".X"},
-                    ReplaceCase{"C:\\DIR\\A.TAR.GZ", "", "C:\\DIR\\A.TAR"},
-                    ReplaceCase{"A:NAME", ".003", "A:NAME.003"}));
+INSTANTIATE_TEST_SUITE_P(Table, ReplaceExtensionCases,
+                         testing::Values(ReplaceCase{"Morvelane.001", ".002", "Morvelane.002"},
+                                         ReplaceCase{"Morvelane", ".Exe", "Morvelane.Exe"},
+                                         ReplaceCase{"Morvelane.Dat", ".Exe", "Morvelane.Exe"},
+                                         ReplaceCase{"Morvelane.Exe", ".Exe", "Morvelane.Exe"},
+                                         ReplaceCase{"A.B\\C", ".X", "A.B\\C.X"},
+                                         ReplaceCase{"NAME.", ".X", "NAME.X"},
+                                         ReplaceCase{".LIB", ".X", ".X"},
+                                         ReplaceCase{"", ".X", ".X"},
+                                         ReplaceCase{"C:\\DIR\\A.TAR.GZ", "", "C:\\DIR\\A.TAR"},
+                                         ReplaceCase{"A:NAME", ".003", "A:NAME.003"}));
 
 class UpperAsciiCases : public testing::TestWithParam<OneArgumentCase> {};
 TEST_P(UpperAsciiCases, Upper) { EXPECT_EQ(UpperAscii(GetParam().in), GetParam().out); }
-INSTANTIATE_TEST_SUITE_P(
-    Table, UpperAsciiCases,
-    testing::Values(OneArgumentCase{"Help.hlp", "HELP.HLP"}, OneArgumentCase{"", ""},
-                    OneArgumentCase{"az AZ 09 `{@[", "AZ AZ 09 `{@["},
-                    // Accented letters of the ANSI code page stay as they are.
-                    OneArgumentCase{"caf\xE9 \xE0\xFF", "CAF\xE9 \xE0\xFF"}));
+INSTANTIATE_TEST_SUITE_P(Table, UpperAsciiCases,
+                         testing::Values(OneArgumentCase{"Help.hlp", "HELP.HLP"},
+                                         OneArgumentCase{"", ""},
+                                         OneArgumentCase{"az AZ 09 `{@[", "AZ AZ 09 `{@["},
+                                         // Accented letters of the ANSI code page stay as they are.
+                                         OneArgumentCase{"caf\xE9 \xE0\xFF", "CAF\xE9 \xE0\xFF"}));
 
 TEST(UpperAscii, KeepsTheLengthAndEmbeddedNuls) {
   const std::string text("a\0b", 3);

@@ -121,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadProfile{11, "= \"x\"", "bad.ini:11: expected \"Key = value\": = \"x\""},
         // Texts.
         BadProfile{7, "ProductName = Tern", "bad.ini:7: a text must stand in double quotes: Tern"},
-        BadProfile{7, "ProductName = \"Tern", "bad.ini:7: a text must stand in double quotes: \"Tern"},
+        BadProfile{7, "ProductName = \"Tern",
+                   "bad.ini:7: a text must stand in double quotes: \"Tern"},
         BadProfile{7, "ProductName = \"", "bad.ini:7: a text must stand in double quotes: \""},
         BadProfile{7, "ProductName =", "bad.ini:7: a text must stand in double quotes: "},
         BadProfile{7, "ProductName = \"Tern\" # the name",
@@ -131,29 +132,39 @@ INSTANTIATE_TEST_SUITE_P(
                    "bad.ini:12: VolumeCount must be a decimal 32-bit integer, not three"},
         BadProfile{12, "VolumeCount = 0", "bad.ini:12: VolumeCount must be 1 to 4, not 0"},
         BadProfile{12, "VolumeCount = 5", "bad.ini:12: VolumeCount must be 1 to 4, not 5"},
-        BadProfile{12, "VolumeCount = -", "bad.ini:12: VolumeCount must be a decimal 32-bit integer, not -"},
-        BadProfile{12, "VolumeCount = +2", "bad.ini:12: VolumeCount must be a decimal 32-bit integer, not +2"},
-        BadProfile{15, "ExpectedJoinedSize = 2147483648",
-                   "bad.ini:15: ExpectedJoinedSize must be a decimal 32-bit integer, not 2147483648"},
+        BadProfile{12, "VolumeCount = -",
+                   "bad.ini:12: VolumeCount must be a decimal 32-bit integer, not -"},
+        BadProfile{12, "VolumeCount = +2",
+                   "bad.ini:12: VolumeCount must be a decimal 32-bit integer, not +2"},
+        BadProfile{
+            15, "ExpectedJoinedSize = 2147483648",
+            "bad.ini:15: ExpectedJoinedSize must be a decimal 32-bit integer, not 2147483648"},
         BadProfile{15, "ExpectedJoinedSize = 1e6",
                    "bad.ini:15: ExpectedJoinedSize must be a decimal 32-bit integer, not 1e6"},
         BadProfile{15, "ExpectedJoinedSize = 0",
                    "bad.ini:15: ExpectedJoinedSize must be a positive number of bytes, not 0"},
-        BadProfile{15, "ExpectedJoinedSize = \"1100000\"",
-                   "bad.ini:15: ExpectedJoinedSize must be a decimal 32-bit integer, not \"1100000\""},
+        BadProfile{
+            15, "ExpectedJoinedSize = \"1100000\"",
+            "bad.ini:15: ExpectedJoinedSize must be a decimal 32-bit integer, not \"1100000\""},
         // Colours.
         BadProfile{2, "GradientStartColor = 0, 0",
-                   "bad.ini:2: GradientStartColor must be three numbers 0 to 255 (red, green, blue), not 0, 0"},
+                   "bad.ini:2: GradientStartColor must be three numbers 0 to 255 (red, green, "
+                   "blue), not 0, 0"},
         BadProfile{2, "GradientStartColor = 0, 0, 255, 0",
-                   "bad.ini:2: GradientStartColor must be three numbers 0 to 255 (red, green, blue), not 0, 0, 255, 0"},
+                   "bad.ini:2: GradientStartColor must be three numbers 0 to 255 (red, green, "
+                   "blue), not 0, 0, 255, 0"},
         BadProfile{2, "GradientStartColor = 0, 0, 255,",
-                   "bad.ini:2: GradientStartColor must be three numbers 0 to 255 (red, green, blue), not 0, 0, 255,"},
+                   "bad.ini:2: GradientStartColor must be three numbers 0 to 255 (red, green, "
+                   "blue), not 0, 0, 255,"},
         BadProfile{2, "GradientStartColor = 0, 256, 0",
-                   "bad.ini:2: GradientStartColor must be three numbers 0 to 255 (red, green, blue), not 0, 256, 0"},
+                   "bad.ini:2: GradientStartColor must be three numbers 0 to 255 (red, green, "
+                   "blue), not 0, 256, 0"},
         BadProfile{2, "GradientStartColor = 0, -1, 0",
-                   "bad.ini:2: GradientStartColor must be three numbers 0 to 255 (red, green, blue), not 0, -1, 0"},
+                   "bad.ini:2: GradientStartColor must be three numbers 0 to 255 (red, green, "
+                   "blue), not 0, -1, 0"},
         BadProfile{2, "GradientStartColor = blue",
-                   "bad.ini:2: GradientStartColor must be three numbers 0 to 255 (red, green, blue), not blue"}));
+                   "bad.ini:2: GradientStartColor must be three numbers 0 to 255 (red, green, "
+                   "blue), not blue"}));
 
 TEST(ParseProfile, EmptyFileNamesTheFirstMissingKey) {
   try {
@@ -177,7 +188,8 @@ TEST(ProfileAsCode, AssignsEveryFieldOnceWithEscapedTexts) {
   const std::string code =
       ProfileAsCode(ParseProfile(ProfileWith(7, "ProductName = \"A\\\"B\xE9\""), "a.ini"));
   EXPECT_NE(code.find("  p.ProductName = \"A\\\\\\\"B\\351\";\n"), std::string::npos) << code;
-  EXPECT_NE(code.find("  p.WrongDiskText = \"Wrong disk.\\015\\012Try again\";\n"), std::string::npos)
+  EXPECT_NE(code.find("  p.WrongDiskText = \"Wrong disk.\\015\\012Try again\";\n"),
+            std::string::npos)
       << code;
   EXPECT_NE(code.find("  p.GradientStartColor = 0x30201u;\n"), std::string::npos) << code;
   EXPECT_NE(code.find("  p.ExpectedJoinedSize = 2000000;\n"), std::string::npos) << code;

@@ -56,7 +56,8 @@ TEST_F(SimRegistry, UninstallEntryIsWrittenUnderTheMachineKey) {
 TEST_F(SimRegistry, RefusedUninstallKeyCreatesTheProductNowhere) {
   Registry().CreateKey(kMachineUninstall);
   Registry().RestrictAccess(kMachineUninstall, KEY_READ);
-  EXPECT_EQ(RegistryFailureOf(WriteDisplayName), std::string("Failed to create key ") + kUninstallKey);
+  EXPECT_EQ(RegistryFailureOf(WriteDisplayName),
+            std::string("Failed to create key ") + kUninstallKey);
   EXPECT_FALSE(Registry().KeyExists(std::string(kMachineUninstall) + "\\Morvelane"));
   EXPECT_FALSE(Registry().KeyExists("HKEY_LOCAL_MACHINE\\Morvelane"));
   EXPECT_FALSE(Registry().KeyExists("HKEY_CURRENT_USER\\Morvelane"));
@@ -66,7 +67,8 @@ TEST_F(SimRegistry, RefusedUninstallKeyCreatesTheProductNowhere) {
 
 TEST_F(SimRegistry, UninstallKeyThatCannotBeCreatedIsAFailureToo) {
   Registry().RestrictAccess("HKEY_LOCAL_MACHINE\\Software", KEY_READ, true);
-  EXPECT_EQ(RegistryFailureOf(WriteDisplayName), std::string("Failed to create key ") + kUninstallKey);
+  EXPECT_EQ(RegistryFailureOf(WriteDisplayName),
+            std::string("Failed to create key ") + kUninstallKey);
   EXPECT_FALSE(Registry().KeyExists(kMachineUninstall));
   EXPECT_FALSE(Registry().KeyExists("HKEY_LOCAL_MACHINE\\Morvelane"));
 }
@@ -77,7 +79,8 @@ TEST_F(SimRegistry, RefusedProductKeyNamesTheProduct) {
 }
 
 TEST_F(SimRegistry, ValueThatCannotBeSetNamesTheValue) {
-  machine.Machine().failures.Inject({"RegSetValueExA", ERROR_ACCESS_DENIED, "uninstall\\Morvelane", 0, 1});
+  machine.Machine().failures.Inject(
+      {"RegSetValueExA", ERROR_ACCESS_DENIED, "uninstall\\Morvelane", 0, 1});
   EXPECT_EQ(RegistryFailureOf(WriteDisplayName), "Failed to set data for 'DisplayName'");
   EXPECT_EQ(Registry().String(std::string(kMachineUninstall) + "\\Morvelane", "DisplayName"),
             std::nullopt);
@@ -97,8 +100,7 @@ TEST_F(SimRegistry, UserFirstKeyThatCannotBeCreatedFailsAUserWrite) {
             "Morvelane");
 }
 
-const RegistryValuePath kDisplayName{HKEY_LOCAL_MACHINE, kUninstallKey, "Morvelane",
-                                     "DisplayName"};
+const RegistryValuePath kDisplayName{HKEY_LOCAL_MACHINE, kUninstallKey, "Morvelane", "DisplayName"};
 
 [[gnu::noinline]] void WriteForAddress() { WriteRegistryString(kDisplayName, "Morvelane"); }
 
@@ -121,10 +123,10 @@ const char kFirstKey[] = "Software\\Quillatern";
 const char kProgramFiles[] = "HKEY_LOCAL_MACHINE\\software\\microsoft\\windows\\CurrentVersion";
 
 std::string ReadProgramFilesDir() {
-  return ReadRegistryString(kFirstKey,
-                            {HKEY_LOCAL_MACHINE, "software\\microsoft\\windows", "CurrentVersion",
-                             "ProgramFilesDir"},
-                            "C:\\Program Files");
+  return ReadRegistryString(
+      kFirstKey,
+      {HKEY_LOCAL_MACHINE, "software\\microsoft\\windows", "CurrentVersion", "ProgramFilesDir"},
+      "C:\\Program Files");
 }
 
 std::string ReadRegDir() {

@@ -53,8 +53,7 @@ class RegistryStrings : public test_support::MachineTest {
   // The type and bytes of a value.
   static std::string RawValue(HKEY root, const std::string& path, const char* name, DWORD* type) {
     HKEY opened = nullptr;
-    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
-      return "(no key)";
+    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return "(no key)";
     const handles::RegistryKey key(opened);
     char data[256];
     DWORD size = sizeof data;
@@ -80,36 +79,44 @@ TEST_F(RegistryStrings, ReadsStringValuesUnexpandedAndCutAtTheFirstNul) {
   const struct {
     const char* name;
     const char* expected;
-  } table[] = {{"Expand", "%SystemRoot%\\x"}, {"Plain", "C:\\Apps"}, {"TwoParts", "ab"},
-               {"NoNul", "xyz"},   {"Empty", ""},         {"Ansi", "Caf\xE9"},
-               {"Number", "(default)"}, {"Binary", "(default)"}, {"Missing", "(default)"}};
+  } table[] = {{"Expand", "%SystemRoot%\\x"},
+               {"Plain", "C:\\Apps"},
+               {"TwoParts", "ab"},
+               {"NoNul", "xyz"},
+               {"Empty", ""},
+               {"Ansi", "Caf\xE9"},
+               {"Number", "(default)"},
+               {"Binary", "(default)"},
+               {"Missing", "(default)"}};
   for (const auto& row : table) {
-    EXPECT_EQ(ReadRegistryString({HKEY_CURRENT_USER, UserKey("Maker"), "Product", row.name},
-                                 "(default)"),
-              row.expected)
+    EXPECT_EQ(
+        ReadRegistryString({HKEY_CURRENT_USER, UserKey("Maker"), "Product", row.name}, "(default)"),
+        row.expected)
         << row.name;
   }
 }
 
 TEST_F(RegistryStrings, MissingUserKeysGiveTheDefaultAndTheKeyIsCreated) {
   EXPECT_EQ(ReadRegistryString({HKEY_CURRENT_USER, UserKey("Maker"), "Product", "RegDir"}, ""), "");
-  EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, UserKey("Maker")));  // the first key, created
+  EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, UserKey("Maker")));            // the first key, created
   EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, UserKey("Maker\\Product")));  // only opened
 }
 
 TEST_F(RegistryStrings, MachineReadOpensTheUserFirstKeyAndNeverCreatesMachineKeys) {
   const std::string machineKey = MachineKey("Windows");
-  EXPECT_EQ(ReadRegistryString(UserKey("Maker"),
-                               {HKEY_LOCAL_MACHINE, machineKey, "CurrentVersion", "ProgramFilesDir"},
-                               "C:\\Program Files"),
-            "C:\\Program Files");
+  EXPECT_EQ(
+      ReadRegistryString(UserKey("Maker"),
+                         {HKEY_LOCAL_MACHINE, machineKey, "CurrentVersion", "ProgramFilesDir"},
+                         "C:\\Program Files"),
+      "C:\\Program Files");
   EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, UserKey("Maker")));
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, machineKey));
   EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, machineKey));
 }
 
 TEST_F(RegistryStrings, WritesAStringWithItsNulCountedAndReadsItBack) {
-  const RegistryValuePath where{HKEY_CURRENT_USER, UserKey("Maker\\Uninstall"), "Tern", "DisplayName"};
+  const RegistryValuePath where{HKEY_CURRENT_USER, UserKey("Maker\\Uninstall"), "Tern",
+                                "DisplayName"};
   WriteRegistryString(where, "Tern 2.0");
   DWORD type = REG_NONE;
   EXPECT_EQ(RawValue(HKEY_CURRENT_USER, UserKey("Maker\\Uninstall\\Tern"), "DisplayName", &type),

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/backdrop.h"
 #include "core/setup_state.h"
+#include "driver/backdrop.h"
 #include "platform/gdi.h"
 #include "platform/resources.h"
 #include "platform/sim/machine.h"
@@ -29,7 +29,7 @@ class BackdropTest : public ::testing::Test {
   // Opens the backdrop on a screen of the given size, as the driver does, and paints it once
   // with a clean log.
   void PaintOn(int width, int height) {
-    machine_.desktop.SetScreenSize(width, height);
+    machine.desktop.SetScreenSize(width, height);
     SetupState.ScreenWidth = width;
     SetupState.ScreenHeight = height;
     WNDCLASSA backdropClass{};
@@ -37,25 +37,25 @@ class BackdropTest : public ::testing::Test {
     backdropClass.lpfnWndProc = BackdropWndProc;
     backdropClass.lpszClassName = "QLSetUp";
     RegisterClassA(&backdropClass);
-    SetupState.BackdropWindow = CreateWindowExA(0, "QLSetUp", "Installation",
-                                                WS_POPUP | WS_VISIBLE, 0, 0, width, height,
-                                                nullptr, nullptr, nullptr, nullptr);
+    SetupState.BackdropWindow =
+        CreateWindowExA(0, "QLSetUp", "Installation", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
+                        nullptr, nullptr, nullptr, nullptr);
     SetupState.LogoBitmap = LoadBitmapA(GetModuleHandleA(nullptr), "logo");
     ASSERT_NE(SetupState.LogoBitmap, nullptr);
-    machine_.drawing.ClearLog();
+    machine.drawing.ClearLog();
     PaintBackdrop();
   }
 
   std::vector<sim::DrawCall> Calls(sim::DrawKind kind) const {
     std::vector<sim::DrawCall> calls;
-    for (const sim::DrawCall& call : machine_.drawing.Log()) {
+    for (const sim::DrawCall& call : machine.drawing.Log()) {
       if (call.kind == kind) calls.push_back(call);
     }
     return calls;
   }
 
-  sim::Machine machine_;
-  sim::MachineScope scope_{machine_};
+  sim::Machine machine;
+  sim::MachineScope scope{machine};
 
  private:
   InstallProfileRecord savedProfile_;
@@ -70,7 +70,7 @@ TEST_F(BackdropTest, ProfileGradientHasBandsOfThreeRowsAndEndsBlack) {
   InstallProfile.GradientStartColor = RGB(0, 0, 255);
   InstallProfile.GradientEndColor = RGB(0, 0, 0);
   PaintOn(1024, 768);
-  const auto fills = Calls(sim::DrawKind::FillRect);
+  const auto fills = Calls(sim::DrawKind::kFillRect);
   ASSERT_EQ(fills.size(), 768u);
   for (int y = 0; y < 768; ++y) {
     const RECT& r = fills[static_cast<std::size_t>(y)].rect;
@@ -92,7 +92,7 @@ TEST_F(BackdropTest, EachChannelMovesTowardsItsOwnEnd) {
   InstallProfile.GradientStartColor = RGB(250, 10, 77);
   InstallProfile.GradientEndColor = RGB(50, 20, 77);
   PaintOn(640, 600);
-  const auto fills = Calls(sim::DrawKind::FillRect);
+  const auto fills = Calls(sim::DrawKind::kFillRect);
   ASSERT_EQ(fills.size(), 600u);
   EXPECT_EQ(RowColour(fills, 0), RGB(250, 10, 77));
   EXPECT_EQ(RowColour(fills, 3), RGB(249, 11, 77));
@@ -105,7 +105,7 @@ TEST_F(BackdropTest, ScreenShorterThanTheStepsChangesColourOnEveryRow) {
   InstallProfile.GradientStartColor = RGB(0, 0, 255);
   InstallProfile.GradientEndColor = RGB(0, 0, 0);
   PaintOn(800, 200);
-  const auto fills = Calls(sim::DrawKind::FillRect);
+  const auto fills = Calls(sim::DrawKind::kFillRect);
   ASSERT_EQ(fills.size(), 200u);
   for (int y = 0; y < 200; ++y) {
     ASSERT_EQ(RowColour(fills, y), RGB(0, 0, static_cast<BYTE>(255 - y))) << "row " << y;
@@ -116,7 +116,7 @@ TEST_F(BackdropTest, EqualColoursFillTheWindowOnce) {
   InstallProfile.GradientStartColor = RGB(12, 34, 56);
   InstallProfile.GradientEndColor = RGB(12, 34, 56);
   PaintOn(1024, 768);
-  const auto fills = Calls(sim::DrawKind::FillRect);
+  const auto fills = Calls(sim::DrawKind::kFillRect);
   ASSERT_EQ(fills.size(), 1u);
   EXPECT_EQ(fills[0].rect.left, 0);
   EXPECT_EQ(fills[0].rect.top, 0);
@@ -128,7 +128,7 @@ TEST_F(BackdropTest, EqualColoursFillTheWindowOnce) {
 TEST_F(BackdropTest, BannerTitleLiesOverItsShadowInTheBannerFont) {
   InstallProfile.BannerColor = RGB(255, 255, 0);
   PaintOn(1024, 768);
-  const auto texts = Calls(sim::DrawKind::TextOut);
+  const auto texts = Calls(sim::DrawKind::kTextOut);
   ASSERT_EQ(texts.size(), 3u);
   const sim::DrawCall& shadow = texts[0];
   const sim::DrawCall& title = texts[1];
@@ -155,14 +155,17 @@ TEST_F(BackdropTest, BannerTitleLiesOverItsShadowInTheBannerFont) {
 
 // The shadow is painted in the colour that BannerShadowColor chooses (banner_shadow_test).
 TEST_F(BackdropTest, ShadowIsPaintedInTheChosenColour) {
-  const struct { COLORREF banner; COLORREF shadow; } cases[] = {
+  const struct {
+    COLORREF banner;
+    COLORREF shadow;
+  } cases[] = {
       {RGB(127, 127, 127), RGB(255, 255, 255)},
       {RGB(0, 201, 81), RGB(0, 0, 0)},
   };
   for (const auto& c : cases) {
     InstallProfile.BannerColor = c.banner;
     PaintOn(1024, 768);
-    EXPECT_EQ(Calls(sim::DrawKind::TextOut).at(0).textColor, c.shadow) << c.banner;
+    EXPECT_EQ(Calls(sim::DrawKind::kTextOut).at(0).textColor, c.shadow) << c.banner;
   }
 }
 
@@ -175,7 +178,7 @@ class BackdropLogoTest : public BackdropTest, public ::testing::WithParamInterfa
 TEST_P(BackdropLogoTest, LogoIsCentredSixPixelsAboveTheBottom) {
   const LogoCase c = GetParam();
   PaintOn(c.width, c.height);
-  const auto blits = Calls(sim::DrawKind::BitBlt);
+  const auto blits = Calls(sim::DrawKind::kBitBlt);
   ASSERT_EQ(blits.size(), 1u);
   const sim::DrawCall& logo = blits[0];
   EXPECT_EQ(logo.rect.left, c.x);
@@ -196,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, BackdropLogoTest,
 TEST_F(BackdropTest, NoticeLineInTheSmallFontAndTheBannerColour) {
   InstallProfile.BannerColor = RGB(200, 10, 30);
   PaintOn(1024, 768);
-  const sim::DrawCall notice = Calls(sim::DrawKind::TextOut).at(2);
+  const sim::DrawCall notice = Calls(sim::DrawKind::kTextOut).at(2);
   EXPECT_EQ(notice.text, "(c) 1994-1997 Quillatern Software Ltd.");
   EXPECT_EQ(notice.at.x, 1024 - 250);
   EXPECT_EQ(notice.at.y, 768 - 20);
@@ -211,11 +214,11 @@ TEST_F(BackdropTest, NoticeLineInTheSmallFontAndTheBannerColour) {
 TEST_F(BackdropTest, EveryPaintGivesBackWhatItMade) {
   PaintOn(1024, 768);
   for (int paint = 0; paint < 2; ++paint) {
-    EXPECT_EQ(machine_.drawing.Alive(sim::GdiKind::Brush), 0);
-    EXPECT_EQ(machine_.drawing.Alive(sim::GdiKind::Font), 0);
-    EXPECT_EQ(machine_.drawing.Alive(sim::GdiKind::Pen), 0);
-    EXPECT_EQ(machine_.drawing.Alive(sim::GdiKind::Bitmap), 1);  // the logo, kept by the driver
-    EXPECT_EQ(machine_.drawing.AliveDeviceContexts(), 0);
+    EXPECT_EQ(machine.drawing.Alive(sim::GdiKind::kBrush), 0);
+    EXPECT_EQ(machine.drawing.Alive(sim::GdiKind::kFont), 0);
+    EXPECT_EQ(machine.drawing.Alive(sim::GdiKind::kPen), 0);
+    EXPECT_EQ(machine.drawing.Alive(sim::GdiKind::kBitmap), 1);  // the logo, kept by the driver
+    EXPECT_EQ(machine.drawing.AliveDeviceContexts(), 0);
     SendMessageA(SetupState.BackdropWindow, WM_PAINT, 0, 0);
   }
 }

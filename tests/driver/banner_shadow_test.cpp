@@ -13,7 +13,11 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 TEST(BannerShadow, BrightnessRoundsExactHalvesToEven) {
-  const struct { COLORREF banner; int brightness; const char* why; } cases[] = {
+  const struct {
+    COLORREF banner;
+    int brightness;
+    const char* why;
+  } cases[] = {
       {RGB(0, 184, 154), 126, "125.5 goes up to the even 126"},
       {RGB(107, 138, 118), 126, "126.5 goes down to the even 126"},
       {RGB(0, 187, 147), 126, "126.5 goes down to the even 126"},
@@ -30,7 +34,11 @@ TEST(BannerShadow, BrightnessRoundsExactHalvesToEven) {
 }
 
 TEST(BannerShadow, WhiteBelowBrightness128AndBlackFrom128) {
-  const struct { COLORREF banner; COLORREF shadow; const char* why; } cases[] = {
+  const struct {
+    COLORREF banner;
+    COLORREF shadow;
+    const char* why;
+  } cases[] = {
       {RGB(127, 127, 127), kWhite, "brightness 127"},
       {RGB(107, 138, 118), kWhite, "exactly 126.5 goes to the even 126"},
       {RGB(0, 187, 147), kWhite, "exactly 126.5 goes to the even 126"},

@@ -58,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(CancelAndCloseBox, DestinationCancelTest,
                          ::testing::Values("cancel-destination.scn", "close-destination.scn"));
 
 // On the joining page the partial archive is deleted by the clean-up; the directory stays.
-class JoiningCancelTest : public CancelRunTest, public ::testing::WithParamInterface<const char*> {};
+class JoiningCancelTest : public CancelRunTest,
+                          public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(JoiningCancelTest, RemovesThePartialArchive) {
   Run(GetParam());
@@ -109,7 +110,8 @@ TEST_P(EarlierInstallTest, KeepsTheEarlierMainProgramUnlessThisRunMadeTheContain
   std::ofstream(Host(kDefaultDir + "\\Morvelane.Exe"), std::ios::binary) << earlier;
   if (c.cancelWhileUnpacking) CancelUnpackingAt40Percent();
   if (c.containerOnlyOpenable)
-    machine.failures.Inject({"CreateFileA", winapi::ERROR_SHARING_VIOLATION, "Morvelane.Exe", 0, 1});
+    machine.failures.Inject(
+        {"CreateFileA", winapi::ERROR_SHARING_VIOLATION, "Morvelane.Exe", 0, 1});
   Run(c.scenario);
   if (c.cancelWhileUnpacking) {
     ASSERT_TRUE(cancelPressed);
@@ -136,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<EarlierInstallCase>& info) { return info.param.name; });
 
 // Answered No, the question changes nothing: the run completes.
-class CancelAnsweredNoTest : public CancelRunTest, public ::testing::WithParamInterface<const char*> {
+class CancelAnsweredNoTest : public CancelRunTest,
+                             public ::testing::WithParamInterface<const char*> {
  protected:
   void ExpectCompleted() const {
     EXPECT_EQ(exitCode, 0) << errors << transcript;

@@ -26,7 +26,8 @@ TEST_P(ProposalTest, ProposesTheRememberedOrTheProgramFilesDirectory) {
   const ProposalCase& c = GetParam();
   machine.registry.DeleteKey(kVersionKey);
   if (c.regDir) machine.registry.SetString(kRememberedKey, "RegDir", c.regDir);
-  if (c.programFilesDir) machine.registry.SetString(kVersionKey, "ProgramFilesDir", c.programFilesDir);
+  if (c.programFilesDir)
+    machine.registry.SetString(kVersionKey, "ProgramFilesDir", c.programFilesDir);
   Run("cancel-destination.scn");
   EXPECT_EQ(exitCode, 0) << errors;
   EXPECT_EQ(InstallProfile.DefaultInstallDir, c.proposed);
@@ -41,7 +42,8 @@ TEST_P(ProposalTest, ProposesTheRememberedOrTheProgramFilesDirectory) {
 INSTANTIATE_TEST_SUITE_P(
     Registry, ProposalTest,
     ::testing::Values(
-        ProposalCase{"RegDirSet", "D:\\Remembered\\Place", "C:\\Program Files", "D:\\Remembered\\Place"},
+        ProposalCase{"RegDirSet", "D:\\Remembered\\Place", "C:\\Program Files",
+                     "D:\\Remembered\\Place"},
         ProposalCase{"RegDirEmpty", "", "C:\\Program Files", "C:\\Program Files\\Morvelane"},
         ProposalCase{"RegDirAbsent", nullptr, "D:\\Apps", "D:\\Apps\\Morvelane"},
         ProposalCase{"ProgramFilesWithBackslash", nullptr, "D:\\Apps\\", "D:\\Apps\\Morvelane"},
@@ -64,7 +66,8 @@ struct TypedCase {
   const char* productDir;       // where the main program lies
 };
 
-class TypedDestinationTest : public SetupRunTest, public ::testing::WithParamInterface<TypedCase> {};
+class TypedDestinationTest : public SetupRunTest,
+                             public ::testing::WithParamInterface<TypedCase> {};
 
 TEST_P(TypedDestinationTest, InstallsWhereTheUserSaid) {
   const TypedCase& c = GetParam();
@@ -103,7 +106,8 @@ TEST_F(SetupRunTest, RefusedDestinationsLeaveNothingBehind) {
 }
 
 TEST(DestinationText, NeedsAnUpperCaseDriveLetterAndAColon) {
-  for (const char* valid : {"C:", "C:\\", "Z:X", "C:\\Program Files"}) EXPECT_TRUE(IsDestinationText(valid)) << valid;
+  for (const char* valid : {"C:", "C:\\", "Z:X", "C:\\Program Files"})
+    EXPECT_TRUE(IsDestinationText(valid)) << valid;
   for (const char* invalid : {"", "C", "c:\\x", " C:\\X", "1:\\X", "C\\X", "CC"})
     EXPECT_FALSE(IsDestinationText(invalid)) << invalid;
 }

@@ -34,7 +34,8 @@ struct LaunchCase {
   const char* launched;
 };
 
-class LaunchProductTest : public DriverStepsTest, public ::testing::WithParamInterface<LaunchCase> {};
+class LaunchProductTest : public DriverStepsTest,
+                          public ::testing::WithParamInterface<LaunchCase> {};
 
 TEST_P(LaunchProductTest, StartsTheMainProgramWithTheExeExtension) {
   InstallProfile.MainExeName = GetParam().mainExeName;
@@ -78,7 +79,9 @@ class CleanUpTest : public DriverStepsTest {
     bool Act(const sim::Screen& screen, sim::Input& input) override {
       return screen.Top() && input.Click(screen.Top()->window, winapi::IDOK);
     }
-    void Stuck(const sim::Screen&, const std::string& waiting) override { ADD_FAILURE() << waiting; }
+    void Stuck(const sim::Screen&, const std::string& waiting) override {
+      ADD_FAILURE() << waiting;
+    }
   } pressOk_;
 };
 
@@ -92,7 +95,8 @@ TEST_F(CleanUpTest, DeletesTheArchiveAndOnlyAContainerThisRunMade) {
       {true, true, false, false},
   };
   const auto present = [this](const char* name) {
-    return winapi::GetFileAttributesA(machine.Path(name).c_str()) != winapi::INVALID_FILE_ATTRIBUTES;
+    return winapi::GetFileAttributesA(machine.Path(name).c_str()) !=
+           winapi::INVALID_FILE_ATTRIBUTES;
   };
   for (const auto& c : cases) {
     for (const char* name : {"Morvelane._QL", "Morvelane.Exe", "Uninstal.exe"})

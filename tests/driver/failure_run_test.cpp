@@ -8,9 +8,9 @@
 
 #include "core/profile_file.h"
 #include "platform/resources.h"
+#include "tests/driver/setup_run_fixture.h"
 #include "tests/payload/raw_trailer.h"
 #include "tests/support/damaged_volumes.h"
-#include "tests/driver/setup_run_fixture.h"
 
 namespace setup_run {
 namespace {
@@ -104,8 +104,8 @@ TEST_F(FailureRunTest, EveryDamagedVolumeEndsTheRunBeforeDecoding) {
         pack.profile ? LoadProfile((ProfileDir() / pack.profile).string()) : ProfileStartValues();
     for (int disk = 1; disk <= pack.volumes; ++disk) {
       for (const test_support::VolumeDamage& damage : test_support::kVolumeDamages) {
-        SCOPED_TRACE("disk " + std::to_string(disk) + " of " + std::to_string(pack.volumes) +
-                     ", " + damage.what);
+        SCOPED_TRACE("disk " + std::to_string(disk) + " of " + std::to_string(pack.volumes) + ", " +
+                     damage.what);
         PutOnMedium(pack.dir);
         fs::remove_all(Host(kDefaultDir));
         const fs::path volume = Host("D:\\Morvelane.00" + std::to_string(disk));

@@ -39,9 +39,8 @@ SetupRunTest::SetupRunTest() {
   machine.files.MapDrive('D', hostRoot / "d");
   machine.settings.moduleFileName = "D:\\SETUP.EXE";
   machine.settings.windowsDirectory = "C:\\WINDOWS";
-  machine.registry.SetString(
-      "HKEY_LOCAL_MACHINE\\software\\microsoft\\windows\\CurrentVersion", "ProgramFilesDir",
-      "C:\\Program Files");
+  machine.registry.SetString("HKEY_LOCAL_MACHINE\\software\\microsoft\\windows\\CurrentVersion",
+                             "ProgramFilesDir", "C:\\Program Files");
   machine.registry.SetString(
       "HKEY_CURRENT_USER\\Software\\microsoft\\windows\\currentversion\\explorer\\Shell Folders",
       "programs", kProgramsFolder);
@@ -61,13 +60,16 @@ void SetupRunTest::RemoveIntegrityBlock() {
   test_support::WriteHostFile(setup, test_support::WithoutIntegrityBlock(packed));
 }
 
-void SetupRunTest::Run(const std::string& scenario) { RunWithProfile(scenario, ProfileStartValues()); }
+void SetupRunTest::Run(const std::string& scenario) {
+  RunWithProfile(scenario, ProfileStartValues());
+}
 
-void SetupRunTest::RunWithProfile(const std::string& scenario, const InstallProfileRecord& profile) {
+void SetupRunTest::RunWithProfile(const std::string& scenario,
+                                  const InstallProfileRecord& profile) {
   std::ostringstream lines;
   std::ostringstream reports;
   exitCode = simrun::RunSetupInMachine(machine, ScenarioOf(scenario), profile, lines, reports,
-                                          scenario::ScenarioPlayer::kDefaultTurnBound, watcher);
+                                       scenario::ScenarioPlayer::kDefaultTurnBound, watcher);
   transcript = lines.str();
   errors = reports.str();
 }
@@ -94,9 +96,9 @@ std::string SetupRunTest::Contents(const std::string& windowsPath) const {
   const std::string expected = ReadHostFile(SampleProductDir() / name);
   const std::string actual = Contents(windowsPath);
   if (actual == expected) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << windowsPath << " holds " << actual.size()
-                                       << " bytes that differ from " << name << " ("
-                                       << expected.size() << " bytes)";
+  return ::testing::AssertionFailure()
+         << windowsPath << " holds " << actual.size() << " bytes that differ from " << name << " ("
+         << expected.size() << " bytes)";
 }
 
 void SetupRunTest::ExpectProductInstalled(const std::string& dir) const {
@@ -107,7 +109,8 @@ void SetupRunTest::ExpectProductInstalled(const std::string& dir) const {
   EXPECT_FALSE(Exists(dir + "\\Morvelane._QL"));
 }
 
-std::string SetupRunTest::RegistryString(const std::string& keyPath, const std::string& name) const {
+std::string SetupRunTest::RegistryString(const std::string& keyPath,
+                                         const std::string& name) const {
   return machine.registry.String(keyPath, name).value_or("<absent>");
 }
 

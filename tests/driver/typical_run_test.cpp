@@ -21,15 +21,14 @@ class TypicalRunTest : public SetupRunTest {
  protected:
   void ExpectRegistered(const std::string& dir) const {
     EXPECT_EQ(RegistryString(kUninstallKey, "DisplayName"), "Morvelane");
-    EXPECT_EQ(RegistryString(kUninstallKey, "UnInstallString"),
-              "\"" + dir + "\\UnInstal.Exe\"");
+    EXPECT_EQ(RegistryString(kUninstallKey, "UnInstallString"), "\"" + dir + "\\UnInstal.Exe\"");
   }
   void ExpectCleanEnd() const {
     EXPECT_EQ(exitCode, 0) << errors << transcript;
     EXPECT_EQ(machine.files.OpenHandleCount(), 0u);
     EXPECT_EQ(machine.registry.OpenKeyCount(), 0u);
     EXPECT_EQ(machine.shell.liveLinkObjects, 0);
-    EXPECT_EQ(SetupState.FileOpenMode, 2);  // each working page put it back
+    EXPECT_EQ(SetupState.FileOpenMode, 2);       // each working page put it back
     EXPECT_EQ(SetupState.InputBuffer, nullptr);  // the End step freed both buffers
   }
 };
@@ -111,7 +110,8 @@ TEST_P(GroupNameTest, NamesTheLinkFileAfterTheGroup) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, GroupNameTest,
-    ::testing::Values(GroupCase{"group-tools.scn", "C:\\WINDOWS\\Start Menu\\Programs\\Tools.LNK", true},
+    ::testing::Values(GroupCase{"group-tools.scn", "C:\\WINDOWS\\Start Menu\\Programs\\Tools.LNK",
+                                true},
                       GroupCase{"group-empty.scn", "C:\\WINDOWS\\Start Menu\\Programs\\.LNK", true},
                       // No folder is made for the part before the backslash.
                       GroupCase{"group-backslash.scn",
@@ -135,7 +135,8 @@ std::vector<std::vector<std::string>> MeterPaints(const sim::Machine& machine) {
   std::vector<winapi::HWND> windows;
   std::vector<std::vector<std::string>> paints;
   for (const sim::DrawCall& call : machine.drawing.Log()) {
-    if (call.kind != sim::DrawKind::TextOut || call.text.empty() || call.text.back() != '%') continue;
+    if (call.kind != sim::DrawKind::kTextOut || call.text.empty() || call.text.back() != '%')
+      continue;
     auto found = std::find(windows.begin(), windows.end(), call.window);
     if (found == windows.end()) {
       windows.push_back(call.window);
@@ -154,10 +155,12 @@ TEST_F(TypicalRunTest, JoiningPaintsEveryBlockAndUnpackingEveryPercent) {
   const auto paints = MeterPaints(machine);
   ASSERT_EQ(paints.size(), 2u);
   EXPECT_EQ(paints[0].size(), (volumeSize + kBlockSize - 1) / kBlockSize);  // volume 1: each block
-  const int joined = static_cast<int>(std::lround(100.0 * static_cast<double>(volumeSize) / 1100000));
+  const int joined =
+      static_cast<int>(std::lround(100.0 * static_cast<double>(volumeSize) / 1100000));
   EXPECT_EQ(paints[0].back(), std::to_string(joined) + "%");
   std::vector<std::string> everyPercent;
-  for (int percent = 0; percent <= 100; ++percent) everyPercent.push_back(std::to_string(percent) + "%");
+  for (int percent = 0; percent <= 100; ++percent)
+    everyPercent.push_back(std::to_string(percent) + "%");
   EXPECT_EQ(paints[1], everyPercent);
 }
 

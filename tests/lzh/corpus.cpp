@@ -9,7 +9,7 @@ namespace lzh_test {
 namespace fs = std::filesystem;
 
 const std::vector<CorpusCase>& CorpusCases() {
-  static const std::vector<CorpusCase> cases = [] {
+  static const std::vector<CorpusCase> kCases = [] {
     std::vector<CorpusCase> read;
     std::ifstream table(LZH_CORPUS_SOURCE "/reference-sizes.tsv");
     std::string line;
@@ -18,11 +18,11 @@ const std::vector<CorpusCase>& CorpusCases() {
       std::istringstream fields(line);
       CorpusCase c;
       std::string sha;
-      if (fields >> c.name >> c.size >> sha >> c.greedy_stream) read.push_back(c);
+      if (fields >> c.name >> c.size >> sha >> c.greedyStream) read.push_back(c);
     }
     return read;
   }();
-  return cases;
+  return kCases;
 }
 
 std::vector<CorpusCase> SmallCorpusCases() {
@@ -44,8 +44,8 @@ bool Present(const fs::path& path, std::uint64_t size) {
 // running side by side never see a half-written input.
 void Generate(const std::vector<std::string>& names) {
   const fs::path dir = LZH_CORPUS_DIR;
-  const fs::path scratch = dir / ("tmp-" + std::to_string(std::rand()) + std::to_string(
-                                               reinterpret_cast<std::uintptr_t>(&names)));
+  const fs::path scratch = dir / ("tmp-" + std::to_string(std::rand()) +
+                                  std::to_string(reinterpret_cast<std::uintptr_t>(&names)));
   std::string command = "python3 " LZH_CORPUS_SOURCE "/make_inputs.py " + scratch.string();
   for (const std::string& name : names) command += " " + name;
   if (std::system(command.c_str()) == 0) {

@@ -10,8 +10,8 @@ namespace lzh_test {
 
 struct CorpusCase {
   std::string name;
-  std::uint64_t size;           // bytes
-  std::uint64_t greedy_stream;  // stream size of a greedy longest-match encoder
+  std::uint64_t size;          // bytes
+  std::uint64_t greedyStream;  // stream size of a greedy longest-match encoder
 };
 
 // Every case of corpus/reference-sizes.tsv, in its order.

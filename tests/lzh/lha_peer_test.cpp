@@ -21,7 +21,8 @@ std::uint16_t Crc16(const Bytes& data) {
   std::uint16_t crc = 0;
   for (std::uint8_t byte : data) {
     crc ^= byte;
-    for (int i = 0; i < 8; ++i) crc = (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001) : crc >> 1;
+    for (int i = 0; i < 8; ++i)
+      crc = (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001) : crc >> 1;
   }
   return crc;
 }
@@ -57,14 +58,16 @@ Bytes WrapAsLh1(const Bytes& original, const Bytes& stream) {
 
 // What `lha p` prints of the archive's member.
 Bytes ExtractWithLhasa(const Bytes& archive, const std::string& tag) {
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("lzh-peer-" + tag + std::to_string(::getpid()) + ".lzh");
+  const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("lzh-peer-" + tag + std::to_string(::getpid()) + ".lzh");
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
+      .write(reinterpret_cast<const char*>(archive.data()),
+             static_cast<std::streamsize>(archive.size()));
   Bytes out;
   if (FILE* pipe = ::popen(("lha pq '" + path.string() + "'").c_str(), "r")) {
     std::uint8_t block[65536];
-    while (const std::size_t got = std::fread(block, 1, sizeof block, pipe)) out.insert(out.end(), block, block + got);
+    while (const std::size_t got = std::fread(block, 1, sizeof block, pipe))
+      out.insert(out.end(), block, block + got);
     EXPECT_EQ(::pclose(pipe), 0);
   }
   std::filesystem::remove(path);
@@ -92,7 +95,8 @@ TEST_P(LhaPeer, ExtractsOurStreams) {
 INSTANTIATE_TEST_SUITE_P(Corpus, LhaPeer, ::testing::ValuesIn(lzh_test::CorpusCases()),
                          [](const auto& info) {
                            std::string name = info.param.name;
-                           for (char& ch : name) if (ch == '-') ch = '_';
+                           for (char& ch : name)
+                             if (ch == '-') ch = '_';
                            return name;
                          });
 

@@ -63,12 +63,14 @@ TEST(LzhCodec, EdgeInputsComeBack) {
       {"two spaces", Bytes(2, ' ')},
       {"spaces beyond the initial fill", Bytes(5000, ' ')},
       {"one byte", Bytes{0x5A}},
-      {"all byte values", [] {
+      {"all byte values",
+       [] {
          Bytes b;
          for (int i = 0; i < 256; ++i) b.push_back(static_cast<std::uint8_t>(i));
          return b;
        }()},
-      {"a block repeated at 4096", [] {
+      {"a block repeated at 4096",
+       [] {
          std::mt19937 random(9);
          Bytes block(4096);
          for (auto& b : block) b = static_cast<std::uint8_t>(random());
@@ -90,26 +92,26 @@ TEST(LzhCodec, PiecesMakeTheSameStreamAsOneWrite) {
   const Bytes input = RandomInput(random, 300000);  // several slides of the window buffer
   for (EncodeLevel level : {EncodeLevel::kDefault, EncodeLevel::kBest}) {
     const Bytes whole = Encode(input, level);
-    for (const bool single_bytes : {false, true}) {
+    for (const bool singleBytes : {false, true}) {
       Bytes pieces;
-      std::size_t handed_over = 0;
+      std::size_t handedOver = 0;
       lzh::LzhEncoder encoder(
           [&](const std::uint8_t* data, std::size_t size) {
             EXPECT_LE(size, std::size_t{1} << 16);
             pieces.insert(pieces.end(), data, data + size);
-            handed_over += size;
+            handedOver += size;
           },
           level);
       for (std::size_t at = 0; at < input.size();) {
-        const std::size_t n = std::min<std::size_t>(input.size() - at,
-                                                     single_bytes ? 1 : random() % 9000);
+        const std::size_t n =
+            std::min<std::size_t>(input.size() - at, singleBytes ? 1 : random() % 9000);
         encoder.Write(input.data() + at, n);
         at += n;
       }
       encoder.Finish();
-      EXPECT_TRUE(pieces == whole) << (single_bytes ? "single bytes" : "random pieces");
+      EXPECT_TRUE(pieces == whole) << (singleBytes ? "single bytes" : "random pieces");
       EXPECT_EQ(encoder.InputSize(), input.size());
-      EXPECT_EQ(encoder.OutputSize(), handed_over);
+      EXPECT_EQ(encoder.OutputSize(), handedOver);
     }
   }
 }

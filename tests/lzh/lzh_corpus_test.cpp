@@ -21,7 +21,7 @@ TEST_P(LzhCorpus, ComesBackAndBeatsGreedy) {
   ASSERT_EQ(input.size(), c.size);
   for (EncodeLevel level : {EncodeLevel::kDefault, EncodeLevel::kBest}) {
     const Bytes stream = lzh_test::Encode(input, level);
-    EXPECT_LE(stream.size(), c.greedy_stream) << (level == EncodeLevel::kBest ? "best" : "default");
+    EXPECT_LE(stream.size(), c.greedyStream) << (level == EncodeLevel::kBest ? "best" : "default");
     const lzh_test::DecodeRun run =
         lzh_test::RunBothForms(stream, static_cast<std::int32_t>(input.size()));
     ASSERT_TRUE(run.output == input);
@@ -31,7 +31,8 @@ TEST_P(LzhCorpus, ComesBackAndBeatsGreedy) {
 INSTANTIATE_TEST_SUITE_P(Small, LzhCorpus, ::testing::ValuesIn(lzh_test::SmallCorpusCases()),
                          [](const auto& info) {
                            std::string name = info.param.name;
-                           for (char& ch : name) if (ch == '-') ch = '_';
+                           for (char& ch : name)
+                             if (ch == '-') ch = '_';
                            return name;
                          });
 

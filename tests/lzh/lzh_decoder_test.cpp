@@ -77,7 +77,8 @@ TEST(LzhDecoder, ReadsOneByteWheneverEightOrFewerBitsAreHeld) {
     model.HuffUpdate(static_cast<std::uint8_t>(c));
   }
   DecodeHarness harness;
-  const lzh_test::DecodeRun run = harness.Run(stream.Stream(), static_cast<std::int32_t>(text.size()));
+  const lzh_test::DecodeRun run =
+      harness.Run(stream.Stream(), static_cast<std::int32_t>(text.size()));
   EXPECT_EQ(run.reads, (bits - 1 + 9 + 7) / 8);
 }
 
@@ -101,15 +102,15 @@ TEST(LzhDecoder, InputThatEndsEarlyReadsAsZeroBits) {
   stream.Literals("a longer text that will be cut short").Match(20, 3);
   Bytes cut = stream.Stream();
   cut.resize(cut.size() / 2);
-  Bytes zero_padded = cut;
-  zero_padded.resize(cut.size() + 200, 0);
+  Bytes zeroPadded = cut;
+  zeroPadded.resize(cut.size() + 200, 0);
   DecodeHarness harness;
-  const lzh_test::DecodeRun short_run = harness.Run(cut, 500);
-  const lzh_test::DecodeRun padded_run = harness.Run(zero_padded, 500);
-  EXPECT_GE(short_run.output.size(), 500u);
-  EXPECT_LE(short_run.output.size(), 559u);
-  EXPECT_EQ(short_run.output, padded_run.output);
-  EXPECT_EQ(short_run.reads, padded_run.reads);
+  const lzh_test::DecodeRun shortRun = harness.Run(cut, 500);
+  const lzh_test::DecodeRun paddedRun = harness.Run(zeroPadded, 500);
+  EXPECT_GE(shortRun.output.size(), 500u);
+  EXPECT_LE(shortRun.output.size(), 559u);
+  EXPECT_EQ(shortRun.output, paddedRun.output);
+  EXPECT_EQ(shortRun.reads, paddedRun.reads);
 }
 
 TEST(LzhDecoder, StopFlagIsReadBeforeEachSymbolOnly) {
@@ -165,7 +166,10 @@ TEST(LzhDecoder, FirstRebuildKeepsDecoderAndStreamInStep) {
   std::string expected;
   const unsigned symbols = lzh::kCountLimit - lzh::kSymbolCount + 300;
   for (unsigned i = 0; i < symbols; ++i) {
-    const char c = static_cast<char>("aaab" "ccde"[i % 8] + (i / 4096) % 3);
+    const char c = static_cast<char>(
+        "aaab"
+        "ccde"[i % 8] +
+        (i / 4096) % 3);
     stream.Literal(static_cast<std::uint8_t>(c));
     expected += c;
   }
@@ -208,9 +212,9 @@ void ExpectLzhError(const std::function<void()>& action, const std::string& mess
 TEST(LzhDecoder, MemoryIsObtainedAndReleasedOnEveryPath) {
   const Bytes stream = HandStream().Literals("abc").Stream();
   DecodeHarness harness;
-  for (int failing_block : {0, 1}) {
+  for (int failingBlock : {0, 1}) {
     CountingMemory::Reset();
-    CountingMemory::fail_obtain_at = failing_block;
+    CountingMemory::fail_obtain_at = failingBlock;
     ExpectLzhError([&] { harness.Run(stream, 3, CountingMemory::kFacility); },
                    "LZH : Cannot get memory for dictionary tables");
     EXPECT_EQ(CountingMemory::released, CountingMemory::obtained);

@@ -35,16 +35,16 @@ Bytes MatchRichInput(std::mt19937& random, std::size_t size, unsigned symbols) {
 // For each length from kMinMatch to the longest, the nearest place that gives it: what the
 // finder must answer. Places run from the farthest in reach to the one before `at`.
 std::vector<lzh::Match> NearestOfEachLength(const std::uint8_t* data, std::size_t at,
-                                            unsigned max_length) {
+                                            unsigned maxLength) {
   const std::size_t farthest = at > lzh::kWindowSize ? at - lzh::kWindowSize : 1;
   std::vector<lzh::Match> out;
   unsigned best = lzh::kMinMatch - 1;
   for (std::size_t place = at; place-- > farthest;) {
     unsigned length = 0;
-    while (length < max_length && data[place + length] == data[at + length]) ++length;
+    while (length < maxLength && data[place + length] == data[at + length]) ++length;
     if (length > best) {
-      out.push_back({static_cast<std::uint16_t>(length),
-                     static_cast<std::uint16_t>(at - place - 1)});
+      out.push_back(
+          {static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(at - place - 1)});
       best = length;
     }
   }
@@ -74,13 +74,12 @@ TEST(LzhMatchFinder, FindsTheNearestMatchOfEachLength) {
         continue;
       }
       const std::size_t at = finder.Cursor();
-      const auto max_length =
+      const auto maxLength =
           static_cast<unsigned>(std::min<std::size_t>(lzh::kMaxMatch, finder.Pending()));
-      const unsigned count = finder.FindAndInsert(at, max_length, found);
+      const unsigned count = finder.FindAndInsert(at, maxLength, found);
       // The search of every place is slow: it checks every fifth point.
       if (point % 5 == 0) {
-        const std::vector<lzh::Match> expected =
-            NearestOfEachLength(finder.Data(), at, max_length);
+        const std::vector<lzh::Match> expected = NearestOfEachLength(finder.Data(), at, maxLength);
         ASSERT_EQ(count, expected.size()) << c.name << ", point " << point;
         for (unsigned m = 0; m < count; ++m) {
           ASSERT_EQ(found[m].length, expected[m].length) << c.name << ", point " << point;
@@ -96,7 +95,7 @@ TEST(LzhMatchFinder, FindsTheNearestMatchOfEachLength) {
 // and grows, and while points are dropped behind.
 TEST(LzhParseLog, GivesBackWhatWasRecorded) {
   // The offers of point i, made up from i alone: sometimes the most a point can have.
-  const auto offers_of = [](std::uint64_t i, std::vector<lzh::Match>& matches) {
+  const auto offersOf = [](std::uint64_t i, std::vector<lzh::Match>& matches) {
     const unsigned count = i % 1000 < 20 ? lzh::kMaxMatch - 2 : static_cast<unsigned>(i % 4);
     matches.clear();
     for (unsigned m = 0; m < count; ++m) {
@@ -109,14 +108,14 @@ TEST(LzhParseLog, GivesBackWhatWasRecorded) {
   std::vector<lzh::Match> scratch;
   constexpr std::uint64_t kHeld = 300000;  // a stretch as long as the encoder holds
   for (std::uint64_t i = 0; i < 3 * lzh::ParseLog::kCapacity; ++i) {
-    log.Record(offers_of(i, scratch));
+    log.Record(offersOf(i, scratch));
     if (log.End() - log.Begin() < kHeld) continue;
     // Check the oldest points, as the second parse reads them, and drop them.
     for (std::uint64_t at = log.Begin(); at < log.Begin() + 5000; ++at) {
-      const lzh::PointOffers expected = offers_of(at, scratch);
+      const lzh::PointOffers expected = offersOf(at, scratch);
       const lzh::PointOffers got = log.At(at);
       ASSERT_EQ(got.byte, expected.byte) << at;
-      ASSERT_EQ(got.all_lengths_up_to, expected.all_lengths_up_to) << at;
+      ASSERT_EQ(got.allLengthsUpTo, expected.allLengthsUpTo) << at;
       ASSERT_EQ(got.count, expected.count) << at;
       for (unsigned m = 0; m < got.count; ++m) {
         ASSERT_EQ(got.matches[m].length, expected.matches[m].length) << at;
@@ -132,10 +131,10 @@ TEST(LzhParseLog, CountsAheadWeighChunksAndStopAtTheEnd) {
   const lzh::PointOffers none{0, 0, nullptr, 0};
   constexpr std::size_t kChunk = lzh::ParseLog::kChunkSize;
   for (std::size_t i = 0; i < 3 * kChunk + 10; ++i) log.Record(none);
-  log.CountChosen(5, 7);                // chunk 0
-  log.CountChosen(kChunk + 1, 7);       // chunk 1
-  log.CountChosen(kChunk + 2, 300);     // chunk 1
-  log.CountChosen(3 * kChunk + 9, 7);   // chunk 3, begun but not full
+  log.CountChosen(5, 7);               // chunk 0
+  log.CountChosen(kChunk + 1, 7);      // chunk 1
+  log.CountChosen(kChunk + 2, 300);    // chunk 1
+  log.CountChosen(3 * kChunk + 9, 7);  // chunk 3, begun but not full
   std::array<double, lzh::kSymbolCount> counts;
 
   log.CountsAhead(kChunk + 100, std::array<double, 3>{1, 0.5, 0.25}, counts);

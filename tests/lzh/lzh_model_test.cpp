@@ -91,21 +91,21 @@ TEST(LzhModel, FirstRebuildHalvesCountsRoundingUp) {
   LzhModel m;
   m.HuffStart();
   // 'a' twice more (count 3), 'b' to count 9, the rest of the way to the limit on 'z'.
-  const unsigned updates_to_limit = lzh::kCountLimit - kSymbolCount;
+  const unsigned updatesToLimit = lzh::kCountLimit - kSymbolCount;
   m.HuffUpdate('a');
   m.HuffUpdate('a');
   for (int i = 0; i < 8; ++i) m.HuffUpdate('b');
-  for (unsigned i = 10; i < updates_to_limit; ++i) m.HuffUpdate('z');
+  for (unsigned i = 10; i < updatesToLimit; ++i) m.HuffUpdate('z');
   ASSERT_EQ(m.Freq[kRoot], lzh::kCountLimit);
   ASSERT_EQ(LeafCount(m, 'a'), 3u);
 
   m.HuffUpdate('q');  // rebuilds before counting 'q'
   ExpectSound(m);
-  EXPECT_EQ(LeafCount(m, 'a'), 2u);             // 3 becomes 2
-  EXPECT_EQ(LeafCount(m, 'b'), 5u);             // 9 becomes 5
-  EXPECT_EQ(LeafCount(m, 0), 1u);               // 1 stays 1
-  EXPECT_EQ(LeafCount(m, 'q'), 2u);             // 1 stays 1, then counted
-  EXPECT_EQ(LeafCount(m, 'z'), (updates_to_limit - 10 + 1 + 1) / 2);
+  EXPECT_EQ(LeafCount(m, 'a'), 2u);  // 3 becomes 2
+  EXPECT_EQ(LeafCount(m, 'b'), 5u);  // 9 becomes 5
+  EXPECT_EQ(LeafCount(m, 0), 1u);    // 1 stays 1
+  EXPECT_EQ(LeafCount(m, 'q'), 2u);  // 1 stays 1, then counted
+  EXPECT_EQ(LeafCount(m, 'z'), (updatesToLimit - 10 + 1 + 1) / 2);
 }
 
 // The path a decoder's walk takes from the root to the symbol's leaf.
@@ -202,12 +202,14 @@ TEST(LzhModel, PlainAndWideRunSearchAgree) {
 }
 
 TEST(LzhPosition, TablesFollowTheirRows) {
-  struct Row { unsigned first_b, last_b, first_value, bits, per_value; };
-  const Row rows[] = {{0x00, 0x1F, 0, 3, 32},  {0x20, 0x4F, 1, 4, 16}, {0x50, 0x8F, 4, 5, 8},
+  struct Row {
+    unsigned firstB, lastB, firstValue, bits, perValue;
+  };
+  const Row rows[] = {{0x00, 0x1F, 0, 3, 32}, {0x20, 0x4F, 1, 4, 16}, {0x50, 0x8F, 4, 5, 8},
                       {0x90, 0xBF, 12, 6, 4}, {0xC0, 0xEF, 24, 7, 2}, {0xF0, 0xFF, 48, 8, 1}};
   for (const Row& row : rows) {
-    for (unsigned b = row.first_b; b <= row.last_b; ++b) {
-      EXPECT_EQ(lzh::kPositionTables.PosUpper[b], row.first_value + (b - row.first_b) / row.per_value);
+    for (unsigned b = row.firstB; b <= row.lastB; ++b) {
+      EXPECT_EQ(lzh::kPositionTables.PosUpper[b], row.firstValue + (b - row.firstB) / row.perValue);
       EXPECT_EQ(lzh::kPositionTables.PosBits[b], row.bits);
     }
   }

@@ -66,7 +66,8 @@ class DecodeHarness {
 inline DecodeRun RunBothForms(const Bytes& stream, std::int64_t size) {
   DecodeHarness harness;
   const DecodeRun fast = harness.Run(stream, size, lzh::kHeapMemory, lzh::DecoderForm::kFast);
-  const DecodeRun readable = harness.Run(stream, size, lzh::kHeapMemory, lzh::DecoderForm::kReadable);
+  const DecodeRun readable =
+      harness.Run(stream, size, lzh::kHeapMemory, lzh::DecoderForm::kReadable);
   EXPECT_TRUE(fast.calls == readable.calls) << "the two forms differ";
   return fast;
 }
@@ -93,13 +94,15 @@ class TestBits {
 // The position code written from its defining table: the upper 6 bits as a prefix code of
 // 3 to 8 bits (value ranges 0, 1-3, 4-11, 12-23, 24-47, 48-63), then the lower 6 bits.
 inline void PutPosition(TestBits& bits, unsigned position) {
-  struct Row { unsigned first, count, length, first_code; };
-  static const Row rows[] = {{0, 1, 3, 0x00}, {1, 3, 4, 0x20}, {4, 8, 5, 0x50},
-                             {12, 12, 6, 0x90}, {24, 24, 7, 0xC0}, {48, 16, 8, 0xF0}};
+  struct Row {
+    unsigned first, count, length, firstCode;
+  };
+  static const Row kRows[] = {{0, 1, 3, 0x00},   {1, 3, 4, 0x20},   {4, 8, 5, 0x50},
+                              {12, 12, 6, 0x90}, {24, 24, 7, 0xC0}, {48, 16, 8, 0xF0}};
   const unsigned upper = position >> 6;
-  for (const Row& row : rows) {
+  for (const Row& row : kRows) {
     if (upper < row.first || upper >= row.first + row.count) continue;
-    const unsigned prefix8 = row.first_code + (upper - row.first) * (1u << (8 - row.length));
+    const unsigned prefix8 = row.firstCode + (upper - row.first) * (1u << (8 - row.length));
     bits.Put(prefix8 >> (8 - row.length), row.length);
     bits.Put(position & 0x3F, 6);
     return;
@@ -136,11 +139,12 @@ class HandStream {
 
 inline Bytes Encode(const Bytes& input, lzh::EncodeLevel level = lzh::EncodeLevel::kDefault) {
   Bytes stream;
-  lzh::LzhEncodeAll(input.data(), input.size(),
-                    [&stream](const std::uint8_t* data, std::size_t size) {
-                      stream.insert(stream.end(), data, data + size);
-                    },
-                    level);
+  lzh::LzhEncodeAll(
+      input.data(), input.size(),
+      [&stream](const std::uint8_t* data, std::size_t size) {
+        stream.insert(stream.end(), data, data + size);
+      },
+      level);
   return stream;
 }
 

@@ -33,16 +33,16 @@ class MeterTest : public ::testing::Test {
   ~MeterTest() override { LastPercent() = 0; }
 
   void UseMetrics(int borderWidth, int borderHeight, int captionHeight) {
-    machine_.desktop.metrics.borderWidth = borderWidth;
-    machine_.desktop.metrics.borderHeight = borderHeight;
-    machine_.desktop.metrics.captionHeight = captionHeight;
+    machine.desktop.metrics.borderWidth = borderWidth;
+    machine.desktop.metrics.borderHeight = borderHeight;
+    machine.desktop.metrics.captionHeight = captionHeight;
   }
 
   HWND MakePage() {
-    HWND page = CreateWindowExA(0, "STATIC", "Please Stand By...", WS_POPUP | WS_VISIBLE, 100,
-                                50, 300, 120, nullptr, nullptr, nullptr, nullptr);
-    CreateWindowExA(0, "STATIC", "frame", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME, 11, 40, 243,
-                    20, page, ControlId(101), nullptr, nullptr);
+    HWND page = CreateWindowExA(0, "STATIC", "Please Stand By...", WS_POPUP | WS_VISIBLE, 100, 50,
+                                300, 120, nullptr, nullptr, nullptr, nullptr);
+    CreateWindowExA(0, "STATIC", "frame", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME, 11, 40, 243, 20,
+                    page, ControlId(101), nullptr, nullptr);
     return page;
   }
 
@@ -50,29 +50,32 @@ class MeterTest : public ::testing::Test {
   HWND SetUpPage() {
     HWND page = MakePage();
     MeterSetUp(page);
-    machine_.drawing.ClearLog();
+    machine.drawing.ClearLog();
     return page;
   }
 
   std::vector<sim::DrawCall> Calls(sim::DrawKind kind) const {
     std::vector<sim::DrawCall> calls;
-    for (const sim::DrawCall& call : machine_.drawing.Log()) {
+    for (const sim::DrawCall& call : machine.drawing.Log()) {
       if (call.kind == kind) calls.push_back(call);
     }
     return calls;
   }
 
   int AliveObjects() const {
-    return machine_.drawing.Alive(sim::GdiKind::Pen) + machine_.drawing.Alive(sim::GdiKind::Brush) +
-           machine_.drawing.Alive(sim::GdiKind::Font);
+    return machine.drawing.Alive(sim::GdiKind::kPen) + machine.drawing.Alive(sim::GdiKind::kBrush) +
+           machine.drawing.Alive(sim::GdiKind::kFont);
   }
 
-  sim::Machine machine_;
-  sim::MachineScope scope_{machine_};
+  sim::Machine machine;
+  sim::MachineScope scope{machine};
 };
 
 TEST_F(MeterTest, GeometryComesFromTheFrameThePageAndTheMetrics) {
-  const struct { int border, borderHeight, caption; ProgressMeterGeometry g; } cases[] = {
+  const struct {
+    int border, borderHeight, caption;
+    ProgressMeterGeometry g;
+  } cases[] = {
       {1, 1, 19, {10, 20, 249, 36, 240, 119, 20}},
       {2, 3, 24, {9, 13, 248, 29, 240, 118, 13}},
   };
@@ -109,7 +112,7 @@ TEST_F(MeterTest, HalfOfTheWholePaintsRedToTheMiddleThenWhiteThenTheText) {
   HWND page = SetUpPage();
   LastPercent() = -1;
   MeterUpdate(550000, 1100000, true);
-  const auto rects = Calls(sim::DrawKind::Rectangle);
+  const auto rects = Calls(sim::DrawKind::kRectangle);
   ASSERT_EQ(rects.size(), 2u);
   EXPECT_EQ(rects[0].rect.left, 10);
   EXPECT_EQ(rects[0].rect.top, 20);
@@ -121,8 +124,8 @@ TEST_F(MeterTest, HalfOfTheWholePaintsRedToTheMiddleThenWhiteThenTheText) {
   EXPECT_EQ(rects[1].rect.right, 249);
   EXPECT_EQ(rects[1].brushColor, RGB(255, 255, 255));
   EXPECT_EQ(rects[1].penColor, RGB(255, 255, 255));
-  const sim::DrawCall& last = machine_.drawing.Log().back();
-  ASSERT_EQ(last.kind, sim::DrawKind::TextOut);  // drawn over both parts
+  const sim::DrawCall& last = machine.drawing.Log().back();
+  ASSERT_EQ(last.kind, sim::DrawKind::kTextOut);  // drawn over both parts
   EXPECT_EQ(last.text, "50%");
   EXPECT_EQ(last.at.x, 119);
   EXPECT_EQ(last.at.y, 20);
@@ -137,23 +140,26 @@ TEST_F(MeterTest, HalfOfTheWholePaintsRedToTheMiddleThenWhiteThenTheText) {
 
 TEST_F(MeterTest, EdgeAndPercentRoundToNearestWithHalvesToEven) {
   // Binary fractions, so that the halves are exact: span 240, MeterLeft 10.
-  const struct { std::int32_t done, whole, edge; const char* text; } cases[] = {
+  const struct {
+    std::int32_t done, whole, edge;
+    const char* text;
+  } cases[] = {
       {0, 1100000, 10, "0%"},
-      {7, 100, 27, "7%"},          // 16.8 -> 17
-      {1, 8, 40, "12%"},           // 12.5 -> 12
-      {3, 8, 100, "38%"},          // 37.5 -> 38
-      {5, 8, 160, "62%"},          // 62.5 -> 62
-      {1, 32, 18, "3%"},           // edge 7.5 -> 8
-      {3, 32, 32, "9%"},           // edge 22.5 -> 22
+      {7, 100, 27, "7%"},  // 16.8 -> 17
+      {1, 8, 40, "12%"},   // 12.5 -> 12
+      {3, 8, 100, "38%"},  // 37.5 -> 38
+      {5, 8, 160, "62%"},  // 62.5 -> 62
+      {1, 32, 18, "3%"},   // edge 7.5 -> 8
+      {3, 32, 32, "9%"},   // edge 22.5 -> 22
       {1100000, 1100000, 250, "100%"},
   };
   HWND page = SetUpPage();
   for (const auto& c : cases) {
     LastPercent() = -1;
-    machine_.drawing.ClearLog();
+    machine.drawing.ClearLog();
     MeterUpdate(c.done, c.whole, true);
-    const auto rects = Calls(sim::DrawKind::Rectangle);
-    const auto texts = Calls(sim::DrawKind::TextOut);
+    const auto rects = Calls(sim::DrawKind::kRectangle);
+    const auto texts = Calls(sim::DrawKind::kTextOut);
     ASSERT_EQ(rects.size(), 2u) << c.done << "/" << c.whole;
     ASSERT_EQ(texts.size(), 1u) << c.done << "/" << c.whole;
     EXPECT_EQ(rects[0].rect.right, c.edge) << c.done << "/" << c.whole;
@@ -167,17 +173,17 @@ TEST_F(MeterTest, PaintsOnlyWhenThePercentageChanges) {
   HWND page = SetUpPage();
   LastPercent() = -1;
   MeterUpdate(0, 256, true);  // -1 makes even 0 % paint
-  EXPECT_EQ(Calls(sim::DrawKind::TextOut).size(), 1u);
+  EXPECT_EQ(Calls(sim::DrawKind::kTextOut).size(), 1u);
   MeterUpdate(1, 256, true);  // 0.39 % is still 0 %
-  EXPECT_EQ(Calls(sim::DrawKind::TextOut).size(), 1u);
+  EXPECT_EQ(Calls(sim::DrawKind::kTextOut).size(), 1u);
   MeterUpdate(32, 256, true);  // 12.5 % rounds to the even 12 %
   MeterUpdate(31, 256, true);  // 12.1 %: 12 % again
-  ASSERT_EQ(Calls(sim::DrawKind::TextOut).size(), 2u);
-  EXPECT_EQ(Calls(sim::DrawKind::TextOut)[1].text, "12%");
+  ASSERT_EQ(Calls(sim::DrawKind::kTextOut).size(), 2u);
+  EXPECT_EQ(Calls(sim::DrawKind::kTextOut)[1].text, "12%");
   MeterUpdate(33, 256, true);  // 12.9 % rounds to 13 %
-  ASSERT_EQ(Calls(sim::DrawKind::TextOut).size(), 3u);
-  EXPECT_EQ(Calls(sim::DrawKind::TextOut)[2].text, "13%");
-  EXPECT_EQ(Calls(sim::DrawKind::Rectangle).size(), 6u);
+  ASSERT_EQ(Calls(sim::DrawKind::kTextOut).size(), 3u);
+  EXPECT_EQ(Calls(sim::DrawKind::kTextOut)[2].text, "13%");
+  EXPECT_EQ(Calls(sim::DrawKind::kRectangle).size(), 6u);
   EXPECT_EQ(LastPercent(), 13);
   MeterTearDown(page);
 }
@@ -186,9 +192,9 @@ TEST_F(MeterTest, StartsFromThePercentageLeftByTheLastPage) {
   HWND page = SetUpPage();
   LastPercent() = 100;  // a join that ended at 100 %
   MeterUpdate(1000, 1000, false);
-  EXPECT_TRUE(machine_.drawing.Log().empty());
+  EXPECT_TRUE(machine.drawing.Log().empty());
   MeterUpdate(0, 1000, false);
-  EXPECT_EQ(Calls(sim::DrawKind::TextOut).at(0).text, "0%");
+  EXPECT_EQ(Calls(sim::DrawKind::kTextOut).at(0).text, "0%");
   MeterTearDown(page);
 }
 
@@ -196,12 +202,12 @@ TEST_F(MeterTest, LimitKeepsPercentagesAboveAHundredFromBeingPainted) {
   HWND page = SetUpPage();
   LastPercent() = 98;
   MeterUpdate(1210000, 1100000, true);
-  EXPECT_TRUE(machine_.drawing.Log().empty());
+  EXPECT_TRUE(machine.drawing.Log().empty());
   EXPECT_EQ(LastPercent(), 98);
   MeterUpdate(1100000, 1100000, true);
-  EXPECT_EQ(Calls(sim::DrawKind::TextOut).at(0).text, "100%");
+  EXPECT_EQ(Calls(sim::DrawKind::kTextOut).at(0).text, "100%");
   MeterUpdate(1210000, 1100000, false);  // without the limit 110 % is painted
-  EXPECT_EQ(Calls(sim::DrawKind::TextOut).at(1).text, "110%");
+  EXPECT_EQ(Calls(sim::DrawKind::kTextOut).at(1).text, "110%");
   EXPECT_EQ(LastPercent(), 110);
   MeterTearDown(page);
 }
@@ -227,13 +233,13 @@ TEST_F(MeterTest, DoneFarBeyondTheWholeIsHeldWithinThirtyTwoBits) {
   HWND page = SetUpPage();
   for (const auto& c : cases) {
     LastPercent() = -1;
-    machine_.drawing.ClearLog();
+    machine.drawing.ClearLog();
     MeterUpdate(c.done, c.whole, c.limit);
-    const auto rects = Calls(sim::DrawKind::Rectangle);
-    const auto texts = Calls(sim::DrawKind::TextOut);
+    const auto rects = Calls(sim::DrawKind::kRectangle);
+    const auto texts = Calls(sim::DrawKind::kTextOut);
     EXPECT_EQ(LastPercent(), c.percent) << c.done << " limit " << c.limit;
     if (!c.painted) {
-      EXPECT_TRUE(machine_.drawing.Log().empty()) << c.done << " limit " << c.limit;
+      EXPECT_TRUE(machine.drawing.Log().empty()) << c.done << " limit " << c.limit;
       continue;
     }
     ASSERT_EQ(rects.size(), 2u) << c.done;
@@ -253,7 +259,7 @@ TEST_F(MeterTest, PaintingMakesNoObjects) {
   EXPECT_EQ(objects, 5);
   LastPercent() = -1;
   for (int done = 0; done <= 100; ++done) MeterUpdate(done, 100, true);
-  EXPECT_EQ(Calls(sim::DrawKind::TextOut).size(), 101u);
+  EXPECT_EQ(Calls(sim::DrawKind::kTextOut).size(), 101u);
   EXPECT_EQ(AliveObjects(), objects);
   MeterTearDown(page);
 }
@@ -269,21 +275,21 @@ TEST_F(MeterTest, TearDownPutsThePreviousObjectsBackAndFreesAllFive) {
   DeleteObject(SelectObject(probe, brush));
   DeleteObject(SelectObject(probe, font));
   ReleaseDC(page, probe);
-  const int contexts = machine_.drawing.AliveDeviceContexts();
+  const int contexts = machine.drawing.AliveDeviceContexts();
 
   MeterSetUp(page);
   MeterUpdate(1, 2, true);
   EXPECT_EQ(AliveObjects(), 5);
-  machine_.drawing.ClearLog();
+  machine.drawing.ClearLog();
   MeterTearDown(page);
 
-  const auto selects = Calls(sim::DrawKind::SelectObject);
+  const auto selects = Calls(sim::DrawKind::kSelectObject);
   ASSERT_EQ(selects.size(), 3u);
   EXPECT_EQ(selects[0].object, font);
   EXPECT_EQ(selects[1].object, pen);
   EXPECT_EQ(selects[2].object, brush);
   EXPECT_EQ(AliveObjects(), 0);
-  EXPECT_EQ(machine_.drawing.AliveDeviceContexts(), contexts);
+  EXPECT_EQ(machine.drawing.AliveDeviceContexts(), contexts);
 }
 
 // Counts what reaches a window's procedure.
@@ -311,7 +317,7 @@ TEST_F(MeterTest, PumpDispatchesEverythingWaitingAndDropsQuit) {
   PostMessageA(window, WM_USER + 3, 0, 0);
   PumpMessages();
   EXPECT_EQ(Received::messages, (std::vector<UINT>{WM_USER + 1, WM_USER + 2, WM_USER + 3}));
-  EXPECT_EQ(machine_.desktop.QueuedMessages(), 0u);
+  EXPECT_EQ(machine.desktop.QueuedMessages(), 0u);
   MSG message;
   EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
   DestroyWindow(window);

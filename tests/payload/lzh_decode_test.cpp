@@ -111,7 +111,8 @@ TEST(LzhDecode, EachCallOfTheCodecIsOneCallback) {
   // A stream cut short: its last symbols come from reads that deliver nothing, whatever
   // those leave in the buffer.
   Bytes input;
-  for (int i = 0; i < 20000; ++i) input.push_back(static_cast<std::uint8_t>("setup"[i % 5] + i / 700));
+  for (int i = 0; i < 20000; ++i)
+    input.push_back(static_cast<std::uint8_t>("setup"[i % 5] + i / 700));
   Bytes stream = lzh_test::Encode(input);
   stream.resize(stream.size() - 40);
   for (const winapi::BYTE garbage : {0x00, 0xFF}) {

@@ -55,7 +55,7 @@ class ReadManifestTest : public MachineTest {
 
 TEST_F(ReadManifestTest, CountTooLargeForTheFileIsNegativeSeek) {
   std::vector<std::uint8_t> bytes = RawTrailer({}, 0);
-  bytes[0] = 4;  // four records announced, none there
+  bytes[0] = 4;            // four records announced, none there
   WriteSetup(bytes, 100);  // 105 bytes: the records would start at -7
   ExpectIoError(131, "I/O error 131");
   EXPECT_TRUE(SetupState.Manifest.empty());

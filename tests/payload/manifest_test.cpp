@@ -15,8 +15,8 @@
 #include "core/errors.h"
 #include "core/setup_state.h"
 #include "payload/trailer_format.h"
-#include "tests/payload/raw_trailer.h"
 #include "platform/files.h"
+#include "tests/payload/raw_trailer.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -40,8 +40,8 @@ std::string ReadManifestOutcome() {
     text = "EInOutError " + std::to_string(error.Code()) + ": " + error.Message();
   }
   for (const ManifestEntry& entry : SetupState.Manifest) {
-    text += "\n" + entry.Name + " " + std::to_string(entry.Offset) + " " +
-            std::to_string(entry.Size);
+    text +=
+        "\n" + entry.Name + " " + std::to_string(entry.Offset) + " " + std::to_string(entry.Size);
   }
   for (const VolumeCheck& volume : SetupState.VolumeChecks) {
     text += "\nvolume " + std::to_string(volume.Size) + " " + std::to_string(volume.Crc);
@@ -182,53 +182,66 @@ TEST_F(ReadManifestCases, ReadsTheIntegrityBlockInFrontOfTheRecords) {
 // Names that Windows cannot hold as the file they name, names taken twice, and entries that
 // do not lie inside the container: refused whole, with the record that breaks the rule.
 TEST_F(ReadManifestCases, RefusesTrailersThatWouldMisplaceFiles) {
-  const std::string refused =
-      "EInOutError 13: Invalid data in the setup program's file list: ";
+  const std::string refused = "EInOutError 13: Invalid data in the setup program's file list: ";
   struct Case {
     std::vector<trailer::RecordBytes> records;
     std::int32_t unpackedSize;
     std::string problem;
   };
   const Case cases[] = {
-      {{Raw(8, "GOOD.DAT", 10, 10), Raw(7, "NUL.TXT", 20, 0)}, 20,
+      {{Raw(8, "GOOD.DAT", 10, 10), Raw(7, "NUL.TXT", 20, 0)},
+       20,
        "record 2 of 2: the name \"NUL.TXT\" is a device on Windows (CON, PRN, AUX, NUL, COM1 to "
        "COM9, LPT1 to LPT9, with any extension), not a file"},
-      {{Raw(8, "lpt1.dll", 10, 10)}, 20,
+      {{Raw(8, "lpt1.dll", 10, 10)},
+       20,
        "record 1 of 1: the name \"lpt1.dll\" is a device on Windows (CON, PRN, AUX, NUL, COM1 "
        "to COM9, LPT1 to LPT9, with any extension), not a file"},
-      {{Raw(13, "Uninstal.exe.", 10, 10)}, 20,
+      {{Raw(13, "Uninstal.exe.", 10, 10)},
+       20,
        "record 1 of 1: the name \"Uninstal.exe.\" ends in a dot, which Windows drops: it would "
        "be the file \"Uninstal.exe\""},
-      {{Raw(5, "A.DA ", 10, 10)}, 20,
+      {{Raw(5, "A.DA ", 10, 10)},
+       20,
        "record 1 of 1: the name \"A.DA \" ends in a space, which Windows drops: it would be the "
        "file \"A.DA\""},
-      {{Raw(5, "A|B.X", 10, 10)}, 20,
+      {{Raw(5, "A|B.X", 10, 10)},
+       20,
        "record 1 of 1: the name \"A|B.X\" holds a character Windows refuses (\"|\")"},
-      {{Raw(3, "A\rB", 10, 10)}, 20,
+      {{Raw(3, "A\rB", 10, 10)},
+       20,
        "record 1 of 1: the name \"A\\x0DB\" holds a character Windows refuses (the control "
        "character \\x0D)"},
-      {{Raw(8, "GOOD.DAT", 10, 10), Raw(8, "good.dat", 20, 0)}, 20,
+      {{Raw(8, "GOOD.DAT", 10, 10), Raw(8, "good.dat", 20, 0)},
+       20,
        "record 2 of 2: the name \"good.dat\" is already taken by record 1, \"GOOD.DAT\" (letter "
        "case does not count on Windows)"},
-      {{Raw(13, "MORVELANE.EXE", 10, 10)}, 20,
+      {{Raw(13, "MORVELANE.EXE", 10, 10)},
+       20,
        "record 1 of 1: the name \"MORVELANE.EXE\" is already taken by the main program (the "
        "profile's MainExeName \"Morvelane.Exe\") (letter case does not count on Windows)"},
-      {{Raw(13, "Morvelane._QL", 10, 10)}, 20,
+      {{Raw(13, "Morvelane._QL", 10, 10)},
+       20,
        "record 1 of 1: the name \"Morvelane._QL\" is already taken by the joined archive (the "
        "profile's JoinedArchiveName \"Morvelane._QL\"), which a stopped run deletes"},
-      {{Raw(13, "MORVELANE.HLP", INT32_MAX, 0)}, 1286899,
+      {{Raw(13, "MORVELANE.HLP", INT32_MAX, 0)},
+       1286899,
        "record 1 of 1: \"MORVELANE.HLP\" (offset 2147483647, size 0) starts beyond the end of "
        "the container (the unpacked size 1286899)"},
-      {{Raw(8, "GOOD.DAT", 10, 10), Raw(7, "BIG.DAT", 20, INT32_MAX)}, 30,
+      {{Raw(8, "GOOD.DAT", 10, 10), Raw(7, "BIG.DAT", 20, INT32_MAX)},
+       30,
        "record 2 of 2: \"BIG.DAT\" (offset 20, size 2147483647) ends at 2147483667, beyond the "
        "end of the container (the unpacked size 30)"},
-      {{Raw(8, "GOOD.DAT", 10, 10), Raw(5, "B.DAT", 5, 5)}, 30,
+      {{Raw(8, "GOOD.DAT", 10, 10), Raw(5, "B.DAT", 5, 5)},
+       30,
        "record 2 of 2: \"B.DAT\" (offset 5, size 5) starts before the entry ahead of it, "
        "\"GOOD.DAT\" (offset 10, size 10): the entries are out of order"},
-      {{Raw(8, "GOOD.DAT", 10, 10), Raw(5, "B.DAT", 19, 5)}, 30,
+      {{Raw(8, "GOOD.DAT", 10, 10), Raw(5, "B.DAT", 19, 5)},
+       30,
        "record 2 of 2: \"B.DAT\" (offset 19, size 5) starts inside the entry ahead of it, "
        "\"GOOD.DAT\" (offset 10, size 10), which ends at 20: the entries overlap"},
-      {{Raw(8, "GOOD.DAT", 0, 10)}, 10,
+      {{Raw(8, "GOOD.DAT", 0, 10)},
+       10,
        "record 1 of 1: \"GOOD.DAT\" (offset 0, size 10) starts at 0, where the main program "
        "must stand: the main program would be empty"},
       {{Raw(8, "GOOD.DAT", 10, 10)}, -1, "the unpacked size -1 is negative"},

@@ -93,8 +93,13 @@ TEST_F(SplitContainerTest, PlacesEachFileAndCutsTheContainer) {
 }
 
 TEST_F(SplitContainerTest, CopiesEverySizeAroundTheBlock) {
-  MakeContainer(10, {{"ZERO", 0}, {"S2047", 2047}, {"S2048", 2048}, {"S2049", 2049},
-                     {"S4096", 4096}, {"S1", 1}, {"ZERO2", 0}});
+  MakeContainer(10, {{"ZERO", 0},
+                     {"S2047", 2047},
+                     {"S2048", 2048},
+                     {"S2049", 2049},
+                     {"S4096", 4096},
+                     {"S1", 1},
+                     {"ZERO2", 0}});
   SplitContainer();
   for (const auto& [name, bytes] : content) {
     EXPECT_EQ(ReadWholeFile(Installed(name)), bytes) << name;
@@ -107,8 +112,13 @@ TEST_F(SplitContainerTest, SparesPresentLibAndDtpFilesInAnyCase) {
   for (const char* name : spared) WriteWholeFile(Installed(name), "installed before");
   WriteWholeFile(Installed("E.LIB.OLD"), "installed before");  // the last extension counts
   WriteWholeFile(Installed("README.TXT"), "installed before");
-  MakeContainer(100, {{"A.LIB", 10}, {"b.lib", 10}, {"C.Dtp", 10}, {"d.dtp", 10},
-                      {"E.LIB.OLD", 10}, {"README.TXT", 10}, {"NEW.LIB", 10}});
+  MakeContainer(100, {{"A.LIB", 10},
+                      {"b.lib", 10},
+                      {"C.Dtp", 10},
+                      {"d.dtp", 10},
+                      {"E.LIB.OLD", 10},
+                      {"README.TXT", 10},
+                      {"NEW.LIB", 10}});
   SplitContainer();
   for (const char* name : spared) EXPECT_EQ(ReadWholeFile(Installed(name)), "installed before");
   EXPECT_EQ(ReadWholeFile(Installed("E.LIB.OLD")), content["E.LIB.OLD"]);

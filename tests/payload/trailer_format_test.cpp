@@ -27,8 +27,8 @@ TEST(TrailerLayout, SampleManifestBytes) {
   ASSERT_EQ(bytes.size(), 89u);  // 3 * 28 + 5: file positions 83,968 to 84,056
 
   // Record 1: the length byte, the name, zeros behind it, Offset and Size.
-  const std::uint8_t record1[28] = {13,  'M', 'O', 'R', 'V', 'E', 'L', 'A', 'N', 'E',
-                                    '.', 'H', 'L', 'P', 0,   0,   0,   0,   0,   0,
+  const std::uint8_t record1[28] = {13,   'M',  'O',  'R',  'V',  'E',  'L',  'A', 'N', 'E',
+                                    '.',  'H',  'L',  'P',  0,    0,    0,    0,   0,   0,
                                     0x00, 0x94, 0x0D, 0x00, 0xF3, 0xD2, 0x00, 0x00};
   EXPECT_EQ(0, std::memcmp(bytes.data(), record1, sizeof record1));
   // The count byte at 84,052 and the unpacked size at 84,053.
@@ -84,9 +84,13 @@ TEST(TrailerLayout, NameFieldTakesTheLengthByte) {
       // A length of 12 with the leftovers of a longer name behind it.
       {"\x0cUninstal.exeHLP\0\0\0\0", 12, "Uninstal.exe"},
       {"\x00LEFTOVER\0\0\0\0\0\0\0\0\0\0\0", 0, ""},
-      {"\x13" "ABCDEFGHIJKLMNOPQRS", 19, "ABCDEFGHIJKLMNOPQRS"},
+      {"\x13"
+       "ABCDEFGHIJKLMNOPQRS",
+       19, "ABCDEFGHIJKLMNOPQRS"},
       // A length above 19 is kept as read; the name stops at the field's end.
-      {"\xff" "ABCDEFGHIJKLMNOPQRS", 255, "ABCDEFGHIJKLMNOPQRS"},
+      {"\xff"
+       "ABCDEFGHIJKLMNOPQRS",
+       255, "ABCDEFGHIJKLMNOPQRS"},
   };
   for (const Case& c : cases) {
     std::uint8_t length = 0;
@@ -171,8 +175,9 @@ TEST(TrailerNames, OnlyNamesWindowsHoldsAsThatFile) {
       {"Uninstal.exe.",
        "\"Uninstal.exe.\" ends in a dot, which Windows drops: it would be the file "
        "\"Uninstal.exe\""},
-      {"README ", "\"README \" ends in a space, which Windows drops: it would be the file "
-                  "\"README\""},
+      {"README ",
+       "\"README \" ends in a space, which Windows drops: it would be the file "
+       "\"README\""},
       {"A. . ", "\"A. . \" ends in a space, which Windows drops: it would be the file \"A\""},
       {"...", "\"...\" ends in a dot, which Windows drops"},
       {" LEADING.TXT", ""},
@@ -197,8 +202,7 @@ TEST(TrailerLayout, EncodesNoNameWindowsCannotHold) {
 }
 
 TEST(TrailerNames, RecordProblems) {
-  auto record = [](std::uint8_t length, std::string name, std::int32_t offset,
-                   std::int32_t size) {
+  auto record = [](std::uint8_t length, std::string name, std::int32_t offset, std::int32_t size) {
     return trailer::Record{length, ManifestEntry{std::move(name), offset, size}};
   };
   struct Case {
@@ -226,8 +230,8 @@ TEST(IntegrityBlock, LayoutOfTwoVolumes) {
   std::vector<std::uint8_t> bytes = trailer::EncodeIntegrityBlock(kTwoVolumes);
   ASSERT_EQ(bytes.size(), 50u);  // 34 + 8 * 2
   ASSERT_EQ(trailer::IntegrityBlockSize(2), 50u);
-  const std::uint8_t head[22] = {1,    2,    0xCF, 0x07, 0,    0,    // version, V, 1999
-                                 0xE8, 0x03, 0,    0,    0x78, 0x56, 0x34, 0x12,  // volume 1
+  const std::uint8_t head[22] = {1,    2,    0xCF, 0x07, 0,    0,  // version, V, 1999
+                                 0xE8, 0x03, 0,    0,    0x78, 0x56, 0x34, 0x12,   // volume 1
                                  0xE7, 0x03, 0,    0,    0x0D, 0xF0, 0xFE, 0xCA};  // volume 2
   EXPECT_EQ(0, std::memcmp(bytes.data(), head, sizeof head));
   // The footer, as long as a record: a name length of 255, the marker, L, the block's CRC.

@@ -30,7 +30,8 @@ struct Dialog {
 
 class Reader {
  public:
-  Reader(const void* data, std::size_t size) : data_(static_cast<const unsigned char*>(data)), size_(size) {}
+  Reader(const void* data, std::size_t size)
+      : data_(static_cast<const unsigned char*>(data)), size_(size) {}
 
   std::uint32_t Word() { return Take(2); }
   std::uint32_t Dword() { return Take(4); }

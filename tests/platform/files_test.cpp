@@ -19,7 +19,8 @@ using test_support::WriteWholeFile;
 namespace {
 
 HANDLE Open(const std::string& path, DWORD access, DWORD share, DWORD disposition) {
-  return CreateFileA(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return CreateFileA(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                     nullptr);
 }
 
 DWORD Write(HANDLE file, const std::string& bytes) {
@@ -90,9 +91,12 @@ TEST_F(FilesTest, DispositionsOnPresentAndMissingFiles) {
     bool opens;
     DWORD error;  // the last error afterwards
   } cases[] = {
-      {OPEN_EXISTING, true, true, ERROR_SUCCESS},   {OPEN_EXISTING, false, false, ERROR_FILE_NOT_FOUND},
-      {CREATE_NEW, true, false, ERROR_FILE_EXISTS}, {OPEN_ALWAYS, true, true, ERROR_ALREADY_EXISTS},
-      {CREATE_ALWAYS, true, true, ERROR_ALREADY_EXISTS}, {TRUNCATE_EXISTING, false, false, ERROR_FILE_NOT_FOUND},
+      {OPEN_EXISTING, true, true, ERROR_SUCCESS},
+      {OPEN_EXISTING, false, false, ERROR_FILE_NOT_FOUND},
+      {CREATE_NEW, true, false, ERROR_FILE_EXISTS},
+      {OPEN_ALWAYS, true, true, ERROR_ALREADY_EXISTS},
+      {CREATE_ALWAYS, true, true, ERROR_ALREADY_EXISTS},
+      {TRUNCATE_EXISTING, false, false, ERROR_FILE_NOT_FOUND},
   };
   for (const Case& c : cases) {
     SetLastError(ERROR_SUCCESS);
@@ -107,9 +111,11 @@ TEST_F(FilesTest, DispositionsOnPresentAndMissingFiles) {
 TEST_F(FilesTest, MissingFileAndMissingDirectoryGiveTheirCodes) {
   EXPECT_EQ(Open(machine.Path("NONE.TXT"), GENERIC_READ, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(Open(machine.Path("NODIR\\NONE.TXT"), GENERIC_READ, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Open(machine.Path("NODIR\\NONE.TXT"), GENERIC_READ, 0, OPEN_EXISTING),
+            INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
-  EXPECT_EQ(Open(machine.Path("NODIR\\NEW.TXT"), GENERIC_WRITE, 0, CREATE_ALWAYS), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Open(machine.Path("NODIR\\NEW.TXT"), GENERIC_WRITE, 0, CREATE_ALWAYS),
+            INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
@@ -149,7 +155,8 @@ TEST_F(FilesTest, AttributesSetAndRead) {
   EXPECT_EQ(GetFileAttributesA(path.c_str()) & kept, FILE_ATTRIBUTE_HIDDEN);
   ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL));
   EXPECT_EQ(GetFileAttributesA(path.c_str()) & kept, 0u);
-  EXPECT_EQ(GetFileAttributesA(machine.Root().c_str()) & FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_EQ(GetFileAttributesA(machine.Root().c_str()) & FILE_ATTRIBUTE_DIRECTORY,
+            FILE_ATTRIBUTE_DIRECTORY);
   EXPECT_EQ(GetFileAttributesA(machine.Path("NONE").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
@@ -166,7 +173,8 @@ TEST_F(FilesTest, DeleteFile) {
 }
 
 TEST_F(FilesTest, SearchPatterns) {
-  for (const char* name : {"A.TXT", "B.TXT", "AB.DAT", "README"}) WriteWholeFile(machine.Path(name), "x");
+  for (const char* name : {"A.TXT", "B.TXT", "AB.DAT", "README"})
+    WriteWholeFile(machine.Path(name), "x");
   ASSERT_TRUE(CreateDirectoryA(machine.Path("SUB").c_str(), nullptr));
   struct Case {
     const char* pattern;
@@ -230,7 +238,8 @@ TEST_F(FilesTest, CurrentDirectoryResolvesRelativePaths) {
   WriteWholeFile("REL.TXT", "relative");
   EXPECT_EQ(ReadWholeFile(machine.Path("WORK\\REL.TXT")), "relative");
   EXPECT_EQ(ReadWholeFile("..\\WORK\\.\\REL.TXT"), "relative");
-  EXPECT_FALSE(SetCurrentDirectoryA(machine.Path("WORK\\REL.TXT").c_str())) << "a file is no directory";
+  EXPECT_FALSE(SetCurrentDirectoryA(machine.Path("WORK\\REL.TXT").c_str()))
+      << "a file is no directory";
   EXPECT_FALSE(SetCurrentDirectoryA(machine.Path("NONE").c_str()));
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
@@ -247,12 +256,12 @@ TEST_F(FilesTest, DosDateTimeConversion) {
     BOOL converts;
     WORD date, time;
   } cases[] = {
-      {119600064000000000ULL, TRUE, 0x0021, 0x0000},                     // 1980-01-01 00:00:00
-      {119600063990000000ULL, FALSE, 0, 0},                              // one second before
-      {125911584000000000ULL + 13 * 36000000000ULL + 59 * 600000000ULL + 590000000ULL, TRUE,
-       0x2821, 0x6F7D},                                                   // 2000-01-01 13:59:59
-      {159992927980000000ULL, TRUE, 0xFF9F, 0xBF7D},        // 2107-12-31 23:59:58
-      {125911584010000000ULL, TRUE, 0x2821, 0x0000},        // 2000-01-01 00:00:01: cut to 2 s
+      {119600064000000000ULL, TRUE, 0x0021, 0x0000},  // 1980-01-01 00:00:00
+      {119600063990000000ULL, FALSE, 0, 0},           // one second before
+      {125911584000000000ULL + 13 * 36000000000ULL + 59 * 600000000ULL + 590000000ULL, TRUE, 0x2821,
+       0x6F7D},                                       // 2000-01-01 13:59:59
+      {159992927980000000ULL, TRUE, 0xFF9F, 0xBF7D},  // 2107-12-31 23:59:58
+      {125911584010000000ULL, TRUE, 0x2821, 0x0000},  // 2000-01-01 00:00:01: cut to 2 s
   };
   for (const Case& c : cases) {
     FILETIME time{static_cast<DWORD>(c.ticks), static_cast<DWORD>(c.ticks >> 32)};

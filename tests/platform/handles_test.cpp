@@ -26,15 +26,15 @@ class HandleKit : public test_support::MachineTest {
 
   int AliveObjects() {
     const sim::Drawing& drawing = Sim().drawing;
-    return drawing.Alive(sim::GdiKind::Pen) + drawing.Alive(sim::GdiKind::Brush) +
-           drawing.Alive(sim::GdiKind::Font) + drawing.Alive(sim::GdiKind::Bitmap);
+    return drawing.Alive(sim::GdiKind::kPen) + drawing.Alive(sim::GdiKind::kBrush) +
+           drawing.Alive(sim::GdiKind::kFont) + drawing.Alive(sim::GdiKind::kBitmap);
   }
 
   // The objects that SelectObject put into a device context, in the order it did.
   std::vector<HGDIOBJ> Selected() {
     std::vector<HGDIOBJ> objects;
     for (const sim::DrawCall& call : Sim().drawing.Log()) {
-      if (call.kind == sim::DrawKind::SelectObject) objects.push_back(call.object);
+      if (call.kind == sim::DrawKind::kSelectObject) objects.push_back(call.object);
     }
     return objects;
   }
@@ -86,8 +86,7 @@ TEST_F(HandleKit, KeysAreClosedButPredefinedRootsAreNot) {
   const std::size_t before = Sim().registry.OpenKeyCount();
   {
     HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, machine.ScratchKeyPath().c_str(), 0, KEY_READ,
-                            &key),
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, machine.ScratchKeyPath().c_str(), 0, KEY_READ, &key),
               LONG(ERROR_SUCCESS));
     const handles::RegistryKey owned(key);
     EXPECT_EQ(Sim().registry.OpenKeyCount(), before + 1);

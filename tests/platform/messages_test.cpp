@@ -23,18 +23,20 @@ namespace {
 struct Event {
   UINT message;
   int code;  // the command of WM_COMMAND and WM_SYSCOMMAND; 0 otherwise
-  bool operator==(const Event& other) const { return message == other.message && code == other.code; }
+  bool operator==(const Event& other) const {
+    return message == other.message && code == other.code;
+  }
 };
 
 [[maybe_unused]] std::ostream& operator<<(std::ostream& out, const Event& event) {
   return out << "{0x" << std::hex << event.message << std::dec << ", " << event.code << "}";
 }
 
-enum class Input { Enter, Escape, CloseBox, PostedOk };
+enum class Input { kEnter, kEscape, kCloseBox, kPostedOk };
 
 // What the dialog procedure of one test does and saw.
 struct DialogRun {
-  Input input = Input::Enter;
+  Input input = Input::kEnter;
   std::vector<Event> events;
   bool controlsAtInit = false;
 };
@@ -44,10 +46,10 @@ DialogRun* current = nullptr;  // the run whose dialog is up; set by each test
 void Send(HWND dialog, Input input) {
   HWND edit = GetDlgItem(dialog, 104);
   switch (input) {
-    case Input::Enter: PostMessageA(edit, WM_KEYDOWN, VK_RETURN, 0x001C0001); break;
-    case Input::Escape: PostMessageA(edit, WM_KEYDOWN, VK_ESCAPE, 0x00010001); break;
-    case Input::CloseBox: PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); break;
-    case Input::PostedOk: PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); break;
+    case Input::kEnter: PostMessageA(edit, WM_KEYDOWN, VK_RETURN, 0x001C0001); break;
+    case Input::kEscape: PostMessageA(edit, WM_KEYDOWN, VK_ESCAPE, 0x00010001); break;
+    case Input::kCloseBox: PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+    case Input::kPostedOk: PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); break;
   }
 }
 
@@ -58,7 +60,8 @@ INT_PTR WINAPI_CALLBACK RecordingProc(HWND dialog, UINT message, WPARAM wParam, 
   switch (message) {
     case WM_INITDIALOG:
       run.events.push_back({message, 0});
-      run.controlsAtInit = GetDlgItem(dialog, 1) && GetDlgItem(dialog, 2) && GetDlgItem(dialog, 104);
+      run.controlsAtInit =
+          GetDlgItem(dialog, 1) && GetDlgItem(dialog, 2) && GetDlgItem(dialog, 104);
       Send(dialog, run.input);
       return TRUE;
     case WM_COMMAND:
@@ -68,17 +71,15 @@ INT_PTR WINAPI_CALLBACK RecordingProc(HWND dialog, UINT message, WPARAM wParam, 
       }
       return TRUE;
     case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == SC_CLOSE) run.events.push_back({message, static_cast<int>(SC_CLOSE)});
+      if ((wParam & 0xFFF0) == SC_CLOSE)
+        run.events.push_back({message, static_cast<int>(SC_CLOSE)});
       return FALSE;
-    case WM_CLOSE:
-      run.events.push_back({message, 0});
-      return FALSE;
+    case WM_CLOSE: run.events.push_back({message, 0}); return FALSE;
     case WM_DESTROY:
       run.events.push_back({message, 0});
       EndDialog(dialog, 0);
       return FALSE;
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 
@@ -86,8 +87,8 @@ class MessagesTest : public ::testing::Test {
  protected:
   void TearDown() override { current = nullptr; }
 #if !defined(_WIN32)
-  sim::Machine machine_;
-  sim::MachineScope scope_{machine_};
+  sim::Machine machine;
+  sim::MachineScope scope{machine};
 #endif
 };
 
@@ -100,16 +101,26 @@ struct OrderCase {
 
 TEST_F(MessagesTest, DialogLifeComesInWindowsOrder) {
   const std::vector<OrderCase> cases = {
-      {"ENTER presses the default button", Input::Enter,
-       {{WM_INITDIALOG, 0}, {WM_COMMAND, IDOK}, {WM_DESTROY, 0}}, IDOK},
-      {"ESC is Cancel", Input::Escape,
-       {{WM_INITDIALOG, 0}, {WM_COMMAND, IDCANCEL}, {WM_DESTROY, 0}}, IDCANCEL},
-      {"the close box becomes WM_CLOSE, then Cancel", Input::CloseBox,
-       {{WM_INITDIALOG, 0}, {WM_SYSCOMMAND, static_cast<int>(SC_CLOSE)}, {WM_CLOSE, 0},
-        {WM_COMMAND, IDCANCEL}, {WM_DESTROY, 0}},
+      {"ENTER presses the default button",
+       Input::kEnter,
+       {{WM_INITDIALOG, 0}, {WM_COMMAND, IDOK}, {WM_DESTROY, 0}},
+       IDOK},
+      {"ESC is Cancel",
+       Input::kEscape,
+       {{WM_INITDIALOG, 0}, {WM_COMMAND, IDCANCEL}, {WM_DESTROY, 0}},
        IDCANCEL},
-      {"a posted command", Input::PostedOk,
-       {{WM_INITDIALOG, 0}, {WM_COMMAND, IDOK}, {WM_DESTROY, 0}}, IDOK},
+      {"the close box becomes WM_CLOSE, then Cancel",
+       Input::kCloseBox,
+       {{WM_INITDIALOG, 0},
+        {WM_SYSCOMMAND, static_cast<int>(SC_CLOSE)},
+        {WM_CLOSE, 0},
+        {WM_COMMAND, IDCANCEL},
+        {WM_DESTROY, 0}},
+       IDCANCEL},
+      {"a posted command",
+       Input::kPostedOk,
+       {{WM_INITDIALOG, 0}, {WM_COMMAND, IDOK}, {WM_DESTROY, 0}},
+       IDOK},
   };
   for (const OrderCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -143,11 +154,13 @@ INT_PTR WINAPI_CALLBACK TextProc(HWND dialog, UINT message, WPARAM, LPARAM lPara
   if (message != WM_INITDIALOG) return FALSE;
   auto& run = *reinterpret_cast<TextRun*>(lParam);
   const TextCase& c = *run.textCase;
-  SendDlgItemMessageA(dialog, c.id, WM_SETTEXT, std::strlen(c.text), reinterpret_cast<LPARAM>(c.text));
+  SendDlgItemMessageA(dialog, c.id, WM_SETTEXT, std::strlen(c.text),
+                      reinterpret_cast<LPARAM>(c.text));
   char buffer[256];
   std::memset(buffer, '#', sizeof buffer);
   buffer[255] = '\0';
-  run.count = SendDlgItemMessageA(dialog, c.id, WM_GETTEXT, c.bufferSize, reinterpret_cast<LPARAM>(buffer));
+  run.count =
+      SendDlgItemMessageA(dialog, c.id, WM_GETTEXT, c.bufferSize, reinterpret_cast<LPARAM>(buffer));
   run.read = buffer;
   EndDialog(dialog, 1);
   return TRUE;
@@ -165,7 +178,8 @@ TEST_F(MessagesTest, EditControlsKeepTextAsWindowsDoes) {
       {"Group", 102, kLong.c_str(), 255, kLong.c_str(), 200},
   };
   for (const TextCase& c : cases) {
-    SCOPED_TRACE(std::string(c.templateName) + " " + c.text + " size " + std::to_string(c.bufferSize));
+    SCOPED_TRACE(std::string(c.templateName) + " " + c.text + " size " +
+                 std::to_string(c.bufferSize));
     TextRun run;
     run.textCase = &c;
     ASSERT_EQ(DialogBoxParamA(GetModuleHandleA(nullptr), c.templateName, nullptr, TextProc,
@@ -178,7 +192,8 @@ TEST_F(MessagesTest, EditControlsKeepTextAsWindowsDoes) {
 
 std::vector<UINT>* windowMessages = nullptr;
 
-LRESULT WINAPI_CALLBACK RecordingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT WINAPI_CALLBACK RecordingWindowProc(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam) {
   if (message >= WM_USER && windowMessages) windowMessages->push_back(message);
   return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -220,7 +235,8 @@ TEST_F(MessagesTest, PostedMessagesComeInOrderAndWmQuitIsAThreadMessage) {
 }
 
 INT_PTR WINAPI_CALLBACK QuitProc(HWND, UINT message, WPARAM, LPARAM) {
-  if (current && (message == WM_INITDIALOG || message == WM_DESTROY)) current->events.push_back({message, 0});
+  if (current && (message == WM_INITDIALOG || message == WM_DESTROY))
+    current->events.push_back({message, 0});
   return message == WM_INITDIALOG;
 }
 

@@ -2,8 +2,8 @@
 // against the simulated Windows and, under Wine, against the real one.
 #include <algorithm>
 #include <cstring>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -45,14 +45,17 @@ TEST_F(RegistryTest, CreateMakesMissingKeysOnTheWayThenOpensThem) {
   EXPECT_EQ(RegOpenKeyExA(machine.ScratchKey(), "one", 0, KEY_READ, &opened), ERROR_SUCCESS);
   RegCloseKey(opened);
   std::string absolute = machine.ScratchKeyPath() + "\\One\\Two";
-  EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, absolute.c_str(), 0, KEY_ALL_ACCESS, &opened), ERROR_SUCCESS);
+  EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, absolute.c_str(), 0, KEY_ALL_ACCESS, &opened),
+            ERROR_SUCCESS);
   RegCloseKey(opened);
 }
 
 TEST_F(RegistryTest, OpeningAMissingKeyFails) {
   HKEY key = nullptr;
-  EXPECT_EQ(RegOpenKeyExA(machine.ScratchKey(), "Absent", 0, KEY_ALL_ACCESS, &key), ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(RegOpenKeyExA(machine.ScratchKey(), "Absent\\Deeper", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegOpenKeyExA(machine.ScratchKey(), "Absent", 0, KEY_ALL_ACCESS, &key),
+            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegOpenKeyExA(machine.ScratchKey(), "Absent\\Deeper", 0, KEY_READ, &key),
+            ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(RegistryTest, StringsReadBackWithTypeAndSize) {
@@ -64,7 +67,8 @@ TEST_F(RegistryTest, StringsReadBackWithTypeAndSize) {
   EXPECT_EQ(size, 8u) << "seven characters and the NUL";
   char buffer[32] = {};
   size = sizeof buffer;
-  EXPECT_EQ(RegQueryValueExA(key, "RegDir", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size), ERROR_SUCCESS);
+  EXPECT_EQ(RegQueryValueExA(key, "RegDir", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size),
+            ERROR_SUCCESS);
   EXPECT_STREQ(buffer, "D:\\Apps");
   EXPECT_EQ(size, 8u);
   RegCloseKey(key);
@@ -75,7 +79,8 @@ TEST_F(RegistryTest, ShortBufferGivesMoreDataAndTheSizeNeeded) {
   SetString(key, "Long", "C:\\Program Files");
   char buffer[4];
   DWORD size = sizeof buffer, type = 0;
-  EXPECT_EQ(RegQueryValueExA(key, "Long", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size), ERROR_MORE_DATA);
+  EXPECT_EQ(RegQueryValueExA(key, "Long", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size),
+            ERROR_MORE_DATA);
   EXPECT_EQ(size, 17u);
   RegCloseKey(key);
 }
@@ -101,7 +106,8 @@ TEST_F(RegistryTest, ValuesKeepTheirTypeAndExactBytes) {
   for (const Case& c : cases) {
     BYTE buffer[16] = {};
     DWORD type = 0, size = sizeof buffer;
-    ASSERT_EQ(RegQueryValueExA(key, c.name, nullptr, &type, buffer, &size), ERROR_SUCCESS) << c.name;
+    ASSERT_EQ(RegQueryValueExA(key, c.name, nullptr, &type, buffer, &size), ERROR_SUCCESS)
+        << c.name;
     EXPECT_EQ(type, c.type) << c.name;
     EXPECT_EQ(size, c.size) << c.name;
     if (c.size > 0) {
@@ -114,7 +120,8 @@ TEST_F(RegistryTest, ValuesKeepTheirTypeAndExactBytes) {
 TEST_F(RegistryTest, MissingValueAndDeletedValue) {
   HKEY key = Create("Values");
   DWORD size = 0;
-  EXPECT_EQ(RegQueryValueExA(key, "Absent", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegQueryValueExA(key, "Absent", nullptr, nullptr, nullptr, &size),
+            ERROR_FILE_NOT_FOUND);
   SetString(key, "Soon", "gone");
   EXPECT_EQ(RegDeleteValueA(key, "SOON"), ERROR_SUCCESS);
   EXPECT_EQ(RegQueryValueExA(key, "Soon", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
@@ -138,7 +145,9 @@ TEST_F(RegistryTest, SubkeysEnumerateAndDeleteLeafFirst) {
   std::vector<std::string> names;
   char name[64];
   DWORD size = sizeof name;
-  for (DWORD i = 0; RegEnumKeyExA(parent, i, name, &size, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS; ++i) {
+  for (DWORD i = 0;
+       RegEnumKeyExA(parent, i, name, &size, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+       ++i) {
     EXPECT_EQ(size, std::strlen(name));
     names.push_back(name);
     size = sizeof name;
@@ -146,7 +155,8 @@ TEST_F(RegistryTest, SubkeysEnumerateAndDeleteLeafFirst) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "Beta"}));
   size = sizeof name;
-  EXPECT_EQ(RegEnumKeyExA(parent, 2, name, &size, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+  EXPECT_EQ(RegEnumKeyExA(parent, 2, name, &size, nullptr, nullptr, nullptr, nullptr),
+            ERROR_NO_MORE_ITEMS);
   EXPECT_EQ(RegDeleteKeyA(parent, "Alpha"), ERROR_SUCCESS);
   HKEY gone = nullptr;
   EXPECT_EQ(RegOpenKeyExA(parent, "Alpha", 0, KEY_READ, &gone), ERROR_FILE_NOT_FOUND);

@@ -82,8 +82,7 @@ TEST_F(SimDesktopTest, DialogUnitsBecomePixelsOfTheClassicFont) {
       {"Main", 0, {6, 9, 435, 214}},        // client 9, 31 and 423 x 180
       {"Main", 1, {135, 164, 215, 187}},    // 84, 82, 53 x 14 units
       {"IProgress", 0, {6, 58, 303, 210}},  // client 9, 80 and 291 x 127
-      {"IProgress", 101, {32, 121, 278, 141}},
-      {"Group", 102, {26, 96, 269, 116}},
+      {"IProgress", 101, {32, 121, 278, 141}}, {"Group", 102, {26, 96, 269, 116}},
   };
   for (const RectCase& c : cases) {
     SCOPED_TRACE(std::string(c.templateName) + " " + std::to_string(c.id));
@@ -237,7 +236,9 @@ TEST_F(SimDesktopTest, ModalLoopWithNothingToComeReportsTheWaitingDialog) {
 TEST_F(SimDesktopTest, ModalLoopWithoutOperatorAborts) {
   PageRun run;
   page = &run;
-  EXPECT_DEATH(Run("Group", PageProc), "the dialog \"DIALOG_1\" \\(template \"GROUP\"\\) waits for input that never comes \\(no operator is installed\\)");
+  EXPECT_DEATH(Run("Group", PageProc),
+               "the dialog \"DIALOG_1\" \\(template \"GROUP\"\\) waits for input that never comes "
+               "\\(no operator is installed\\)");
 }
 
 TEST_F(SimDesktopTest, PumpAsksTheOperatorOnlyAfterAChange) {
@@ -246,7 +247,8 @@ TEST_F(SimDesktopTest, PumpAsksTheOperatorOnlyAfterAChange) {
   MSG msg{};
   for (int i = 0; i < 1000; ++i) EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(watcher.asked, 1);
-  HWND window = CreateWindowExA(0, "STATIC", "x", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
+  HWND window =
+      CreateWindowExA(0, "STATIC", "x", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
   for (int i = 0; i < 1000; ++i) PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
   EXPECT_EQ(watcher.asked, 2);
   DestroyWindow(window);
@@ -312,17 +314,16 @@ TEST_F(SimDesktopTest, MessageBoxKeysFollowItsButtons) {
     int expected;
   };
   const BoxCase cases[] = {
-      {MB_OK, PressKey(VK_ESCAPE), IDOK},
-      {MB_OK, PressKey(VK_RETURN), IDOK},
-      {MB_YESNO, PressKey(VK_RETURN), IDYES},
-      {MB_OKCANCEL, CloseTop(), IDCANCEL},
+      {MB_OK, PressKey(VK_ESCAPE), IDOK},           {MB_OK, PressKey(VK_RETURN), IDOK},
+      {MB_YESNO, PressKey(VK_RETURN), IDYES},       {MB_OKCANCEL, CloseTop(), IDCANCEL},
       {MB_YESNO, ClickOn("Morvelane", IDNO), IDNO},
   };
   for (const BoxCase& c : cases) {
     ScriptedOperator user({c.step});
     machine.desktop.SetOperator(&user);
-    EXPECT_EQ(MessageBoxA(nullptr, "Morvelane has been successfully installed.", "Morvelane", c.type),
-              c.expected);
+    EXPECT_EQ(
+        MessageBoxA(nullptr, "Morvelane has been successfully installed.", "Morvelane", c.type),
+        c.expected);
   }
 }
 
@@ -334,7 +335,9 @@ TEST_F(SimDesktopTest, TaskModalBoxDisablesEveryWindowUntilAnswered) {
     return input.Click(screen.Top()->window, IDOK);
   }});
   machine.desktop.SetOperator(&user);
-  EXPECT_EQ(MessageBoxA(nullptr, "Exception", "Application Error", MB_OK | MB_ICONERROR | MB_TASKMODAL), IDOK);
+  EXPECT_EQ(
+      MessageBoxA(nullptr, "Exception", "Application Error", MB_OK | MB_ICONERROR | MB_TASKMODAL),
+      IDOK);
   EXPECT_FALSE(enabledDuringBox);
   EXPECT_TRUE(IsWindowEnabled(backdrop));
 }

@@ -31,29 +31,29 @@ TEST_F(SimDrawingTest, ObjectsAreCountedUntilDeleted) {
   HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
   HBRUSH brush = CreateSolidBrush(RGB(255, 255, 255));
   HFONT font = CreateFontA(16, 0, 0, 0, FW_DONTCARE, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
-  EXPECT_EQ(Alive(GdiKind::Pen), 1);
-  EXPECT_EQ(Alive(GdiKind::Brush), 1);
-  EXPECT_EQ(Alive(GdiKind::Font), 1);
+  EXPECT_EQ(Alive(GdiKind::kPen), 1);
+  EXPECT_EQ(Alive(GdiKind::kBrush), 1);
+  EXPECT_EQ(Alive(GdiKind::kFont), 1);
   HDC dc = GetDC(nullptr);
   EXPECT_EQ(machine.drawing.AliveDeviceContexts(), 1);
   HGDIOBJ oldPen = SelectObject(dc, pen);
   ASSERT_NE(oldPen, nullptr);
   EXPECT_FALSE(DeleteObject(pen)) << "still selected";
-  EXPECT_EQ(Alive(GdiKind::Pen), 1);
+  EXPECT_EQ(Alive(GdiKind::kPen), 1);
   EXPECT_EQ(SelectObject(dc, oldPen), AsGdiObject(pen));
   EXPECT_TRUE(DeleteObject(pen));
   EXPECT_TRUE(DeleteObject(brush));
   EXPECT_TRUE(DeleteObject(font));
   EXPECT_FALSE(DeleteObject(font)) << "deleted twice";
-  EXPECT_EQ(Alive(GdiKind::Pen) + Alive(GdiKind::Brush) + Alive(GdiKind::Font), 0);
+  EXPECT_EQ(Alive(GdiKind::kPen) + Alive(GdiKind::kBrush) + Alive(GdiKind::kFont), 0);
   EXPECT_EQ(ReleaseDC(reinterpret_cast<HWND>(std::uintptr_t{8}), dc), 0) << "not that window's";
   EXPECT_EQ(ReleaseDC(nullptr, dc), 1);
   EXPECT_EQ(machine.drawing.AliveDeviceContexts(), 0);
 }
 
 TEST_F(SimDrawingTest, LogHoldsEachDrawingWithWhatItDrewWith) {
-  HWND window = CreateWindowExA(0, "STATIC", "page", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200,
-                                nullptr, nullptr, nullptr, nullptr);
+  HWND window = CreateWindowExA(0, "STATIC", "page", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                                nullptr, nullptr, nullptr);
   HDC dc = GetDC(window);
   HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
   HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
@@ -70,16 +70,16 @@ TEST_F(SimDrawingTest, LogHoldsEachDrawingWithWhatItDrewWith) {
   TextOutA(dc, 120, 17, "50%", 3);
   const std::vector<DrawCall>& log = machine.drawing.Log();
   ASSERT_EQ(log.size(), 3u);
-  EXPECT_EQ(log[0].kind, DrawKind::FillRect);
+  EXPECT_EQ(log[0].kind, DrawKind::kFillRect);
   EXPECT_EQ(log[0].rect.top, 5);
   EXPECT_EQ(log[0].rect.bottom, 6);
   EXPECT_EQ(log[0].brushColor, RGB(255, 255, 255));
   EXPECT_EQ(log[0].window, window);
-  EXPECT_EQ(log[1].kind, DrawKind::Rectangle);
+  EXPECT_EQ(log[1].kind, DrawKind::kRectangle);
   EXPECT_EQ(log[1].rect.right, 130);
   EXPECT_EQ(log[1].penColor, RGB(255, 0, 0));
   EXPECT_EQ(log[1].brushColor, RGB(255, 255, 255));
-  EXPECT_EQ(log[2].kind, DrawKind::TextOut);
+  EXPECT_EQ(log[2].kind, DrawKind::kTextOut);
   EXPECT_EQ(log[2].text, "50%");
   EXPECT_EQ(log[2].at.x, 120);
   EXPECT_EQ(log[2].at.y, 17);
@@ -102,7 +102,7 @@ TEST_F(SimDrawingTest, LogHoldsEachDrawingWithWhatItDrewWith) {
 TEST_F(SimDrawingTest, LogoGoesThroughAMemoryContext) {
   HBITMAP logo = LoadBitmapA(GetModuleHandleA(nullptr), "logo");
   ASSERT_NE(logo, nullptr);
-  EXPECT_EQ(Alive(GdiKind::Bitmap), 1);
+  EXPECT_EQ(Alive(GdiKind::kBitmap), 1);
   HDC screen = GetDC(nullptr);
   EXPECT_EQ(SelectObject(screen, logo), nullptr) << "a bitmap goes into memory contexts only";
   HDC memory = CreateCompatibleDC(screen);
@@ -112,7 +112,7 @@ TEST_F(SimDrawingTest, LogoGoesThroughAMemoryContext) {
   EXPECT_FALSE(DeleteObject(logo));
   EXPECT_TRUE(BitBlt(screen, 410, 696, 204, 66, memory, 0, 0, SRCCOPY));
   const DrawCall& blit = machine.drawing.Log().back();
-  EXPECT_EQ(blit.kind, DrawKind::BitBlt);
+  EXPECT_EQ(blit.kind, DrawKind::kBitBlt);
   EXPECT_EQ(blit.sourceBitmap, logo);
   EXPECT_EQ(blit.rect.left, 410);
   EXPECT_EQ(blit.rect.bottom, 696 + 66);
@@ -128,7 +128,7 @@ TEST_F(SimDrawingTest, LogoGoesThroughAMemoryContext) {
 class SimShellTest : public ::testing::Test {
  protected:
   test_support::TestMachine machine;
-  sim::Shell& shell() { return machine.Machine().shell; }
+  sim::Shell& Shell() { return machine.Machine().shell; }
 };
 
 TEST_F(SimShellTest, LinkObjectRecordsAndWritesTheShortcut) {
@@ -144,16 +144,17 @@ TEST_F(SimShellTest, LinkObjectRecordsAndWritesTheShortcut) {
   ASSERT_EQ(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)), S_OK);
   std::string path = machine.Path("Tools.LNK");
   WCHAR wide[255] = {};
-  int units = MultiByteToWideChar(CP_ACP, 0, path.c_str(), static_cast<int>(path.size()), wide, 254);
+  int units =
+      MultiByteToWideChar(CP_ACP, 0, path.c_str(), static_cast<int>(path.size()), wide, 254);
   EXPECT_EQ(units, static_cast<int>(path.size()));
   EXPECT_EQ(file->Save(wide, FALSE), S_OK);
   file->Release();
   link->Release();
-  EXPECT_EQ(shell().liveLinkObjects, 0);
-  ASSERT_EQ(shell().links.size(), 1u);
-  EXPECT_EQ(shell().links[0].workingDirectory, "C:\\Program Files\\Morvelane");
-  EXPECT_EQ(shell().links[0].showCmd, SW_SHOWNORMAL);
-  EXPECT_EQ(shell().links[0].savedTo, std::vector<std::string>{path});
+  EXPECT_EQ(Shell().liveLinkObjects, 0);
+  ASSERT_EQ(Shell().links.size(), 1u);
+  EXPECT_EQ(Shell().links[0].workingDirectory, "C:\\Program Files\\Morvelane");
+  EXPECT_EQ(Shell().links[0].showCmd, SW_SHOWNORMAL);
+  EXPECT_EQ(Shell().links[0].savedTo, std::vector<std::string>{path});
   HANDLE written = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(written, INVALID_HANDLE_VALUE);
@@ -167,23 +168,26 @@ TEST_F(SimShellTest, LinkObjectRecordsAndWritesTheShortcut) {
 
 TEST_F(SimShellTest, OtherClassesAndInjectedFailuresGiveNoObject) {
   void* object = reinterpret_cast<void*>(1);
-  EXPECT_EQ(CoCreateInstance(IID_IPersistFile, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, &object),
-            REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(
+      CoCreateInstance(IID_IPersistFile, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, &object),
+      REGDB_E_CLASSNOTREG);
   EXPECT_EQ(object, nullptr);
-  shell().createResult = E_FAIL;
-  EXPECT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, &object), E_FAIL);
-  EXPECT_TRUE(shell().links.empty());
+  Shell().createResult = E_FAIL;
+  EXPECT_EQ(
+      CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, &object),
+      E_FAIL);
+  EXPECT_TRUE(Shell().links.empty());
 }
 
 TEST_F(SimShellTest, ShellExecuteIsRecorded) {
   HINSTANCE result = ShellExecuteA(nullptr, nullptr, "C:\\Program Files\\Morvelane\\Morvelane.Exe",
                                    nullptr, "C:\\Program Files\\Morvelane", SW_SHOW);
   EXPECT_GT(reinterpret_cast<std::intptr_t>(result), 32);
-  ASSERT_EQ(shell().executed.size(), 1u);
-  EXPECT_EQ(shell().executed[0].verb, "");
-  EXPECT_EQ(shell().executed[0].file, "C:\\Program Files\\Morvelane\\Morvelane.Exe");
-  EXPECT_EQ(shell().executed[0].directory, "C:\\Program Files\\Morvelane");
-  EXPECT_EQ(shell().executed[0].showCmd, SW_SHOW);
+  ASSERT_EQ(Shell().executed.size(), 1u);
+  EXPECT_EQ(Shell().executed[0].verb, "");
+  EXPECT_EQ(Shell().executed[0].file, "C:\\Program Files\\Morvelane\\Morvelane.Exe");
+  EXPECT_EQ(Shell().executed[0].directory, "C:\\Program Files\\Morvelane");
+  EXPECT_EQ(Shell().executed[0].showCmd, SW_SHOW);
 }
 
 TEST_F(SimDrawingTest, MultiByteToWideCharCountsAndRefusesShortBuffers) {
@@ -206,7 +210,8 @@ TEST(ResourceScriptTest, RefusesWhatItCannotReadWithTheLine) {
        "test.rc:2: unknown style name WS_NOSUCH"},
       {"A DIALOG 1, 2, 3, 4\nBEGIN\n  PUSHBUTTON \"OK\", 1, 2, 3, 4, 5\nEND\n",
        "test.rc:3: expected a CONTROL statement"},
-      {"A DIALOG 1, 2, 3, 4\nMENU M\nBEGIN\nEND\n", "test.rc:2: dialog option MENU is not supported"},
+      {"A DIALOG 1, 2, 3, 4\nMENU M\nBEGIN\nEND\n",
+       "test.rc:2: dialog option MENU is not supported"},
       {"A DIALOG 1, 2, 3\nBEGIN\nEND\n", "test.rc:2: expected ','"},
       {"A DIALOG 1, 2, 3, 4\nCAPTION \"open\nBEGIN\nEND\n", "test.rc:2: unterminated string"},
   };
@@ -223,9 +228,11 @@ TEST(ResourceScriptTest, RefusesWhatItCannotReadWithTheLine) {
 TEST(ResourceScriptTest, CaptionAndFontAddTheirStylesAsTheResourceCompilerDoes) {
   sim::ResourceScript script = sim::ParseResourceScript(
       "#include <winresrc.h>\n// comment\nA DIALOG 1, 2, 3, 4\nCAPTION \"Say \"\"hi\"\"\"\n"
-      "FONT 8, \"MS Sans Serif\"\nBEGIN\n  CONTROL \"x\", -1, \"STATIC\", NOT WS_VISIBLE | 7, 1, 2, 3, 4\nEND\n"
+      "FONT 8, \"MS Sans Serif\"\nBEGIN\n  CONTROL \"x\", -1, \"STATIC\", NOT WS_VISIBLE | 7, 1, "
+      "2, 3, 4\nEND\n"
       "B DIALOG 0, 0, 1, 1\nBEGIN\nEND\n"
-      "1 VERSIONINFO\nFILEVERSION 1, 0, 0, 0\nBEGIN\n BLOCK \"x\"\n BEGIN\n VALUE \"a\", \"b\"\n END\nEND\n"
+      "1 VERSIONINFO\nFILEVERSION 1, 0, 0, 0\nBEGIN\n BLOCK \"x\"\n BEGIN\n VALUE \"a\", \"b\"\n "
+      "END\nEND\n"
       "LOGO BITMAP \"logo.bmp\"\n1 24 \"setup.manifest\"\n",
       "test.rc");
   ASSERT_EQ(script.dialogs.size(), 2u);

@@ -23,7 +23,7 @@ namespace {
 
 class SimFileSystemTest : public MachineTest {
  protected:
-  sim::FileSystem& files() { return machine.Machine().files; }
+  sim::FileSystem& Files() { return machine.Machine().files; }
   fs::path Host(const std::string& relative) { return machine.HostFolder() / relative; }
 
   void WriteHost(const fs::path& path, const std::string& contents) {
@@ -61,7 +61,8 @@ TEST_F(SimFileSystemTest, DotDotNeverClimbsAboveTheRoot) {
   WriteHost(machine.HostFolder().parent_path() / "outside-setup-test.txt", "outside");
   WriteWholeFile("C:\\..\\..\\..\\ESCAPE.TXT", "inside");
   EXPECT_TRUE(fs::exists(Host("ESCAPE.TXT"))) << "the root's .. is the root";
-  EXPECT_EQ(CreateFileA("C:\\..\\outside-setup-test.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+  EXPECT_EQ(CreateFileA("C:\\..\\outside-setup-test.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                        0, nullptr),
             INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
   fs::remove(machine.HostFolder().parent_path() / "outside-setup-test.txt");
@@ -72,11 +73,19 @@ TEST_F(SimFileSystemTest, NamesWindowsRefusesGiveTheirErrors) {
     std::string name;
     DWORD error;
   } cases[] = {
-      {"A<B", ERROR_INVALID_NAME}, {"A>B", ERROR_INVALID_NAME}, {"A\"B", ERROR_INVALID_NAME},
-      {"A|B", ERROR_INVALID_NAME}, {"A?B", ERROR_INVALID_NAME}, {"A*B", ERROR_INVALID_NAME},
-      {"A:B", ERROR_INVALID_NAME}, {std::string("A\x01") + "B", ERROR_INVALID_NAME},
-      {"CON", ERROR_INVALID_NAME}, {"nul.txt", ERROR_INVALID_NAME}, {"COM1", ERROR_INVALID_NAME},
-      {"lpt9.dat", ERROR_INVALID_NAME}, {"A?B\\C", ERROR_INVALID_NAME},
+      {"A<B", ERROR_INVALID_NAME},
+      {"A>B", ERROR_INVALID_NAME},
+      {"A\"B", ERROR_INVALID_NAME},
+      {"A|B", ERROR_INVALID_NAME},
+      {"A?B", ERROR_INVALID_NAME},
+      {"A*B", ERROR_INVALID_NAME},
+      {"A:B", ERROR_INVALID_NAME},
+      {std::string("A\x01") + "B", ERROR_INVALID_NAME},
+      {"CON", ERROR_INVALID_NAME},
+      {"nul.txt", ERROR_INVALID_NAME},
+      {"COM1", ERROR_INVALID_NAME},
+      {"lpt9.dat", ERROR_INVALID_NAME},
+      {"A?B\\C", ERROR_INVALID_NAME},
       {std::string(256, 'N'), ERROR_FILENAME_EXCED_RANGE},
       {std::string(200, 'N') + "\\" + std::string(60, 'M'), ERROR_FILENAME_EXCED_RANGE},
       {"\\\\server\\share\\x", ERROR_PATH_NOT_FOUND},
@@ -95,7 +104,8 @@ TEST_F(SimFileSystemTest, TrailingDotsAndSpacesOfTheLastComponentAreDropped) {
 }
 
 TEST_F(SimFileSystemTest, SymbolicLinksAreNeverFollowed) {
-  fs::path outside = machine.HostFolder().parent_path() / ("setup-link-target-" + std::to_string(::getpid()));
+  fs::path outside =
+      machine.HostFolder().parent_path() / ("setup-link-target-" + std::to_string(::getpid()));
   fs::create_directories(outside);
   WriteHost(outside / "secret.txt", "secret");
   std::string id = machine.Root().substr(machine.Root().rfind('\\') + 1);
@@ -117,7 +127,8 @@ TEST_F(SimFileSystemTest, ReadOnlyFileRefusesWritingAndDeletion) {
   WriteWholeFile(path, "keep");
   ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
   EXPECT_EQ(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_READONLY);
-  EXPECT_EQ(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+            INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
   EXPECT_FALSE(DeleteFileA(path.c_str()));
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
@@ -134,21 +145,21 @@ TEST_F(SimFileSystemTest, DosDatesEndWith2107) {
 
 TEST_F(SimFileSystemTest, ReadOnlyDriveRefusesEveryChange) {
   WriteWholeFile(machine.Path("KEEP.TXT"), "keep");
-  files().Drive('C').readOnly = true;
+  Files().Drive('C').readOnly = true;
   EXPECT_EQ(CreateError(machine.Path("NEW.TXT")), ERROR_WRITE_PROTECT);
   EXPECT_FALSE(DeleteFileA(machine.Path("KEEP.TXT").c_str()));
   EXPECT_EQ(GetLastError(), ERROR_WRITE_PROTECT);
   EXPECT_FALSE(CreateDirectoryA(machine.Path("DIR").c_str(), nullptr));
   EXPECT_EQ(GetLastError(), ERROR_WRITE_PROTECT);
   EXPECT_EQ(ReadWholeFile(machine.Path("KEEP.TXT")), "keep") << "reading still works";
-  files().Drive('C').type = DRIVE_CDROM;
+  Files().Drive('C').type = DRIVE_CDROM;
   EXPECT_EQ(CreateError(machine.Path("NEW.TXT")), ERROR_ACCESS_DENIED);
   EXPECT_EQ(GetDriveTypeA("C:\\"), DRIVE_CDROM);
-  files().Drive('C').readOnly = false;
+  Files().Drive('C').readOnly = false;
 }
 
 TEST_F(SimFileSystemTest, FullDiskTakesWhatFitsAndGivesSpaceBackOnDelete) {
-  files().Drive('C').freeBytes = 10;
+  Files().Drive('C').freeBytes = 10;
   HANDLE file = Create(machine.Path("BIG.BIN"));
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   DWORD written = 0;
@@ -167,7 +178,7 @@ TEST_F(SimFileSystemTest, FullDiskTakesWhatFitsAndGivesSpaceBackOnDelete) {
   CloseHandle(file);
   EXPECT_EQ(ReadWholeFile(machine.Path("BIG.BIN")), "abcdef6789");
   ASSERT_TRUE(DeleteFileA(machine.Path("BIG.BIN").c_str()));
-  EXPECT_EQ(files().Drive('C').freeBytes, 10u);
+  EXPECT_EQ(Files().Drive('C').freeBytes, 10u);
 }
 
 TEST_F(SimFileSystemTest, InjectedFailuresHitTheChosenCallsOnly) {
@@ -177,10 +188,13 @@ TEST_F(SimFileSystemTest, InjectedFailuresHitTheChosenCallsOnly) {
   DWORD written = 0;
   EXPECT_TRUE(WriteFile(other, "x", 1, &written, nullptr)) << "another path";
   std::vector<bool> outcomes;
-  for (int call = 0; call < 4; ++call) outcomes.push_back(WriteFile(victim, "x", 1, &written, nullptr) != FALSE);
-  EXPECT_EQ(outcomes, (std::vector<bool>{true, false, false, true})) << "one goes through, two fail, then all go";
+  for (int call = 0; call < 4; ++call)
+    outcomes.push_back(WriteFile(victim, "x", 1, &written, nullptr) != FALSE);
+  EXPECT_EQ(outcomes, (std::vector<bool>{true, false, false, true}))
+      << "one goes through, two fail, then all go";
   EXPECT_EQ(machine.Machine().failures.FailedCalls(), 2);
-  machine.Machine().failures.Inject({"CreateFileA", ERROR_TOO_MANY_OPEN_FILES, "", 0, sim::Failures::kForever});
+  machine.Machine().failures.Inject(
+      {"CreateFileA", ERROR_TOO_MANY_OPEN_FILES, "", 0, sim::Failures::kForever});
   EXPECT_EQ(CreateError(machine.Path("ANY")), ERROR_TOO_MANY_OPEN_FILES);
   EXPECT_EQ(CreateError(machine.Path("ANY")), ERROR_TOO_MANY_OPEN_FILES);
   machine.Machine().failures.Clear();
@@ -206,9 +220,9 @@ TEST_F(SimFileSystemTest, EveryCheckedCallIsCountedFailedOrNot) {
 TEST_F(SimFileSystemTest, AttributesAndTimesSetByTestsShowInSearches) {
   std::string path = machine.Path("OLD.TXT");
   WriteWholeFile(path, "x");
-  files().SetAttributes(path, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+  Files().SetAttributes(path, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
   FILETIME longAgo{0x12345678, 0x00900000};  // in the 1600s of the FILETIME era
-  files().SetLastWriteTime(path, longAgo);
+  Files().SetLastWriteTime(path, longAgo);
   WIN32_FIND_DATAA data;
   HANDLE find = FindFirstFileA(path.c_str(), &data);
   ASSERT_NE(find, INVALID_HANDLE_VALUE);
@@ -219,28 +233,30 @@ TEST_F(SimFileSystemTest, AttributesAndTimesSetByTestsShowInSearches) {
   WORD date, time;
   EXPECT_FALSE(FileTimeToDosDateTime(&data.ftLastWriteTime, &date, &time));
   WriteWholeFile(path, "new");
-  EXPECT_GT(files().LastWriteTime(path).dwHighDateTime, longAgo.dwHighDateTime) << "writing gives a new time";
+  EXPECT_GT(Files().LastWriteTime(path).dwHighDateTime, longAgo.dwHighDateTime)
+      << "writing gives a new time";
 }
 
 TEST_F(SimFileSystemTest, LocalTimeAddsTheTimeZoneBias) {
   machine.Machine().settings.timeZoneBiasMinutes = 90;
   FILETIME utc{0, 0x01000000}, local{};
   ASSERT_TRUE(FileTimeToLocalFileTime(&utc, &local));
-  unsigned long long difference = ((unsigned long long)local.dwHighDateTime << 32 | local.dwLowDateTime) -
-                                  ((unsigned long long)utc.dwHighDateTime << 32 | utc.dwLowDateTime);
+  unsigned long long difference =
+      ((unsigned long long)local.dwHighDateTime << 32 | local.dwLowDateTime) -
+      ((unsigned long long)utc.dwHighDateTime << 32 | utc.dwLowDateTime);
   EXPECT_EQ(difference, 90ULL * 60 * 10000000);
 }
 
 TEST_F(SimFileSystemTest, OpenHandlesAreCounted) {
-  std::size_t before = files().OpenHandleCount();
+  std::size_t before = Files().OpenHandleCount();
   HANDLE file = Create(machine.Path("A"));
   WIN32_FIND_DATAA data;
   HANDLE find = FindFirstFileA(machine.Path("*").c_str(), &data);
-  EXPECT_EQ(files().OpenHandleCount(), before + 2);
-  EXPECT_EQ(files().OpenHandlePaths().back(), machine.Path("*"));
+  EXPECT_EQ(Files().OpenHandleCount(), before + 2);
+  EXPECT_EQ(Files().OpenHandlePaths().back(), machine.Path("*"));
   CloseHandle(file);
   FindClose(find);
-  EXPECT_EQ(files().OpenHandleCount(), before);
+  EXPECT_EQ(Files().OpenHandleCount(), before);
   EXPECT_FALSE(CloseHandle(file));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
@@ -248,12 +264,15 @@ TEST_F(SimFileSystemTest, OpenHandlesAreCounted) {
 TEST_F(SimFileSystemTest, DriveTypesFollowTheMapping) {
   fs::path second = Host("second");
   fs::create_directories(second);
-  files().MapDrive('d', second, sim::DriveOptions{DRIVE_REMOVABLE, false, std::nullopt});
+  Files().MapDrive('d', second, sim::DriveOptions{DRIVE_REMOVABLE, false, std::nullopt});
   struct Case {
     const char* root;
     UINT type;
-  } cases[] = {{"C:\\", DRIVE_FIXED}, {"d:\\", DRIVE_REMOVABLE}, {"D:", DRIVE_REMOVABLE},
-               {"E:\\", DRIVE_NO_ROOT_DIR}, {"C:\\setup-tests\\", DRIVE_NO_ROOT_DIR}};
+  } cases[] = {{"C:\\", DRIVE_FIXED},
+               {"d:\\", DRIVE_REMOVABLE},
+               {"D:", DRIVE_REMOVABLE},
+               {"E:\\", DRIVE_NO_ROOT_DIR},
+               {"C:\\setup-tests\\", DRIVE_NO_ROOT_DIR}};
   for (const Case& c : cases) EXPECT_EQ(GetDriveTypeA(c.root), c.type) << c.root;
   WriteWholeFile("D:\\ON-D.TXT", "d");
   EXPECT_TRUE(fs::exists(second / "ON-D.TXT"));

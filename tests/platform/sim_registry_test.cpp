@@ -34,24 +34,33 @@ class SimRegistryTest : public ::testing::Test {
 TEST_F(SimRegistryTest, RestrictedKeyRefusesFullAccessButReads) {
   tree.RestrictAccess("HKLM\\software\\microsoft\\windows");
   tree.CreateKey("HKLM\\software\\microsoft\\windows\\CurrentVersion");
-  EXPECT_EQ(Open(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows", KEY_ALL_ACCESS), LONG(ERROR_ACCESS_DENIED));
-  EXPECT_EQ(Open(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows", KEY_READ), LONG(ERROR_SUCCESS));
-  EXPECT_EQ(Create(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows", KEY_ALL_ACCESS), LONG(ERROR_ACCESS_DENIED));
-  EXPECT_EQ(Open(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion", KEY_ALL_ACCESS),
-            LONG(ERROR_SUCCESS))
+  EXPECT_EQ(Open(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows", KEY_ALL_ACCESS),
+            LONG(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(Open(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows", KEY_READ),
+            LONG(ERROR_SUCCESS));
+  EXPECT_EQ(Create(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows", KEY_ALL_ACCESS),
+            LONG(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(
+      Open(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion", KEY_ALL_ACCESS),
+      LONG(ERROR_SUCCESS))
       << "the restriction covers the key alone";
-  EXPECT_EQ(Create(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\New", KEY_READ), LONG(ERROR_ACCESS_DENIED))
+  EXPECT_EQ(Create(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\New", KEY_READ),
+            LONG(ERROR_ACCESS_DENIED))
       << "no new key below a key that refuses creating subkeys";
 }
 
 TEST_F(SimRegistryTest, RestrictionMayCoverEveryKeyBelow) {
   tree.RestrictAccess("HKCU\\Software\\Locked", KEY_READ, true);
   tree.CreateKey("HKCU\\Software\\Locked\\Deep\\Deeper");
-  EXPECT_EQ(Open(HKEY_CURRENT_USER, "Software\\Locked\\Deep\\Deeper", KEY_ALL_ACCESS), LONG(ERROR_ACCESS_DENIED));
-  EXPECT_EQ(Open(HKEY_CURRENT_USER, "Software\\Locked\\Deep\\Deeper", KEY_READ), LONG(ERROR_SUCCESS));
-  EXPECT_EQ(Create(HKEY_CURRENT_USER, "Software\\Locked\\Deep\\Other", KEY_ALL_ACCESS), LONG(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(Open(HKEY_CURRENT_USER, "Software\\Locked\\Deep\\Deeper", KEY_ALL_ACCESS),
+            LONG(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(Open(HKEY_CURRENT_USER, "Software\\Locked\\Deep\\Deeper", KEY_READ),
+            LONG(ERROR_SUCCESS));
+  EXPECT_EQ(Create(HKEY_CURRENT_USER, "Software\\Locked\\Deep\\Other", KEY_ALL_ACCESS),
+            LONG(ERROR_ACCESS_DENIED));
   tree.ClearRestrictions();
-  EXPECT_EQ(Open(HKEY_CURRENT_USER, "Software\\Locked\\Deep\\Deeper", KEY_ALL_ACCESS), LONG(ERROR_SUCCESS));
+  EXPECT_EQ(Open(HKEY_CURRENT_USER, "Software\\Locked\\Deep\\Deeper", KEY_ALL_ACCESS),
+            LONG(ERROR_SUCCESS));
 }
 
 TEST_F(SimRegistryTest, TextLoadsAndSavesEveryKindOfValue) {
@@ -68,18 +77,23 @@ TEST_F(SimRegistryTest, TextLoadsAndSavesEveryKindOfValue) {
       "@=sz:\"\"\n"
       "[HKEY_CURRENT_USER\\Software\\Empty]\n";
   tree.Load(text, "machine.reg");
-  EXPECT_EQ(tree.String("HKLM\\SOFTWARE\\Microsoft\\Windows\\currentversion", "programfilesdir"), "C:\\Program Files");
-  EXPECT_EQ(tree.String("HKLM\\software\\microsoft\\windows\\CurrentVersion", "Quoted"), "say \"hi\"");
+  EXPECT_EQ(tree.String("HKLM\\SOFTWARE\\Microsoft\\Windows\\currentversion", "programfilesdir"),
+            "C:\\Program Files");
+  EXPECT_EQ(tree.String("HKLM\\software\\microsoft\\windows\\CurrentVersion", "Quoted"),
+            "say \"hi\"");
   EXPECT_EQ(tree.Value("HKLM\\software\\microsoft\\windows\\CurrentVersion", "Count")->data,
             (std::vector<BYTE>{0x2a, 0, 0, 0}));
-  EXPECT_EQ(tree.Value("HKLM\\software\\microsoft\\windows\\CurrentVersion", "Odd")->type, REG_MULTI_SZ);
-  EXPECT_EQ(tree.Value("HKLM\\software\\microsoft\\windows\\CurrentVersion", "")->data, std::vector<BYTE>{0});
+  EXPECT_EQ(tree.Value("HKLM\\software\\microsoft\\windows\\CurrentVersion", "Odd")->type,
+            REG_MULTI_SZ);
+  EXPECT_EQ(tree.Value("HKLM\\software\\microsoft\\windows\\CurrentVersion", "")->data,
+            std::vector<BYTE>{0});
   EXPECT_TRUE(tree.KeyExists("HKEY_CURRENT_USER\\Software\\Empty"));
   sim::Machine copy;
   copy.registry.Load(tree.Save(), "saved");
   EXPECT_EQ(copy.registry.Save(), tree.Save()) << "saving and loading keeps everything";
-  EXPECT_EQ(copy.registry.Value("HKLM\\software\\microsoft\\windows\\CurrentVersion", "NoNul")->data,
-            (std::vector<BYTE>{'a', 'b'}));
+  EXPECT_EQ(
+      copy.registry.Value("HKLM\\software\\microsoft\\windows\\CurrentVersion", "NoNul")->data,
+      (std::vector<BYTE>{'a', 'b'}));
 }
 
 TEST_F(SimRegistryTest, TextThatDoesNotParseNamesItsLine) {
@@ -88,7 +102,8 @@ TEST_F(SimRegistryTest, TextThatDoesNotParseNamesItsLine) {
     const char* message;
   } cases[] = {
       {"\"A\"=sz:\"x\"\n", "bad.reg:1: a value line before the first [key] line"},
-      {"[HKCU\\X]\n\"A\"=dword:12345678\n\"B\"=dword:123456789\n", "bad.reg:3: expected at most 8 hex digits"},
+      {"[HKCU\\X]\n\"A\"=dword:12345678\n\"B\"=dword:123456789\n",
+       "bad.reg:3: expected at most 8 hex digits"},
       {"[HKCU\\X\n", "bad.reg:1: a key line must end with ']'"},
       {"[NOROOT\\X]\n", "bad.reg:1: registry key path NOROOT\\X does not start with a root"},
       {"[HKCU\\X]\n\n\"A\"=qword:1\n", "bad.reg:3: unknown value type 'qword'"},
@@ -108,7 +123,8 @@ TEST_F(SimRegistryTest, TextThatDoesNotParseNamesItsLine) {
 
 TEST_F(SimRegistryTest, KeyHandlesAreCountedAndDeletedKeysReportIt) {
   HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Q", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Q", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
             LONG(ERROR_SUCCESS));
   EXPECT_EQ(tree.OpenKeyCount(), 1u);
   EXPECT_EQ(tree.OpenKeyPaths().front(), "HKEY_CURRENT_USER\\Software\\Q");
@@ -123,7 +139,8 @@ TEST_F(SimRegistryTest, KeyHandlesAreCountedAndDeletedKeysReportIt) {
 // Windows keeps a string value's bytes as given; Wine adds a NUL when reading one without.
 TEST_F(SimRegistryTest, StringWithoutNulReadsBackExactly) {
   HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\S", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\S", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
             LONG(ERROR_SUCCESS));
   const BYTE text[] = {'a', 'b', 'c'};
   ASSERT_EQ(RegSetValueExA(key, "NoNul", 0, REG_SZ, text, 3), LONG(ERROR_SUCCESS));
@@ -137,8 +154,8 @@ TEST_F(SimRegistryTest, StringWithoutNulReadsBackExactly) {
 TEST_F(SimRegistryTest, InjectedFailureRefusesTheChosenWrite) {
   machine.failures.Inject({"RegSetValueExA", ERROR_ACCESS_DENIED, "\\Uninstall\\"});
   HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Uninstall\\Morvelane", 0, nullptr, 0, KEY_ALL_ACCESS,
-                            nullptr, &key, nullptr),
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Uninstall\\Morvelane", 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
             LONG(ERROR_SUCCESS));
   const BYTE data[] = {'x', 0};
   EXPECT_EQ(RegSetValueExA(key, "DisplayName", 0, REG_SZ, data, 2), LONG(ERROR_ACCESS_DENIED));

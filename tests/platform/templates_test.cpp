@@ -109,12 +109,14 @@ void CheckControls(HWND dialog, LiveCheck& check) {
     if (Upper(text) != expected.className) check.failures.push_back(where + "class " + text);
     GetWindowTextA(control, text, sizeof text);
     if (std::string(text) != expected.text) check.failures.push_back(where + "text " + text);
-    if ((GetWindowLongA(control, GWL_ID) & 0xFFFF) != expected.id) check.failures.push_back(where + "id");
+    if ((GetWindowLongA(control, GWL_ID) & 0xFFFF) != expected.id)
+      check.failures.push_back(where + "id");
     // A dialog turns an edit field's WS_BORDER into a client edge.
     DWORD style = expected.style;
     if (std::string(expected.className) == "EDIT") style &= ~WS_BORDER;
     if (static_cast<DWORD>(GetWindowLongA(control, GWL_STYLE)) != style) {
-      check.failures.push_back(where + "style " + std::to_string(GetWindowLongA(control, GWL_STYLE)));
+      check.failures.push_back(where + "style " +
+                               std::to_string(GetWindowLongA(control, GWL_STYLE)));
     }
   }
 }

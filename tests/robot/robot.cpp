@@ -169,21 +169,21 @@ class Robot {
 
   [[noreturn]] void Fail(const scenario::Step& step, const std::string& why) const {
     throw Unmet{scenario::DescribeStep(step) + ": " + why + " (" +
-                std::to_string(options_.timeoutMs / 1000) + " s per step); on the screen: " +
-                DescribeScreen(ProgramWindows(program_))};
+                std::to_string(options_.timeoutMs / 1000) +
+                " s per step); on the screen: " + DescribeScreen(ProgramWindows(program_))};
   }
 
  private:
   bool TryStep(const scenario::Step& step) {
     switch (step.kind) {
-      case scenario::StepKind::On: return FindCurrent(step.text);
-      case scenario::StepKind::Set: return SetText(step.id, step.text);
-      case scenario::StepKind::Click: return Click(step.id);
-      case scenario::StepKind::Close:
+      case scenario::StepKind::kOn: return FindCurrent(step.text);
+      case scenario::StepKind::kSet: return SetText(step.id, step.text);
+      case scenario::StepKind::kClick: return Click(step.id);
+      case scenario::StepKind::kClose:
         return CurrentIsReady() && PostMessageA(current_, WM_SYSCOMMAND, SC_CLOSE, 0);
-      case scenario::StepKind::Box: return AnswerBox(step);
-      case scenario::StepKind::AtPercent: return CurrentIsReady();
-      case scenario::StepKind::Snapshot: return HoldForSnapshot(step);
+      case scenario::StepKind::kBox: return AnswerBox(step);
+      case scenario::StepKind::kAtPercent: return CurrentIsReady();
+      case scenario::StepKind::kSnapshot: return HoldForSnapshot(step);
     }
     return false;
   }
@@ -199,8 +199,7 @@ class Robot {
   }
 
   bool CurrentIsReady() const {
-    return current_ && IsWindow(current_) && IsWindowVisible(current_) &&
-           IsWindowEnabled(current_);
+    return current_ && IsWindow(current_) && IsWindowVisible(current_) && IsWindowEnabled(current_);
   }
 
   HWND ReadyControl(int id) const {
@@ -212,9 +211,9 @@ class Robot {
   bool SetText(int id, const std::string& text) {
     HWND control = ReadyControl(id);
     DWORD_PTR result = 0;
-    return control && SendMessageTimeoutA(control, WM_SETTEXT, 0,
-                                          reinterpret_cast<LPARAM>(text.c_str()),
-                                          SMTO_ABORTIFHUNG, options_.timeoutMs, &result);
+    return control &&
+           SendMessageTimeoutA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
+                               SMTO_ABORTIFHUNG, options_.timeoutMs, &result);
   }
 
   bool Click(int id) {
@@ -246,7 +245,8 @@ class Robot {
   void WaitUntilGone(const scenario::Step& step, HWND window) const {
     const DWORD start = GetTickCount();
     while (IsWindow(window) && IsWindowVisible(window)) {
-      if (GetTickCount() - start > options_.timeoutMs) Fail(step, "the box stayed after the answer");
+      if (GetTickCount() - start > options_.timeoutMs)
+        Fail(step, "the box stayed after the answer");
       Sleep(kPollMs);
     }
   }

@@ -15,7 +15,8 @@ TempDir::TempDir(const std::string& prefix) {
   std::random_device random;
   // A name that another test program took a moment ago is tried again with a new number.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    path_ = fs::temp_directory_path() / (prefix + std::to_string(random()) + std::to_string(random()));
+    path_ =
+        fs::temp_directory_path() / (prefix + std::to_string(random()) + std::to_string(random()));
     if (fs::create_directories(path_)) return;
   }
   throw std::runtime_error("cannot create a temporary folder " + path_.string());
@@ -50,12 +51,13 @@ void WriteHostFile(const fs::path& path, const Bytes& bytes) {
 
 void WriteHostFile(const fs::path& path, const std::string& text) {
   if (path.has_parent_path()) fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 void WriteGeneratedFile(const fs::path& path, std::uint64_t size, std::uint32_t seed) {
-  static const char* const kWords[] = {"Morvelane ", "setup ", "volume ", "\r\n", "window ",
-                                       "0x0040 ", "library ", "the ", "of ", "help "};
+  static const char* const kWords[] = {"Morvelane ", "setup ",   "volume ", "\r\n", "window ",
+                                       "0x0040 ",    "library ", "the ",    "of ",  "help "};
   std::ofstream out(path, std::ios::binary);
   std::string block;
   for (std::uint64_t written = 0; written < size; written += block.size()) {

@@ -35,7 +35,8 @@ std::string MakeScratchFolder() {
     if (CreateDirectoryA(folder.c_str(), nullptr)) return folder;
     if (GetLastError() != ERROR_ALREADY_EXISTS) break;
   }
-  Abandon("cannot create a folder below C:\\setup-tests (error " + std::to_string(GetLastError()) + ")");
+  Abandon("cannot create a folder below C:\\setup-tests (error " + std::to_string(GetLastError()) +
+          ")");
 }
 
 // The key below HKEY_CURRENT_USER, created anew. Wine now and then refuses a creation that
@@ -49,9 +50,9 @@ handles::RegistryKey MakeScratchKey(const std::string& path) {
                             KEY_ALL_ACCESS, nullptr, &key, nullptr);
     if (error == ERROR_SUCCESS) return handles::RegistryKey(key);
   }
-  Abandon("cannot create the scratch key HKEY_CURRENT_USER\\" + path + " (error " + std::to_string(error) + ")");
+  Abandon("cannot create the scratch key HKEY_CURRENT_USER\\" + path + " (error " +
+          std::to_string(error) + ")");
 }
-
 
 }  // namespace
 

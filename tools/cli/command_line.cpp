@@ -21,10 +21,9 @@ struct Parser {
       options.push_back(app.add_flag(name)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll));
     }
     for (const std::string& name : names.valued) {
-      options.push_back(app.add_option(name)
-                            ->expected(1)
-                            ->allow_extra_args(false)
-                            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll));
+      options.push_back(
+          app.add_option(name)->expected(1)->allow_extra_args(false)->multi_option_policy(
+              CLI::MultiOptionPolicy::TakeAll));
     }
   }
 

@@ -53,7 +53,7 @@ struct Command {
   const char* summary;   // one line for the command list
   const char* details;   // the rest of its help; may be empty
   OptionNames options;   // the options that the command takes
-  int (*run)(Arguments& args) = nullptr;            // a command that does the work, or
+  int (*run)(Arguments& args) = nullptr;              // a command that does the work, or
   const std::vector<Command>* subcommands = nullptr;  // a group of further commands
 };
 

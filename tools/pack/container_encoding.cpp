@@ -32,8 +32,7 @@ void EncodeFile(const std::string& path, lzh::LzhEncoder& encoder, ProgressBar& 
 
 }  // namespace
 
-std::uint64_t EncodeContainer(const std::vector<std::string>& parts, bool best,
-                              NewFile& stream) {
+std::uint64_t EncodeContainer(const std::vector<std::string>& parts, bool best, NewFile& stream) {
   lzh::LzhEncoder encoder(
       [&stream](const std::uint8_t* data, std::size_t size) { stream.Write(data, size); },
       best ? lzh::EncodeLevel::kBest : lzh::EncodeLevel::kDefault);

@@ -11,5 +11,4 @@
 // Encodes the files at parts, in order, as one container into stream, from its current
 // position, and gives the stream's size. Shows a progress bar for long work.
 // Throws PackError when a file cannot be read or the stream cannot be written.
-std::uint64_t EncodeContainer(const std::vector<std::string>& parts, bool best,
-                              NewFile& stream);
+std::uint64_t EncodeContainer(const std::vector<std::string>& parts, bool best, NewFile& stream);

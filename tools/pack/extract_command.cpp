@@ -2,8 +2,8 @@
 #include <iostream>
 
 #include "tools/pack/commands.h"
-#include "tools/pack/packed_setup.h"
 #include "tools/pack/option_values.h"
+#include "tools/pack/packed_setup.h"
 #include "tools/pack/unpack.h"
 
 namespace {
@@ -23,7 +23,8 @@ int RunExtract(cli::Arguments& args) {
 }  // namespace
 
 const cli::Command kExtractCommand = {
-    "extract", "extract SETUP.EXE DIR [--profile PROFILE.ini] [--force]",
+    "extract",
+    "extract SETUP.EXE DIR [--profile PROFILE.ini] [--force]",
     "unpack a packed setup program's product into a folder",
     "Writes the main program (as the profile's MainExeName) and every entry into DIR, help\n"
     "files (.HLP) into DIR/Help, after the same checks as 'verify'. The files are put in\n"
@@ -31,4 +32,5 @@ const cli::Command kExtractCommand = {
     "behind. Files of those names already in DIR are refused (a link or a folder always is).\n\n"
     "  --profile PROFILE.ini  the installation profile (default: the build's own)\n"
     "  --force                replace the files of those names already in DIR\n",
-    {{"--force"}, {"--profile"}}, RunExtract};
+    {{"--force"}, {"--profile"}},
+    RunExtract};

@@ -58,13 +58,15 @@ Handlers::Handlers() {
   action.sa_handler = RemoveAndEnd;
   action.sa_flags = SA_RESETHAND;
   action.sa_mask = TheSignals();
-  for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &action, &earlier_[i]);
+  for (std::size_t i = 0; i < std::size(kSignals); ++i)
+    sigaction(kSignals[i], &action, &earlier_[i]);
 #endif
 }
 
 Handlers::~Handlers() {
 #if !defined(_WIN32)
-  for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &earlier_[i], nullptr);
+  for (std::size_t i = 0; i < std::size(kSignals); ++i)
+    sigaction(kSignals[i], &earlier_[i], nullptr);
 #endif
 }
 

@@ -1,7 +1,8 @@
 // Temporary files, and the folders made for them, removed when SIGINT, SIGTERM or SIGHUP ends
 // setup-pack: the handler unlinks every file still registered, removes the folders (the last
-// registered first, when empty) and then lets the signal end the program as it would have. The names live in fixed storage, since a handler may neither allocate nor lock.
-// On Windows, where a console's Ctrl+C runs on a thread of its own, nothing is installed.
+// registered first, when empty) and then lets the signal end the program as it would have. The
+// names live in fixed storage, since a handler may neither allocate nor lock. On Windows, where a
+// console's Ctrl+C runs on a thread of its own, nothing is installed.
 #pragma once
 
 #include <cstddef>

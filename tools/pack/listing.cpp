@@ -50,8 +50,8 @@ std::string Printable(const std::string& name) {
 
 void ListSetup(const std::string& setupPath, std::ostream& out) {
   PackedSetup setup = ReadPackedSetup(setupPath);
-  std::int32_t mainSize = setup.Records.empty() ? setup.Tail.UnpackedSize
-                                                : setup.Records.front().Entry.Offset;
+  std::int32_t mainSize =
+      setup.Records.empty() ? setup.Tail.UnpackedSize : setup.Records.front().Entry.Offset;
   out << setupPath << ": unpacked size " << setup.Tail.UnpackedSize << " bytes, "
       << FileCount(setup.Records.size()) << " besides the main program\n";
   out << Row("name", "offset", "size", "placed in");

@@ -16,15 +16,17 @@ constexpr std::size_t kBlock = 1 << 16;
 
 int RunEncode(cli::Arguments& args) {
   const bool best = args.TakeFlag("--best");
-  const std::string in_path = args.TakeOperand("IN");
-  const std::string out_path = args.TakeOperand("OUT");
+  const std::string inPath = args.TakeOperand("IN");
+  const std::string outPath = args.TakeOperand("OUT");
   args.ExpectNoMore();
-  cli::InputFile in(in_path);
-  cli::OutputFile out(out_path, in_path);
-  lzh::LzhEncoder encoder([&out](const std::uint8_t* data, std::size_t size) { out.Write(data, size); },
-                          best ? lzh::EncodeLevel::kBest : lzh::EncodeLevel::kDefault);
+  cli::InputFile in(inPath);
+  cli::OutputFile out(outPath, inPath);
+  lzh::LzhEncoder encoder(
+      [&out](const std::uint8_t* data, std::size_t size) { out.Write(data, size); },
+      best ? lzh::EncodeLevel::kBest : lzh::EncodeLevel::kDefault);
   std::vector<std::uint8_t> block(kBlock);
-  while (const std::size_t got = in.Read(block.data(), block.size())) encoder.Write(block.data(), got);
+  while (const std::size_t got = in.Read(block.data(), block.size()))
+    encoder.Write(block.data(), got);
   encoder.Finish();
   out.Commit();
   return 0;
@@ -87,13 +89,13 @@ class DecodeSession {
 };
 
 int RunDecode(cli::Arguments& args) {
-  const std::string size_word = args.TakeOperand("SIZE");
-  const std::string in_path = args.TakeOperand("IN");
-  const std::string out_path = args.TakeOperand("OUT");
+  const std::string sizeWord = args.TakeOperand("SIZE");
+  const std::string inPath = args.TakeOperand("IN");
+  const std::string outPath = args.TakeOperand("OUT");
   args.ExpectNoMore();
-  const std::int32_t size = ParseSize(size_word);
-  cli::InputFile in(in_path);
-  cli::OutputFile out(out_path, in_path);
+  const std::int32_t size = ParseSize(sizeWord);
+  cli::InputFile in(inPath);
+  cli::OutputFile out(outPath, inPath);
   DecodeSession session(in, out);
   lzh::Decode(size, session.Source(), session.Target());
   session.FlushOutput();
@@ -102,20 +104,24 @@ int RunDecode(cli::Arguments& args) {
 }
 
 const std::vector<cli::Command> kLzhCommands = {
-    {"encode", "lzh encode [--best] IN OUT", "compress the file IN into the raw LZH stream OUT",
+    {"encode",
+     "lzh encode [--best] IN OUT",
+     "compress the file IN into the raw LZH stream OUT",
      "The stream has no header and no end marker: keep IN's size, decoding needs it.\n"
      "  --best   search harder for a smaller stream (about half as fast)\n",
-     {{"--best"}, {}}, RunEncode},
-    {"decode", "lzh decode SIZE IN OUT",
+     {{"--best"}, {}},
+     RunEncode},
+    {"decode",
+     "lzh decode SIZE IN OUT",
      "decode SIZE bytes from the raw LZH stream IN into OUT",
      "SIZE is a signed 32-bit count; 0 or less decodes nothing. OUT receives every byte the\n"
      "decoder produces: when the stream's last match runs past SIZE, up to 59 bytes more.\n"
      "A stream that ends early reads as zero bits, as the setup program reads it.\n",
-     {}, RunDecode},
+     {},
+     RunDecode},
 };
 
 }  // namespace
 
-const cli::Command kLzhCommand = {"lzh", "lzh COMMAND ...",
-                                  "encode and decode raw LZH streams", "", {}, nullptr,
-                                  &kLzhCommands};
+const cli::Command kLzhCommand = {
+    "lzh", "lzh COMMAND ...", "encode and decode raw LZH streams", "", {}, nullptr, &kLzhCommands};

@@ -9,11 +9,10 @@
 namespace {
 
 const std::vector<cli::Command>& CommandTable() {
-  static const std::vector<cli::Command> table = {
-      kLzhCommand,
-      kPackCommand, kListCommand, kVerifyCommand, kExtractCommand,
+  static const std::vector<cli::Command> kTable = {
+      kLzhCommand, kPackCommand, kListCommand, kVerifyCommand, kExtractCommand,
   };
-  return table;
+  return kTable;
 }
 
 }  // namespace

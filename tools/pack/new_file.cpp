@@ -73,8 +73,8 @@ NewFile NewFile::Beside(const fs::path& final) {
     int descriptor = CreateExclusive(path);
     if (descriptor >= 0) return NewFile(descriptor, path, final);
     if (errno != EEXIST || attempt + 1 == kNameAttempts) {
-      throw PackError("cannot write " + final.string() + ": cannot create a file beside it: " +
-                      SystemReason(errno));
+      throw PackError("cannot write " + final.string() +
+                      ": cannot create a file beside it: " + SystemReason(errno));
     }
   }
 }

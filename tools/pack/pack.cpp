@@ -41,8 +41,9 @@ ManifestEntry EntryFor(const std::string& path, trailer::NameRegister& names) {
 // The container's size so far, refused when the setup program could not unpack it.
 std::uint64_t CheckedContainerSize(std::uint64_t size) {
   if (size > INT32_MAX) {
-    throw PackError("the container (main program and files) would be over 2,147,483,647 bytes, "
-                    "the most the setup program can unpack");
+    throw PackError(
+        "the container (main program and files) would be over 2,147,483,647 bytes, "
+        "the most the setup program can unpack");
   }
   return size;
 }

@@ -22,7 +22,7 @@ struct PackOptions {
   std::string SetupPath;
   std::string MainPath;
   std::vector<std::string> FilePaths;
-  std::optional<std::string> ProfilePath;  // the build's profile when absent
+  std::optional<std::string> ProfilePath;   // the build's profile when absent
   std::optional<std::uint64_t> VolumeSize;  // the largest volume allowed, when given
   bool Best = false;                        // the encoder's slower, closer search
   bool Force = false;                       // replace outputs that already exist

@@ -2,9 +2,9 @@
 #include <iostream>
 
 #include "tools/pack/commands.h"
-#include "tools/pack/packed_setup.h"
 #include "tools/pack/option_values.h"
 #include "tools/pack/pack.h"
+#include "tools/pack/packed_setup.h"
 
 namespace {
 
@@ -57,6 +57,5 @@ const cli::Command kPackCommand = {
     "SETUP.EXE must be the setup program as built: one with bytes behind its program image\n"
     "(an earlier trailer) is refused. A joined size other than the profile's\n"
     "ExpectedJoinedSize is warned about: the setup's meter takes that value as 100 %.\n",
-    {{"--best", "--force"},
-     {"--setup", "--main", "--out", "--file", "--profile", "--volume-size"}},
+    {{"--best", "--force"}, {"--setup", "--main", "--out", "--file", "--profile", "--volume-size"}},
     RunPack};

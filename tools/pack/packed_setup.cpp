@@ -76,11 +76,11 @@ PackedSetup ReadPackedSetup(const std::string& path) {
   if (setup.FileSize < trailer::kTailSize) {
     throw PackError(path + " is too short to carry a trailer");
   }
-  std::vector<std::uint8_t> tail = ReadTail(in, setup.FileSize - trailer::kTailSize,
-                                            trailer::kTailSize);
+  std::vector<std::uint8_t> tail =
+      ReadTail(in, setup.FileSize - trailer::kTailSize, trailer::kTailSize);
   setup.Tail = trailer::DecodeTail(tail.data());
-  std::int64_t start = trailer::RecordsStart(static_cast<std::int64_t>(setup.FileSize),
-                                             setup.Tail.Count);
+  std::int64_t start =
+      trailer::RecordsStart(static_cast<std::int64_t>(setup.FileSize), setup.Tail.Count);
   if (start < 0) {
     throw PackError(path + " is too short for the " + std::to_string(setup.Tail.Count) +
                     " records its trailer announces: not a packed setup program");
@@ -102,9 +102,8 @@ std::string TrailerProblem(const PackedSetup& setup, const InstallProfileRecord&
   const std::uint64_t behindImage = setup.IntegritySize + setup.TrailerSize();
   if (setup.ImageEnd && setup.FileSize - *setup.ImageEnd != behindImage) {
     return std::to_string(setup.FileSize - *setup.ImageEnd) +
-           " bytes follow the program's image, but the trailer is " +
-           std::to_string(behindImage) + " bytes long" +
-           (setup.Integrity ? " with its integrity block" : "");
+           " bytes follow the program's image, but the trailer is " + std::to_string(behindImage) +
+           " bytes long" + (setup.Integrity ? " with its integrity block" : "");
   }
   std::optional<trailer::ManifestProblem> problem =
       trailer::FindManifestProblem(setup.Records, setup.Tail.UnpackedSize, profile);

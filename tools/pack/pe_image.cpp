@@ -9,7 +9,7 @@ namespace {
 
 // Offsets in the headers (all integers little-endian).
 constexpr std::uint64_t kNewHeaderPointer = 0x3C;  // DOS header: where "PE\0\0" stands
-constexpr std::uint64_t kCoffHeaderSize = 20;       // behind the four signature bytes
+constexpr std::uint64_t kCoffHeaderSize = 20;      // behind the four signature bytes
 constexpr std::uint64_t kSectionHeaderSize = 40;
 constexpr std::uint64_t kSymbolSize = 18;
 constexpr std::uint16_t kPe32Magic = 0x10B;

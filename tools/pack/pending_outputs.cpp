@@ -83,12 +83,13 @@ void PendingOutputs::Reserve(const std::vector<fs::path>& finals) {
   if (!held.empty() && !replaceExisting_) {
     const bool one = held.size() == 1;
     throw PackError("the output folder " + (folder.empty() ? "." : folder.string()) +
-                    " already holds " + Listed(held) + ": remove " +
-                    (one ? "it" : "them") + " or give --force to replace " + (one ? "it" : "them"));
+                    " already holds " + Listed(held) + ": remove " + (one ? "it" : "them") +
+                    " or give --force to replace " + (one ? "it" : "them"));
   }
   outputs_.reserve(finals.size());
   for (const fs::path& final : finals) {
-    interrupt_cleanup::SignalsHeld holdSignals;  // a temporary is never made without its registration
+    interrupt_cleanup::SignalsHeld
+        holdSignals;  // a temporary is never made without its registration
     NewFile file = NewFile::Beside(final);
     interrupt_cleanup::Registration registration(file.Path(),
                                                  interrupt_cleanup::Registration::Kind::kFile);

@@ -31,8 +31,8 @@ std::size_t InputFile::Read(std::uint8_t* data, std::size_t size) {
   return got;
 }
 
-OutputFile::OutputFile(const std::string& path, const std::string& keep_apart) : path_(path) {
-  if (SameFile(path, keep_apart)) {
+OutputFile::OutputFile(const std::string& path, const std::string& keepApart) : path_(path) {
+  if (SameFile(path, keepApart)) {
     throw ToolError(path + " is the input file as well; name another output file");
   }
   std::error_code ignored;

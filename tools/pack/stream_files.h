@@ -36,7 +36,7 @@ class OutputFile {
   // Starts the file. Throws ToolError when it cannot, when path is a folder or a link (but
   // for one to a device or a pipe), or when path names the same file as keep_apart (the
   // command's input), which would be destroyed.
-  OutputFile(const std::string& path, const std::string& keep_apart);
+  OutputFile(const std::string& path, const std::string& keepApart);
   // Without Commit the temporary is removed.
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;

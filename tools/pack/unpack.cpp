@@ -104,9 +104,8 @@ CheckedSetup ExtractSetup(const std::string& setupPath, const std::string& outDi
   outputs.Reserve(finals);
   ContainerFiles files(outputs, std::move(sizes));
   CheckedSetup checked = DecodeChecked(
-      setup, profile, [&files](const std::uint8_t* bytes, std::size_t count) {
-        files.Write(bytes, count);
-      });
+      setup, profile,
+      [&files](const std::uint8_t* bytes, std::size_t count) { files.Write(bytes, count); });
   outputs.Commit();
   return checked;
 }

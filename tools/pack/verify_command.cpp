@@ -2,8 +2,8 @@
 #include <iostream>
 
 #include "tools/pack/commands.h"
-#include "tools/pack/packed_setup.h"
 #include "tools/pack/option_values.h"
+#include "tools/pack/packed_setup.h"
 #include "tools/pack/unpack.h"
 
 namespace {
@@ -23,7 +23,8 @@ int RunVerify(cli::Arguments& args) {
 }  // namespace
 
 const cli::Command kVerifyCommand = {
-    "verify", "verify SETUP.EXE [--profile PROFILE.ini]",
+    "verify",
+    "verify SETUP.EXE [--profile PROFILE.ini]",
     "check a packed setup program and the volumes beside it",
     "Checks the trailer: nothing between the program image and the integrity block and\n"
     "trailer; a sound integrity block; the rules by which the setup program refuses a file\n"
@@ -39,4 +40,5 @@ const cli::Command kVerifyCommand = {
     "checked by its stream alone, which carries no checksum, so damage that keeps its length\n"
     "can pass. Exit code 0 when sound, 1 with the reason.\n\n"
     "  --profile PROFILE.ini  the installation profile (default: the build's own)\n",
-    {{}, {"--profile"}}, RunVerify};
+    {{}, {"--profile"}},
+    RunVerify};

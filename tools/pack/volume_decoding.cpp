@@ -106,10 +106,11 @@ class Decoding {
   // more than they hold. Stopping here keeps a huge UnpackedSize from decoding zeros for
   // minutes.
   [[noreturn]] void StopPastTheEnd() const {
-    throw PackError("the stream is truncated, or the unpacked size asks for more than it "
-                    "holds: decoding read past the end of the volumes' " +
-                    std::to_string(report_.StreamSize) + " bytes after producing " +
-                    std::to_string(report_.Produced) + " bytes");
+    throw PackError(
+        "the stream is truncated, or the unpacked size asks for more than it "
+        "holds: decoding read past the end of the volumes' " +
+        std::to_string(report_.StreamSize) + " bytes after producing " +
+        std::to_string(report_.Produced) + " bytes");
   }
 
   JoinedVolumes& input_;

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "driver/backdrop.h"
 #include "core/setup_state.h"
+#include "driver/backdrop.h"
 #include "pages/centring.h"
 #include "pages/destination_page.h"
 #include "platform/gdi.h"

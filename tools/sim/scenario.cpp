@@ -60,13 +60,15 @@ const std::string& ParseText(const Token& token, const char* what) {
 }
 
 Answer ParseAnswer(const Token& token) {
-  static const struct { const char* name; Answer answer; } kAnswers[] = {
-      {"yes", Answer::Yes}, {"no", Answer::No}, {"ok", Answer::Ok}, {"cancel", Answer::Cancel}};
+  static const struct {
+    const char* name;
+    Answer answer;
+  } kAnswers[] = {
+      {"yes", Answer::kYes}, {"no", Answer::kNo}, {"ok", Answer::kOk}, {"cancel", Answer::kCancel}};
   for (const auto& a : kAnswers) {
     if (!token.quoted && token.value == a.name) return a.answer;
   }
-  throw std::runtime_error("the answer must be yes, no, ok or cancel, not '" + token.value +
-                           "'");
+  throw std::runtime_error("the answer must be yes, no, ok or cancel, not '" + token.value + "'");
 }
 
 void ExpectCount(const std::vector<Token>& tokens, std::size_t count, const char* usage) {
@@ -79,34 +81,34 @@ Step ParseStep(const std::vector<Token>& t) {
   const std::string word = t[0].quoted ? std::string() : t[0].value;
   if (word == "on") {
     ExpectCount(t, 2, "on \"CAPTION\"");
-    step.kind = StepKind::On;
+    step.kind = StepKind::kOn;
     step.text = ParseText(t[1], "the caption");
   } else if (word == "set") {
     ExpectCount(t, 3, "set ID \"TEXT\"");
-    step.kind = StepKind::Set;
+    step.kind = StepKind::kSet;
     step.id = ParseNumber(t[1], 65535, "the control id");
     step.text = ParseText(t[2], "the text");
   } else if (word == "click") {
     ExpectCount(t, 2, "click ID");
-    step.kind = StepKind::Click;
+    step.kind = StepKind::kClick;
     step.id = ParseNumber(t[1], 65535, "the button id");
   } else if (word == "close") {
     ExpectCount(t, 1, "close");
-    step.kind = StepKind::Close;
+    step.kind = StepKind::kClose;
   } else if (word == "box") {
     ExpectCount(t, 3, "box \"TEXT\" yes|no|ok|cancel");
-    step.kind = StepKind::Box;
+    step.kind = StepKind::kBox;
     step.text = ParseText(t[1], "the box text");
     step.answer = ParseAnswer(t[2]);
   } else if (word == "at") {
     if (t.size() != 3 || t[1].quoted || t[1].value != "percent") {
       throw std::runtime_error("write it as: at percent N");
     }
-    step.kind = StepKind::AtPercent;
+    step.kind = StepKind::kAtPercent;
     step.percent = ParseNumber(t[2], 100, "the percentage");
   } else if (word == "snapshot") {
     ExpectCount(t, 2, "snapshot \"NAME\"");
-    step.kind = StepKind::Snapshot;
+    step.kind = StepKind::kSnapshot;
     step.text = ParseText(t[1], "the snapshot name");
   } else {
     throw std::runtime_error("unknown step '" + t[0].value +
@@ -148,20 +150,20 @@ Scenario LoadScenario(const std::string& path) {
 
 int AnswerButton(Answer answer) {
   switch (answer) {
-    case Answer::Yes: return 6;
-    case Answer::No: return 7;
-    case Answer::Ok: return 1;
-    case Answer::Cancel: return 2;
+    case Answer::kYes: return 6;
+    case Answer::kNo: return 7;
+    case Answer::kOk: return 1;
+    case Answer::kCancel: return 2;
   }
   return 0;
 }
 
 const char* AnswerName(Answer answer) {
   switch (answer) {
-    case Answer::Yes: return "yes";
-    case Answer::No: return "no";
-    case Answer::Ok: return "ok";
-    case Answer::Cancel: return "cancel";
+    case Answer::kYes: return "yes";
+    case Answer::kNo: return "no";
+    case Answer::kOk: return "ok";
+    case Answer::kCancel: return "cancel";
   }
   return "?";
 }

@@ -30,19 +30,19 @@ class ScenarioError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class StepKind { On, Set, Click, Close, Box, AtPercent, Snapshot };
+enum class StepKind { kOn, kSet, kClick, kClose, kBox, kAtPercent, kSnapshot };
 
 // The buttons of a message box that a box step can press.
-enum class Answer { Yes, No, Ok, Cancel };
+enum class Answer { kYes, kNo, kOk, kCancel };
 
 struct Step {
-  StepKind kind = StepKind::On;
-  int line = 0;         // line number in the scenario file, from 1
-  std::string source;   // the line as written, without surrounding blanks
-  std::string text;     // caption (on), text (set), start of the box text (box), name (snapshot)
-  int id = 0;           // control (set, click)
-  Answer answer = Answer::Ok;  // box
-  int percent = 0;      // at percent
+  StepKind kind = StepKind::kOn;
+  int line = 0;        // line number in the scenario file, from 1
+  std::string source;  // the line as written, without surrounding blanks
+  std::string text;    // caption (on), text (set), start of the box text (box), name (snapshot)
+  int id = 0;          // control (set, click)
+  Answer answer = Answer::kOk;  // box
+  int percent = 0;              // at percent
 };
 
 struct Scenario {

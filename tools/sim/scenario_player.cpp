@@ -42,16 +42,16 @@ bool ScenarioPlayer::Act(const sim::Screen& screen, sim::Input& input) {
   while (!Finished()) {
     const Step& step = script_.steps[next_];
     const Outcome outcome = TryStep(step, screen, input);
-    if (outcome == Outcome::Waiting) {
+    if (outcome == Outcome::kWaiting) {
       if (++turnsWaited_ > turnBound_) {
         Fail("not met within " + std::to_string(turnBound_) + " idle turns", screen);
       }
       return false;
     }
-    Done(step, step.kind == StepKind::Snapshot
+    Done(step, step.kind == StepKind::kSnapshot
                    ? "(noted only: the simulation takes no pictures)"
                    : "after " + std::to_string(turnsWaited_) + " idle turns");
-    if (outcome == Outcome::Acted) return true;  // let the program answer first
+    if (outcome == Outcome::kActed) return true;  // let the program answer first
   }
   return false;
 }
@@ -67,48 +67,47 @@ void ScenarioPlayer::Stuck(const sim::Screen& screen, const std::string& waiting
 void ScenarioPlayer::RequireFinished(int exitCode) const {
   if (Finished()) return;
   throw ScenarioFailure(script_.name + ": " + DescribeStep(script_.steps[next_]) +
-                        ": not met: the program ended with exit code " +
-                        std::to_string(exitCode));
+                        ": not met: the program ended with exit code " + std::to_string(exitCode));
 }
 
 ScenarioPlayer::Outcome ScenarioPlayer::TryStep(const Step& step, const sim::Screen& screen,
                                                 sim::Input& input) {
   const sim::WindowView* top = screen.Top();
   switch (step.kind) {
-    case StepKind::On:
-      if (!top || top->caption != step.text) return Outcome::Waiting;
+    case StepKind::kOn:
+      if (!top || top->caption != step.text) return Outcome::kWaiting;
       current_ = top->window;
-      return Outcome::Met;
-    case StepKind::Set:
-      if (!CurrentOnTop(screen)) return Outcome::Waiting;
+      return Outcome::kMet;
+    case StepKind::kSet:
+      if (!CurrentOnTop(screen)) return Outcome::kWaiting;
       if (!input.Type(current_, step.id, step.text)) Fail("there is no edit control", screen);
-      return Outcome::Acted;
-    case StepKind::Click:
-      if (!CurrentOnTop(screen)) return Outcome::Waiting;
+      return Outcome::kActed;
+    case StepKind::kClick:
+      if (!CurrentOnTop(screen)) return Outcome::kWaiting;
       if (!input.Click(current_, step.id)) Fail("there is no enabled button", screen);
-      return Outcome::Acted;
-    case StepKind::Close:
-      if (!CurrentOnTop(screen)) return Outcome::Waiting;
+      return Outcome::kActed;
+    case StepKind::kClose:
+      if (!CurrentOnTop(screen)) return Outcome::kWaiting;
       if (!input.Close(current_)) Fail("the window has no close box", screen);
-      return Outcome::Acted;
-    case StepKind::Box: return AnswerBox(step, screen, input);
-    case StepKind::AtPercent: {
+      return Outcome::kActed;
+    case StepKind::kBox: return AnswerBox(step, screen, input);
+    case StepKind::kAtPercent: {
       const sim::WindowView* page = CurrentOnTop(screen);
-      return page && PercentIn(page->lastText) >= step.percent ? Outcome::Met : Outcome::Waiting;
+      return page && PercentIn(page->lastText) >= step.percent ? Outcome::kMet : Outcome::kWaiting;
     }
-    case StepKind::Snapshot: return Outcome::Met;
+    case StepKind::kSnapshot: return Outcome::kMet;
   }
-  return Outcome::Waiting;
+  return Outcome::kWaiting;
 }
 
 ScenarioPlayer::Outcome ScenarioPlayer::AnswerBox(const Step& step, const sim::Screen& screen,
                                                   sim::Input& input) {
   const sim::WindowView* top = screen.Top();
-  if (!top || !top->messageBox || !StartsWith(top->message, step.text)) return Outcome::Waiting;
+  if (!top || !top->messageBox || !StartsWith(top->message, step.text)) return Outcome::kWaiting;
   if (!input.Click(top->window, AnswerButton(step.answer))) {
     Fail(std::string("the box has no ") + AnswerName(step.answer) + " button", screen);
   }
-  return Outcome::Acted;
+  return Outcome::kActed;
 }
 
 // The window of the last `on` step, when it is the one that input goes to.

@@ -42,7 +42,7 @@ class ScenarioPlayer : public sim::Operator {
   void RequireFinished(int exitCode) const;
 
  private:
-  enum class Outcome { Waiting, Met, Acted };
+  enum class Outcome { kWaiting, kMet, kActed };
 
   Outcome TryStep(const Step& step, const sim::Screen& screen, sim::Input& input);
   Outcome AnswerBox(const Step& step, const sim::Screen& screen, sim::Input& input);
@@ -53,8 +53,8 @@ class ScenarioPlayer : public sim::Operator {
   Scenario script_;
   std::ostream* transcript_;
   int turnBound_;
-  std::size_t next_ = 0;     // the step being waited for
-  int turnsWaited_ = 0;      // idle turns spent on it
+  std::size_t next_ = 0;            // the step being waited for
+  int turnsWaited_ = 0;             // idle turns spent on it
   winapi::HWND current_ = nullptr;  // the window of the last `on` step
 };
 

@@ -122,7 +122,8 @@ class OperatorInstalled {
 
 // A machine with the options' drives, screen, program path and registry.
 void PrepareMachine(const SetupRunOptions& options, sim::Machine& machine) {
-  for (const DriveMapping& drive : options.drives) machine.files.MapDrive(drive.letter, drive.hostFolder);
+  for (const DriveMapping& drive : options.drives)
+    machine.files.MapDrive(drive.letter, drive.hostFolder);
   machine.desktop.SetScreenSize(options.screenWidth, options.screenHeight);
   machine.settings.moduleFileName = options.setupPath;
   if (!options.registryPath.empty() && std::filesystem::exists(options.registryPath))
@@ -137,7 +138,8 @@ int RunFromOptions(const SetupRunOptions& options, std::ostream& err) {
   std::ofstream file;
   if (!options.transcriptPath.empty()) {
     file.open(options.transcriptPath, std::ios::trunc);
-    if (!file) throw scenario::ScenarioError(options.transcriptPath + ": cannot write the transcript");
+    if (!file)
+      throw scenario::ScenarioError(options.transcriptPath + ": cannot write the transcript");
   }
   std::ostringstream discarded;
   std::ostream& transcript = file.is_open() ? static_cast<std::ostream&>(file) : discarded;
@@ -147,8 +149,8 @@ int RunFromOptions(const SetupRunOptions& options, std::ostream& err) {
     if (!options.registryPath.empty()) machine.registry.SaveFile(options.registryPath);
   };
   try {
-    const int exitCode = RunSetupInMachine(machine, std::move(script), profile, transcript, err,
-                                           options.turnBound);
+    const int exitCode =
+        RunSetupInMachine(machine, std::move(script), profile, transcript, err, options.turnBound);
     saveRegistry();
     return exitCode;
   } catch (const scenario::ScenarioFailure&) {
@@ -166,7 +168,8 @@ void ApplyFaults(const SetupRunOptions& options, sim::Machine& machine) {
       machine.files.Drive(limit.letter).freeBytes = limit.bytes;
       continue;
     }
-    for (const DriveMapping& drive : options.drives) machine.files.Drive(drive.letter).freeBytes = limit.bytes;
+    for (const DriveMapping& drive : options.drives)
+      machine.files.Drive(drive.letter).freeBytes = limit.bytes;
   }
   for (const std::string& key : options.deniedKeys)
     machine.registry.RestrictAccess(key, winapi::KEY_READ, true);

@@ -41,8 +41,7 @@ void ParseScreen(const std::string& text, int most, int& width, int& height) {
   width = x == std::string::npos ? -1 : PositiveNumber(text.substr(0, x), most);
   height = x == std::string::npos ? -1 : PositiveNumber(text.substr(x + 1), most);
   if (width < 1 || height < 1) {
-    throw UsageError("--screen wants WIDTHxHEIGHT in pixels, such as 1024x768, not '" + text +
-                     "'");
+    throw UsageError("--screen wants WIDTHxHEIGHT in pixels, such as 1024x768, not '" + text + "'");
   }
 }
 
@@ -75,27 +74,37 @@ struct FaultKind {
   const char* name;
   const char* operation;
 };
-constexpr FaultKind kFaultKinds[] = {
-    {"create", "CreateFileA"},        {"read", "ReadFile"},
-    {"write", "WriteFile"},           {"seek", "SetFilePointer"},
-    {"cut", "SetEndOfFile"},          {"size", "GetFileSize"},
-    {"close", "CloseHandle"},         {"delete", "DeleteFileA"},
-    {"find", "FindFirstFileA"},       {"mkdir", "CreateDirectoryA"},
-    {"rmdir", "RemoveDirectoryA"},    {"chdir", "SetCurrentDirectoryA"},
-    {"getattr", "GetFileAttributesA"}, {"setattr", "SetFileAttributesA"},
-    {"regcreate", "RegCreateKeyExA"}, {"regopen", "RegOpenKeyExA"},
-    {"regquery", "RegQueryValueExA"}, {"regset", "RegSetValueExA"},
-    {"regclose", "RegCloseKey"}};
+constexpr FaultKind kFaultKinds[] = {{"create", "CreateFileA"},
+                                     {"read", "ReadFile"},
+                                     {"write", "WriteFile"},
+                                     {"seek", "SetFilePointer"},
+                                     {"cut", "SetEndOfFile"},
+                                     {"size", "GetFileSize"},
+                                     {"close", "CloseHandle"},
+                                     {"delete", "DeleteFileA"},
+                                     {"find", "FindFirstFileA"},
+                                     {"mkdir", "CreateDirectoryA"},
+                                     {"rmdir", "RemoveDirectoryA"},
+                                     {"chdir", "SetCurrentDirectoryA"},
+                                     {"getattr", "GetFileAttributesA"},
+                                     {"setattr", "SetFileAttributesA"},
+                                     {"regcreate", "RegCreateKeyExA"},
+                                     {"regopen", "RegOpenKeyExA"},
+                                     {"regquery", "RegQueryValueExA"},
+                                     {"regset", "RegSetValueExA"},
+                                     {"regclose", "RegCloseKey"}};
 
 std::string FaultKindNames() {
   std::string names;
-  for (const FaultKind& kind : kFaultKinds) names += (names.empty() ? "" : ", ") + std::string(kind.name);
+  for (const FaultKind& kind : kFaultKinds)
+    names += (names.empty() ? "" : ", ") + std::string(kind.name);
   return names;
 }
 
 // A decimal number of up to `digits` digits, or -1.
 std::int64_t Decimal(const std::string& text, std::size_t digits) {
-  if (text.empty() || text.size() > digits || text.find_first_not_of("0123456789") != std::string::npos)
+  if (text.empty() || text.size() > digits ||
+      text.find_first_not_of("0123456789") != std::string::npos)
     return -1;
   return std::stoll(text);
 }
@@ -141,23 +150,32 @@ FreeSpaceLimit ParseFreeSpace(const std::string& text, const std::vector<DriveMa
   }
   const std::int64_t value = Decimal(bytes, 15);
   if (value < 0)
-    throw UsageError("--full-disk-after wants the bytes the drives still take, such as 100000 "
-                     "(or C=100000 for drive C alone), not '" + text + "'");
+    throw UsageError(
+        "--full-disk-after wants the bytes the drives still take, such as 100000 "
+        "(or C=100000 for drive C alone), not '" +
+        text + "'");
   limit.bytes = static_cast<std::uint64_t>(value);
   return limit;
 }
 
 // A key path that starts with one of the roots, such as HKEY_CURRENT_USER\Software\X.
 std::string ParseDeniedKey(const std::string& text) {
-  static const char* const kRoots[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER",
-                                       "HKEY_LOCAL_MACHINE", "HKEY_USERS", "HKCR", "HKCU",
-                                       "HKLM", "HKU"};
+  static const char* const kRoots[] = {"HKEY_CLASSES_ROOT",
+                                       "HKEY_CURRENT_USER",
+                                       "HKEY_LOCAL_MACHINE",
+                                       "HKEY_USERS",
+                                       "HKCR",
+                                       "HKCU",
+                                       "HKLM",
+                                       "HKU"};
   const std::string root = text.substr(0, text.find('\\'));
   for (const char* name : kRoots)
     if (root == name) return text;
-  throw UsageError("--deny-key wants a key path that starts with HKEY_CLASSES_ROOT, "
-                   "HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE or HKEY_USERS, such as "
-                   "HKEY_CURRENT_USER\\Software\\Quillatern, not '" + text + "'");
+  throw UsageError(
+      "--deny-key wants a key path that starts with HKEY_CLASSES_ROOT, "
+      "HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE or HKEY_USERS, such as "
+      "HKEY_CURRENT_USER\\Software\\Quillatern, not '" +
+      text + "'");
 }
 
 // The largest screen side and turn bound that each program takes.
@@ -195,9 +213,9 @@ const char* SimUsage() {
 
 SetupRunOptions ParseSetupRunOptions(int argc, const char* const* argv) {
   const cli::Reading reading =
-      ReadPairs(argc, argv, {"--setup", "--drive", "--registry", "--scenario", "--profile",
-                             "--screen", "--transcript", "--turns", "--fail",
-                             "--full-disk-after", "--deny-key"});
+      ReadPairs(argc, argv,
+                {"--setup", "--drive", "--registry", "--scenario", "--profile", "--screen",
+                 "--transcript", "--turns", "--fail", "--full-disk-after", "--deny-key"});
   SetupRunOptions options;
   if (reading.Count("--help") > 0) {
     options.help = true;
@@ -212,7 +230,8 @@ SetupRunOptions ParseSetupRunOptions(int argc, const char* const* argv) {
   options.profilePath = Last(reading, "--profile");
   options.transcriptPath = Last(reading, "--transcript");
   ApplyScreenAndTurns(reading, kMostOfSetupSim, options);
-  for (const std::string& fault : reading.Values("--fail")) options.failures.push_back(ParseFault(fault));
+  for (const std::string& fault : reading.Values("--fail"))
+    options.failures.push_back(ParseFault(fault));
   for (const std::string& limit : reading.Values("--full-disk-after"))
     options.freeSpace.push_back(ParseFreeSpace(limit, options.drives));
   for (const std::string& key : reading.Values("--deny-key"))

@@ -55,9 +55,9 @@ struct SetupRunOptions {
   std::string transcriptPath;  // empty: no transcript
   int turnBound = scenario::ScenarioPlayer::kDefaultTurnBound;
   // The faults the simulated Windows injects into the run, after the registry file is loaded.
-  std::vector<sim::FailureRule> failures;     // --fail: the N-th call of one kind fails once
-  std::vector<FreeSpaceLimit> freeSpace;      // --full-disk-after
-  std::vector<std::string> deniedKeys;        // --deny-key: read-only, with every subkey
+  std::vector<sim::FailureRule> failures;  // --fail: the N-th call of one kind fails once
+  std::vector<FreeSpaceLimit> freeSpace;   // --full-disk-after
+  std::vector<std::string> deniedKeys;     // --deny-key: read-only, with every subkey
 };
 
 // sim-demo's arguments after the program's name. Throws UsageError.

@@ -59,11 +59,11 @@ void CheckStream(const std::uint8_t* data, std::size_t size) {
 
 void CheckRoundTrip(const std::uint8_t* data, std::size_t size, lzh::EncodeLevel level) {
   std::vector<std::uint8_t> stream;
-  lzh::LzhEncodeAll(data, size,
-                    [&](const std::uint8_t* p, std::size_t n) { stream.insert(stream.end(), p, p + n); },
-                    level);
-  const std::vector<int> calls = Decode(stream.data(), stream.size(), static_cast<std::int32_t>(size),
-                                        lzh::DecoderForm::kFast);
+  lzh::LzhEncodeAll(
+      data, size,
+      [&](const std::uint8_t* p, std::size_t n) { stream.insert(stream.end(), p, p + n); }, level);
+  const std::vector<int> calls = Decode(stream.data(), stream.size(),
+                                        static_cast<std::int32_t>(size), lzh::DecoderForm::kFast);
   std::size_t at = 0;
   for (int c : calls) {
     if (c < 0) continue;
@@ -78,7 +78,8 @@ void CheckRoundTrip(const std::uint8_t* data, std::size_t size, lzh::EncodeLevel
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   if (data[0] & 1) {
-    CheckRoundTrip(data + 1, size - 1, data[0] & 2 ? lzh::EncodeLevel::kBest : lzh::EncodeLevel::kDefault);
+    CheckRoundTrip(data + 1, size - 1,
+                   data[0] & 2 ? lzh::EncodeLevel::kBest : lzh::EncodeLevel::kDefault);
   } else {
     CheckStream(data + 1, size - 1);
   }

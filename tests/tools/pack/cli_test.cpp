@@ -99,8 +99,9 @@ TEST_F(SetupPackProgram, ExistingOutputsNeedForce) {
     std::string message;
   };
   const Case cases[] = {
-      {PackArguments(options), "already holds Morvelane.001, SETUP.EXE: remove them or give "
-                               "--force to replace them"},
+      {PackArguments(options),
+       "already holds Morvelane.001, SETUP.EXE: remove them or give "
+       "--force to replace them"},
       {"extract " + setup + " " + Quoted(dir / "x"),
        "already holds Morvelane.Exe, Help/MORVELANE.HLP: remove them or give --force"},
   };
@@ -137,10 +138,10 @@ TEST_F(SetupPackProgram, FailuresGiveOneLineAndOne) {
   ProgramRun verify = SetupPack("verify " + Quoted(dir / "out/SETUP.EXE"));
   EXPECT_EQ(verify.exitCode, 1);
   EXPECT_NE(verify.output.find("setup-pack: error: "), std::string::npos);
-  EXPECT_NE(verify.output.find("Morvelane.001 is " +
-                               std::to_string(std::filesystem::file_size(volume)) +
-                               " bytes long, but the integrity block records"),
-            std::string::npos)
+  EXPECT_NE(
+      verify.output.find("Morvelane.001 is " + std::to_string(std::filesystem::file_size(volume)) +
+                         " bytes long, but the integrity block records"),
+      std::string::npos)
       << verify.output;
 }
 

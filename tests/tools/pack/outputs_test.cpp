@@ -132,10 +132,17 @@ TEST_F(OutputsTest, ExistingOutputsAreReplacedOnlyWithForce) {
     std::string message;
   };
   const Case cases[] = {
-      {"pack, one file", false, {"SETUP.EXE"}, "already holds SETUP.EXE: remove it or give --force"},
-      {"pack, two files", false, {"Morvelane.001", "SETUP.EXE"},
+      {"pack, one file",
+       false,
+       {"SETUP.EXE"},
+       "already holds SETUP.EXE: remove it or give --force"},
+      {"pack, two files",
+       false,
+       {"Morvelane.001", "SETUP.EXE"},
        "already holds Morvelane.001, SETUP.EXE: remove them or give --force to replace them"},
-      {"extract", true, {"Morvelane.Exe", "Help/MORVELANE.HLP"},
+      {"extract",
+       true,
+       {"Morvelane.Exe", "Help/MORVELANE.HLP"},
        "already holds Morvelane.Exe, Help/MORVELANE.HLP: remove them or give --force"},
   };
   for (const Case& c : cases) {
@@ -183,9 +190,11 @@ TEST_F(OutputsTest, AFailedRenameLeavesTheFolderAsItWas) {
       for (std::size_t i = 0; i < finals.size(); ++i) outputs.File(i).Write(kKept.data(), 2);
       fs::create_directory(out / "c");  // the last rename cannot replace a folder
       std::string message = Message([&] { outputs.Commit(); });
-      EXPECT_NE(message.find("cannot put " + (out / "c").string() + " in place: something of "
+      EXPECT_NE(message.find("cannot put " + (out / "c").string() +
+                             " in place: something of "
                              "that name appeared meanwhile; the output folder is left as it was"),
-                std::string::npos) << message;
+                std::string::npos)
+          << message;
       fs::remove(out / "c");
     }
     if (force) {
@@ -212,12 +221,9 @@ TEST(Listing, ShowsControlCharactersEscaped) {
     std::string name, shown;
   };
   const Case cases[] = {
-      {"plain.txt", "plain.txt"},
-      {std::string("bell\x07.txt"), "bell\\x07.txt"},
-      {"esc\x1b[2J", "esc\\x1B[2J"},
-      {std::string("nul\0z", 5), "nul\\x00z"},
-      {"cr\rnl\n", "cr\\x0Dnl\\x0A"},
-      {"del\x7f", "del\\x7F"},
+      {"plain.txt", "plain.txt"},       {std::string("bell\x07.txt"), "bell\\x07.txt"},
+      {"esc\x1b[2J", "esc\\x1B[2J"},    {std::string("nul\0z", 5), "nul\\x00z"},
+      {"cr\rnl\n", "cr\\x0Dnl\\x0A"},   {"del\x7f", "del\\x7F"},
       {"back\\slash", "back\\\\slash"},
   };
   for (const Case& c : cases) EXPECT_EQ(Printable(c.name), c.shown);
@@ -237,8 +243,9 @@ TEST_F(OutputsTest, ListShowsAPlantedControlCharacterEscaped) {
 // setup-pack run as a child process; the exit status as waitpid gives it.
 class Child {
  public:
-  explicit Child(const std::vector<std::string>& arguments, const std::string& output,
-                 const std::function<void()>& setUp = [] {}) {
+  explicit Child(
+      const std::vector<std::string>& arguments, const std::string& output,
+      const std::function<void()>& setUp = [] {}) {
     pid_ = fork();
     if (pid_ == 0) {
       setUp();
@@ -264,8 +271,8 @@ class Child {
 };
 
 std::vector<std::string> PackWords(const PackOptions& options) {
-  std::vector<std::string> words = {"pack", "--setup", options.SetupPath, "--main",
-                                    options.MainPath, "--out", options.OutDir};
+  std::vector<std::string> words = {"pack",           "--setup", options.SetupPath, "--main",
+                                    options.MainPath, "--out",   options.OutDir};
   for (const std::string& file : options.FilePaths) {
     words.push_back("--file");
     words.push_back(file);
@@ -313,8 +320,11 @@ TEST_F(OutputsTest, AFailedWriteSaysWhyAndLeavesNothing) {
   int status = limited.Wait();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
   std::string output = test_support::ReadHostFile(dir / "output.txt");
-  EXPECT_NE(output.find("setup-pack: error: cannot write " + options.OutDir + "/Morvelane.001: "
-                        "File too large"), std::string::npos) << output;
+  EXPECT_NE(output.find("setup-pack: error: cannot write " + options.OutDir +
+                        "/Morvelane.001: "
+                        "File too large"),
+            std::string::npos)
+      << output;
   EXPECT_EQ(Contents(options.OutDir), std::vector<std::string>{});
 
   std::string stream = dir.Write("stream.lzh", SampleData(200000, 3));
@@ -331,13 +341,14 @@ TEST_F(OutputsTest, AFailedWriteSaysWhyAndLeavesNothing) {
   }
   options.OutDir = dir / "packed";
   PackQuietly(options);
-  std::string message = Message([&] {
-    ExtractSetup(dir / "packed/SETUP.EXE", small / "x", ProfileFor(std::nullopt));
-  });
+  std::string message = Message(
+      [&] { ExtractSetup(dir / "packed/SETUP.EXE", small / "x", ProfileFor(std::nullopt)); });
   std::vector<std::string> left = Contents(small);
   umount(small.c_str());
-  EXPECT_NE(message.find("cannot write " + (small / "x/BIG.DAT").string() +
-                         ": No space left on device"), std::string::npos) << message;
+  EXPECT_NE(
+      message.find("cannot write " + (small / "x/BIG.DAT").string() + ": No space left on device"),
+      std::string::npos)
+      << message;
   EXPECT_EQ(left, std::vector<std::string>{});
 }
 

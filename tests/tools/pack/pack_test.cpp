@@ -41,8 +41,8 @@ TEST_P(PackRoundTrip, ExtractGivesBackEveryFile) {
   }
   std::string setup = dir / "out/SETUP.EXE";
   EXPECT_EQ(fs::file_size(setup), PeFile{}.Bytes().size() +
-                                   trailer::IntegrityBlockSize(c.volumeCount) +
-                                   28 * c.files.size() + 5);
+                                      trailer::IntegrityBlockSize(c.volumeCount) +
+                                      28 * c.files.size() + 5);
 
   std::ostringstream listing;
   ListSetup(setup, listing);
@@ -52,7 +52,8 @@ TEST_P(PackRoundTrip, ExtractGivesBackEveryFile) {
   EXPECT_EQ(checked.FileCount, c.files.size());
 
   ExtractSetup(setup, dir / "extracted", profile);
-  EXPECT_EQ(ReadHostBytes(dir / ("extracted/" + profile.MainExeName)), ReadHostBytes(options.MainPath));
+  EXPECT_EQ(ReadHostBytes(dir / ("extracted/" + profile.MainExeName)),
+            ReadHostBytes(options.MainPath));
   for (std::size_t i = 0; i < c.files.size(); ++i) {
     std::string name = c.files[i].first;
     const bool help = PlacementOf(name) == Placement::kHelpFolder;
@@ -75,9 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"only the main program", 2, Files{}, 12345}));
 
 TEST_F(PackTest, TrailerIsThatOfTheSampleProduct) {
-  PackOptions options = Product({{"MORVELANE.HLP", 54003}, {"Uninstal.exe", 179200},
-                                 {"MORVLIB1.DLL", 163840}},
-                                889856);
+  PackOptions options = Product(
+      {{"MORVELANE.HLP", 54003}, {"Uninstal.exe", 179200}, {"MORVLIB1.DLL", 163840}}, 889856);
   PackResult result;
   PackQuietly(options, &result);
   EXPECT_EQ(result.UnpackedSize, 1286899);
@@ -149,31 +149,31 @@ TEST_F(PackTest, RefusesNamesTheSetupCannotInstall) {
     std::string message;
   };
   const Case cases[] = {
-      {{{"ABCDEFGHIJKLMNOP.TXT", 1}}, "\"ABCDEFGHIJKLMNOP.TXT\" is longer than 19 characters"},
-      {{{"Morvelane.exe", 1}}, "\"Morvelane.exe\" is already taken"},
+    {{{"ABCDEFGHIJKLMNOP.TXT", 1}}, "\"ABCDEFGHIJKLMNOP.TXT\" is longer than 19 characters"},
+    {{{"Morvelane.exe", 1}}, "\"Morvelane.exe\" is already taken"},
 #if !defined(_WIN32)
-      // Names that only other systems' files can have.
-      {{{"A:B", 1}}, "\"A:B\" holds a path"},
-      {{{"what?.txt", 1}}, "\"what?.txt\" holds a character Windows refuses"},
-      {{{"dir\\file.txt", 1}}, "\"dir\\file.txt\" holds a path"},
-      {{{"a<b.txt", 1}}, "\"a<b.txt\" holds a character Windows refuses (\"<\")"},
-      {{{"bell\a.txt", 1}},
-       "\"bell\\x07.txt\" holds a character Windows refuses (the control character \\x07)"},
-      {{{"NUL.TXT", 1}}, "\"NUL.TXT\" is a device on Windows"},
-      {{{"lpt1.dll", 1}}, "\"lpt1.dll\" is a device on Windows"},
-      {{{"Con", 1}}, "\"Con\" is a device on Windows"},
-      {{{"Uninstal.exe.", 1}},
-       "\"Uninstal.exe.\" ends in a dot, which Windows drops: it would be the file "
-       "\"Uninstal.exe\""},
-      {{{"README ", 1}}, "\"README \" ends in a space, which Windows drops"},
+    // Names that only other systems' files can have.
+    {{{"A:B", 1}}, "\"A:B\" holds a path"},
+    {{{"what?.txt", 1}}, "\"what?.txt\" holds a character Windows refuses"},
+    {{{"dir\\file.txt", 1}}, "\"dir\\file.txt\" holds a path"},
+    {{{"a<b.txt", 1}}, "\"a<b.txt\" holds a character Windows refuses (\"<\")"},
+    {{{"bell\a.txt", 1}},
+     "\"bell\\x07.txt\" holds a character Windows refuses (the control character \\x07)"},
+    {{{"NUL.TXT", 1}}, "\"NUL.TXT\" is a device on Windows"},
+    {{{"lpt1.dll", 1}}, "\"lpt1.dll\" is a device on Windows"},
+    {{{"Con", 1}}, "\"Con\" is a device on Windows"},
+    {{{"Uninstal.exe.", 1}},
+     "\"Uninstal.exe.\" ends in a dot, which Windows drops: it would be the file "
+     "\"Uninstal.exe\""},
+    {{{"README ", 1}}, "\"README \" ends in a space, which Windows drops"},
 #endif
-      {{{"Morvelane._QL", 1}},
-       "\"Morvelane._QL\" is already taken by the joined archive (the profile's "
-       "JoinedArchiveName \"Morvelane._QL\"), which a stopped run deletes"},
-      {{{"morvelane._ql", 1}},
-       "\"morvelane._ql\" is already taken by the joined archive (the profile's "
-       "JoinedArchiveName \"Morvelane._QL\"), which a stopped run deletes (letter case does "
-       "not count on Windows)"},
+    {{{"Morvelane._QL", 1}},
+     "\"Morvelane._QL\" is already taken by the joined archive (the profile's "
+     "JoinedArchiveName \"Morvelane._QL\"), which a stopped run deletes"},
+    {{{"morvelane._ql", 1}},
+     "\"morvelane._ql\" is already taken by the joined archive (the profile's "
+     "JoinedArchiveName \"Morvelane._QL\"), which a stopped run deletes (letter case does "
+     "not count on Windows)"},
   };
   for (const Case& c : cases) {
     PackOptions options = Product(c.files);
@@ -250,8 +250,8 @@ TEST_F(PackTest, RefusesAnOutputDirectoryThatIsAFile) {
     Pack(options);
     ADD_FAILURE() << "packed into a file";
   } catch (const PackError& error) {
-    EXPECT_NE(std::string(error.what()).find("out.txt is a file: give a folder"),
-              std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find("out.txt is a file: give a folder"), std::string::npos)
+        << error.what();
   }
   EXPECT_EQ(ReadHostBytes(options.OutDir), (std::vector<std::uint8_t>{1, 2, 3}));
 }

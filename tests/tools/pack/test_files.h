@@ -27,17 +27,17 @@ struct PeFile {
       if (file.size() < at + bytes) file.resize(at + bytes, 0);
       for (int i = 0; i < bytes; ++i) file[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
     };
-    put(0, 0x5A4D, 2);          // "MZ"
-    put(0x3C, 0x40, 4);         // where the PE header stands
-    put(0x40, 0x00004550, 4);   // "PE\0\0"
-    put(0x44, 0x14C, 2);        // i386
-    put(0x46, 1, 2);            // one section
+    put(0, 0x5A4D, 2);         // "MZ"
+    put(0x3C, 0x40, 4);        // where the PE header stands
+    put(0x40, 0x00004550, 4);  // "PE\0\0"
+    put(0x44, 0x14C, 2);       // i386
+    put(0x46, 1, 2);           // one section
     put(0x4C, symbolTable, 4);
     put(0x50, symbolCount, 4);
-    put(0x54, 0xE0, 2);         // optional header size
-    put(0x58, 0x10B, 2);        // PE32
-    put(0x58 + 60, 0x200, 4);   // SizeOfHeaders
-    put(0x58 + 92, 16, 4);      // data directories
+    put(0x54, 0xE0, 2);        // optional header size
+    put(0x58, 0x10B, 2);       // PE32
+    put(0x58 + 60, 0x200, 4);  // SizeOfHeaders
+    put(0x58 + 92, 16, 4);     // data directories
     put(0x58 + 96 + 32, certificates, 4);
     put(0x58 + 96 + 36, certificatesSize, 4);
     put(0x138 + 16, 0x200, 4);  // the section's raw size and position
@@ -54,12 +54,11 @@ struct PeFile {
   }
 };
 
-
 // size bytes of text-like data that compresses somewhat: words from a small vocabulary
 // chosen by a generator seeded with seed.
 inline std::vector<std::uint8_t> SampleData(std::size_t size, std::uint32_t seed) {
   static const char* const kWords[] = {"setup ", "volume ", "Morvelane ", "help ", "file ",
-                                       "\r\n", "0x1F ", "library ", "the ", "of "};
+                                       "\r\n",   "0x1F ",   "library ",   "the ",  "of "};
   std::vector<std::uint8_t> data;
   data.reserve(size);
   std::uint32_t state = seed * 2654435761u + 1;

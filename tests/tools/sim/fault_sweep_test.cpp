@@ -29,21 +29,30 @@ namespace fs = std::filesystem;
 const struct {
   const char* kind;
   const char* operation;
-} kKinds[] = {{"create", "CreateFileA"},       {"read", "ReadFile"},
-              {"write", "WriteFile"},          {"seek", "SetFilePointer"},
-              {"cut", "SetEndOfFile"},         {"size", "GetFileSize"},
-              {"close", "CloseHandle"},        {"delete", "DeleteFileA"},
-              {"find", "FindFirstFileA"},      {"mkdir", "CreateDirectoryA"},
-              {"rmdir", "RemoveDirectoryA"},   {"chdir", "SetCurrentDirectoryA"},
-              {"getattr", "GetFileAttributesA"}, {"setattr", "SetFileAttributesA"},
-              {"regcreate", "RegCreateKeyExA"}, {"regopen", "RegOpenKeyExA"},
-              {"regquery", "RegQueryValueExA"}, {"regset", "RegSetValueExA"},
+} kKinds[] = {{"create", "CreateFileA"},
+              {"read", "ReadFile"},
+              {"write", "WriteFile"},
+              {"seek", "SetFilePointer"},
+              {"cut", "SetEndOfFile"},
+              {"size", "GetFileSize"},
+              {"close", "CloseHandle"},
+              {"delete", "DeleteFileA"},
+              {"find", "FindFirstFileA"},
+              {"mkdir", "CreateDirectoryA"},
+              {"rmdir", "RemoveDirectoryA"},
+              {"chdir", "SetCurrentDirectoryA"},
+              {"getattr", "GetFileAttributesA"},
+              {"setattr", "SetFileAttributesA"},
+              {"regcreate", "RegCreateKeyExA"},
+              {"regopen", "RegOpenKeyExA"},
+              {"regquery", "RegQueryValueExA"},
+              {"regset", "RegSetValueExA"},
               {"regclose", "RegCloseKey"}};
 
 const std::string kDestination = "C:\\PROGRAM FILES\\MORVELANE";
 
-// A user who takes whatever comes: accepts both pages (again when the page stays), answers OK where a box has it and No elsewhere (the final question), and notes
-// each box's text.
+// A user who takes whatever comes: accepts both pages (again when the page stays), answers OK where
+// a box has it and No elsewhere (the final question), and notes each box's text.
 class AnyEndingUser final : public sim::Operator {
  public:
   bool Act(const sim::Screen& screen, sim::Input& input) override {
@@ -83,7 +92,8 @@ class World : public SetupRunTest {
 std::map<std::string, std::string> Files(const fs::path& folder) {
   std::map<std::string, std::string> files;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-    if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = ReadHostFile(entry.path());
+    if (entry.is_regular_file())
+      files[fs::relative(entry.path(), folder).string()] = ReadHostFile(entry.path());
   return files;
 }
 
@@ -103,7 +113,8 @@ struct Sweep {
 
 // Runs the sample product's install with the fault options and checks the ending; `calls`
 // gets the calls of each kind.
-Ending RunWithFaults(const std::vector<std::string>& faults, std::map<std::string, int>* calls = nullptr) {
+Ending RunWithFaults(const std::vector<std::string>& faults,
+                     std::map<std::string, int>* calls = nullptr) {
   World world;
   const fs::path c = world.hostRoot / "c";
   fs::create_directories(c / "Program Files" / "OTHER");
@@ -112,8 +123,9 @@ Ending RunWithFaults(const std::vector<std::string>& faults, std::map<std::strin
   std::ofstream(c / "AUTOEXEC.BAT") << "@ECHO OFF";
   const std::map<std::string, std::string> before = Files(c);
 
-  std::vector<std::string> args = {"--setup", "D:\\SETUP.EXE", "--drive", "C=" + c.string(),
-                                   "--drive", "D=" + (world.hostRoot / "d").string(),
+  std::vector<std::string> args = {"--setup",    "D:\\SETUP.EXE",
+                                   "--drive",    "C=" + c.string(),
+                                   "--drive",    "D=" + (world.hostRoot / "d").string(),
                                    "--scenario", "unused.scn"};
   args.insert(args.end(), faults.begin(), faults.end());
   std::vector<const char*> argv;
@@ -143,7 +155,8 @@ Ending RunWithFaults(const std::vector<std::string>& faults, std::map<std::strin
     EXPECT_TRUE(before.count(path) > 0 || inside) << what << ": " << path << " written";
   }
   if (calls != nullptr) {
-    for (const auto& kind : kKinds) (*calls)[kind.kind] = world.machine.failures.Calls(kind.operation);
+    for (const auto& kind : kKinds)
+      (*calls)[kind.kind] = world.machine.failures.Calls(kind.operation);
   }
 
   const auto boxed = [&](const std::string& text) {
@@ -173,7 +186,8 @@ Ending RunWithFaults(const std::vector<std::string>& faults, std::map<std::strin
 
 void Print(const std::string& title, const Sweep& sweep) {
   std::cout << title << ": " << sweep.runs << " runs";
-  for (const auto& [ending, count] : sweep.endings) std::cout << ", " << count << " " << kEndingNames[static_cast<int>(ending)];
+  for (const auto& [ending, count] : sweep.endings)
+    std::cout << ", " << count << " " << kEndingNames[static_cast<int>(ending)];
   std::cout << "\n";
 }
 

@@ -27,34 +27,35 @@ TEST(ScenarioParse, ReadsEveryStepWithItsLineAndSource) {
   ASSERT_EQ(s.steps.size(), 7u);
   EXPECT_EQ(s.name, "demo.scn");
 
-  EXPECT_EQ(s.steps[0].kind, StepKind::On);
+  EXPECT_EQ(s.steps[0].kind, StepKind::kOn);
   EXPECT_EQ(s.steps[0].text, "Destination Directory");
   EXPECT_EQ(s.steps[0].line, 2);
 
-  EXPECT_EQ(s.steps[1].kind, StepKind::Set);
+  EXPECT_EQ(s.steps[1].kind, StepKind::kSet);
   EXPECT_EQ(s.steps[1].id, 104);
   EXPECT_EQ(s.steps[1].text, "C:\\GAMES\\MORV");  // backslashes are plain
   EXPECT_EQ(s.steps[1].line, 4);
   EXPECT_EQ(s.steps[1].source, "set 104 \"C:\\GAMES\\MORV\"");
 
-  EXPECT_EQ(s.steps[2].kind, StepKind::Click);
+  EXPECT_EQ(s.steps[2].kind, StepKind::kClick);
   EXPECT_EQ(s.steps[2].id, 1);
-  EXPECT_EQ(s.steps[3].kind, StepKind::Close);
-  EXPECT_EQ(s.steps[4].kind, StepKind::Box);
+  EXPECT_EQ(s.steps[3].kind, StepKind::kClose);
+  EXPECT_EQ(s.steps[4].kind, StepKind::kBox);
   EXPECT_EQ(s.steps[4].text, "Do you really");
-  EXPECT_EQ(s.steps[4].answer, Answer::No);
-  EXPECT_EQ(s.steps[5].kind, StepKind::AtPercent);
+  EXPECT_EQ(s.steps[4].answer, Answer::kNo);
+  EXPECT_EQ(s.steps[5].kind, StepKind::kAtPercent);
   EXPECT_EQ(s.steps[5].percent, 42);
-  EXPECT_EQ(s.steps[6].kind, StepKind::Snapshot);
+  EXPECT_EQ(s.steps[6].kind, StepKind::kSnapshot);
   EXPECT_EQ(s.steps[6].text, "main page");
   EXPECT_EQ(scenario::DescribeStep(s.steps[4]), "line 7: box \"Do you really\" no");
 }
 
 TEST(ScenarioParse, TextsKeepBlanksAndTurnCrLfIntoLineBreaks) {
-  const auto s = ParseScenario("box \"Morvelane has been successfully installed.\\r\\n\\r\\nDo\" yes\n"
-                               "set 102 \"\"\r\n"
-                               "set 102 \"a\\nb\"\n",
-                               "t");
+  const auto s = ParseScenario(
+      "box \"Morvelane has been successfully installed.\\r\\n\\r\\nDo\" yes\n"
+      "set 102 \"\"\r\n"
+      "set 102 \"a\\nb\"\n",
+      "t");
   ASSERT_EQ(s.steps.size(), 3u);
   EXPECT_EQ(s.steps[0].text, "Morvelane has been successfully installed.\r\n\r\nDo");
   EXPECT_EQ(s.steps[1].text, "");
@@ -64,9 +65,14 @@ TEST(ScenarioParse, TextsKeepBlanksAndTurnCrLfIntoLineBreaks) {
 }
 
 TEST(ScenarioParse, AnswersMapToTheirButtons) {
-  const struct { const char* word; Answer answer; int button; } cases[] = {
-      {"yes", Answer::Yes, 6}, {"no", Answer::No, 7}, {"ok", Answer::Ok, 1},
-      {"cancel", Answer::Cancel, 2}};
+  const struct {
+    const char* word;
+    Answer answer;
+    int button;
+  } cases[] = {{"yes", Answer::kYes, 6},
+               {"no", Answer::kNo, 7},
+               {"ok", Answer::kOk, 1},
+               {"cancel", Answer::kCancel, 2}};
   for (const auto& c : cases) {
     const auto s = ParseScenario(std::string("box \"x\" ") + c.word, "t");
     EXPECT_EQ(s.steps.at(0).answer, c.answer) << c.word;
@@ -76,15 +82,20 @@ TEST(ScenarioParse, AnswersMapToTheirButtons) {
 }
 
 TEST(ScenarioParse, BadLinesNameTheFileTheLineAndTheFault) {
-  const struct { const char* text; const char* message; } cases[] = {
-      {"on \"A\"\npress 1\n", "s.scn:2: unknown step 'press' (steps: on, set, click, close, box, "
-                              "at percent, snapshot)"},
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"on \"A\"\npress 1\n",
+       "s.scn:2: unknown step 'press' (steps: on, set, click, close, box, "
+       "at percent, snapshot)"},
       {"on Main\n", "s.scn:1: the caption must stand in double quotes, not 'Main'"},
       {"on \"Main\n", "s.scn:1: the text has no closing '\"'"},
       {"on\n", "s.scn:1: write it as: on \"CAPTION\""},
       {"on \"A\" \"B\"\n", "s.scn:1: write it as: on \"CAPTION\""},
       {"\n\nset x \"T\"\n", "s.scn:3: the control id must be a number from 0 to 65535, not 'x'"},
-      {"set 65536 \"T\"\n", "s.scn:1: the control id must be a number from 0 to 65535, not '65536'"},
+      {"set 65536 \"T\"\n",
+       "s.scn:1: the control id must be a number from 0 to 65535, not '65536'"},
       {"set 104\n", "s.scn:1: write it as: set ID \"TEXT\""},
       {"set 104 T\n", "s.scn:1: the text must stand in double quotes, not 'T'"},
       {"click -1\n", "s.scn:1: the button id must be a number from 0 to 65535, not '-1'"},

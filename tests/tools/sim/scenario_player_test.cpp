@@ -32,11 +32,10 @@ class PlayerTest : public ::testing::Test {
 
   // Plays the scenario against the program in the current machine; the program's result.
   int Play(const std::string& text, INT_PTR (*program)(), int turnBound = 500) {
-    player_ = std::make_unique<ScenarioPlayer>(ParseScenario(text, "t.scn"), &transcript_,
-                                               turnBound);
-    sim::CurrentMachine().desktop.SetOperator(player_.get());
+    player = std::make_unique<ScenarioPlayer>(ParseScenario(text, "t.scn"), &transcript, turnBound);
+    sim::CurrentMachine().desktop.SetOperator(player.get());
     const int result = static_cast<int>(program());
-    player_->RequireFinished(result);
+    player->RequireFinished(result);
     return result;
   }
 
@@ -51,10 +50,10 @@ class PlayerTest : public ::testing::Test {
     return {};
   }
 
-  sim::Machine machine_;
-  sim::MachineScope scope_{machine_};
-  std::unique_ptr<ScenarioPlayer> player_;
-  std::ostringstream transcript_;
+  sim::Machine machine;
+  sim::MachineScope scope{machine};
+  std::unique_ptr<ScenarioPlayer> player;
+  std::ostringstream transcript;
 };
 
 INT_PTR Demo() { return RunDemo(); }
@@ -96,11 +95,11 @@ TEST_F(PlayerTest, AnswersTheCancelQuestionThenAcceptsATypedDestination) {
                  "click 1\n",
                  Demo),
             1);
-  EXPECT_TRUE(player_->Finished());
+  EXPECT_TRUE(player->Finished());
   EXPECT_EQ(SetupState.InstallDir, "D:\\GAMES\\MORV");  // the edit control is ES_UPPERCASE
-  EXPECT_NE(transcript_.str().find("line 4: box \"Do you really want to terminate\" no: done"),
+  EXPECT_NE(transcript.str().find("line 4: box \"Do you really want to terminate\" no: done"),
             std::string::npos)
-      << transcript_.str();
+      << transcript.str();
 }
 
 TEST_F(PlayerTest, YesToTheCancelQuestionEndsThePage) {
@@ -125,20 +124,26 @@ TEST_F(PlayerTest, AtPercentAHundredLetsTheWorkFinish) {
 }
 
 TEST_F(PlayerTest, UnmetStepsNameTheStepAndTheScreen) {
-  const struct { const char* text; const char* expected[3]; } cases[] = {
+  const struct {
+    const char* text;
+    const char* expected[3];
+  } cases[] = {
       {"on \"Program Group\"\n",
        {"t.scn: line 1: on \"Program Group\": not met, and the program waits for",
-        "on the screen: ", "\"Destination Directory\" (#32770) 104=\"C:\\PROGRAM FILES\\MORVELANE\""}},
+        "on the screen: ",
+        "\"Destination Directory\" (#32770) 104=\"C:\\PROGRAM FILES\\MORVELANE\""}},
       {"on \"Destination Directory\"\nclick 2\nbox \"Morvelane has\" ok\n",
        {"t.scn: line 3: box \"Morvelane has\" ok: not met",
-        "\"Exit Morvelane\" (message box) text \"Do you really want to terminate the Setup program?\"",
+        "\"Exit Morvelane\" (message box) text \"Do you really want to terminate the Setup "
+        "program?\"",
         "\"Destination Directory\""}},
       {"on \"Destination Directory\"\nclick 2\nbox \"Do you really\" ok\n",
        {"t.scn: line 3: box \"Do you really\" ok: the box has no ok button", "Exit Morvelane", ""}},
       {"on \"Destination Directory\"\nset 1 \"x\"\n",
        {"t.scn: line 2: set 1 \"x\": there is no edit control", "Destination Directory", ""}},
       {"on \"Destination Directory\"\nclick 1\non \"Program Group\"\n",
-       {"t.scn: line 3: on \"Program Group\": not met: the program ended with exit code 1", "", ""}},
+       {"t.scn: line 3: on \"Program Group\": not met: the program ended with exit code 1", "",
+        ""}},
       {"on \"Destination Directory\"\n",
        {"t.scn: every step is done, but the program waits for", "Destination Directory", ""}},
   };
@@ -164,14 +169,20 @@ TEST_F(PlayerTest, AStepThatWaitsTooLongFailsAfterItsBound) {
 }
 
 TEST(SimDemo, CommandLineErrorsAreExplained) {
-  const struct { std::vector<const char*> args; int code; const char* message; } cases[] = {
+  const struct {
+    std::vector<const char*> args;
+    int code;
+    const char* message;
+  } cases[] = {
       {{}, 2, "sim-demo: --scenario FILE is missing"},
       {{"--scenario"}, 2, "sim-demo: --scenario wants a value"},
-      {{"--scenario", "a", "--screen", "800"}, 2,
+      {{"--scenario", "a", "--screen", "800"},
+       2,
        "sim-demo: --screen wants WIDTHxHEIGHT in pixels, such as 1024x768, not '800'"},
       {{"--scenario", "a", "--turns", "0"}, 2, "sim-demo: --turns wants a number from 1 to 100000"},
       {{"--frobnicate"}, 2, "sim-demo: unknown argument '--frobnicate'"},
-      {{"--scenario", "/nonexistent/a.scn"}, 2,
+      {{"--scenario", "/nonexistent/a.scn"},
+       2,
        "sim-demo: /nonexistent/a.scn: cannot read the scenario file"},
       {{"--help"}, 0, ""},
   };

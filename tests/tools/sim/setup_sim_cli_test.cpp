@@ -27,15 +27,18 @@ class SetupSimCliTest : public ::testing::Test {
     std::vector<const char*> argv;
     for (const std::string& arg : args) argv.push_back(arg.c_str());
     std::ostringstream outStream, errStream;
-    const int code = simrun::SetupRunnerMain(static_cast<int>(argv.size()), argv.data(), outStream, errStream);
+    const int code =
+        simrun::SetupRunnerMain(static_cast<int>(argv.size()), argv.data(), outStream, errStream);
     out = outStream.str();
     err = errStream.str();
     return code;
   }
   std::vector<std::string> Typical(const std::string& scenario = "typical.scn") const {
-    return {"--setup", "D:\\SETUP.EXE", "--drive", "C=" + (root / "c").string(),
-            "--drive", "d=" + (root / "d").string(), "--registry", (root / "registry.txt").string(),
-            "--scenario", (ScenarioDir() / scenario).string(),
+    return {"--setup",      "D:\\SETUP.EXE",
+            "--drive",      "C=" + (root / "c").string(),
+            "--drive",      "d=" + (root / "d").string(),
+            "--registry",   (root / "registry.txt").string(),
+            "--scenario",   (ScenarioDir() / scenario).string(),
             "--transcript", (root / "transcript.txt").string()};
   }
 
@@ -53,7 +56,8 @@ TEST_F(SetupSimCliTest, InstallsAndSavesTheRegistryAndTheTranscript) {
   EXPECT_TRUE(ReadHostFile(root / "c" / "KEPT" / "Morvelane.Exe") ==
               ReadHostFile(SampleProductDir() / "Morvelane.Exe"));
   const std::string registry = ReadHostFile(root / "registry.txt");
-  EXPECT_NE(registry.find("\"UnInstallString\"=sz:\"\"C:\\KEPT\\UnInstal.Exe\"\""), std::string::npos)
+  EXPECT_NE(registry.find("\"UnInstallString\"=sz:\"\"C:\\KEPT\\UnInstal.Exe\"\""),
+            std::string::npos)
       << registry;
   EXPECT_NE(registry.find("\"RegDir\"=sz:\"C:\\Kept\""), std::string::npos);
   const std::string transcript = ReadHostFile(root / "transcript.txt");
@@ -71,7 +75,8 @@ TEST_F(SetupSimCliTest, GivesTheSetupProgramsExitCodeAndItsErrorReport) {
 TEST_F(SetupSimCliTest, AnUnmetStepExitsWith99AndNamesIt) {
   EXPECT_EQ(Run(Typical("cancel-destination-no.scn")), 0) << err;  // a sound scenario first
   fs::remove_all(root / "c" / "Program Files" / "MORVELANE");
-  std::ofstream(root / "wrong.scn") << "on \"Destination Directory\"\nclick 1\non \"No Such Page\"\n";
+  std::ofstream(root / "wrong.scn")
+      << "on \"Destination Directory\"\nclick 1\non \"No Such Page\"\n";
   std::vector<std::string> args = Typical();
   args[9] = (root / "wrong.scn").string();
   EXPECT_EQ(Run(args), 99);
@@ -99,7 +104,8 @@ TEST_F(SetupSimCliTest, RefusesAWrongCommandLineWithTheUsage) {
   const std::vector<Case> cases = {
       {{"--drive", "C=" + root.string(), "--scenario", "x.scn"}, "--setup WINPATH is missing"},
       {{"--setup", "D:\\SETUP.EXE", "--scenario", "x.scn"}, "--drive LETTER=DIR is missing"},
-      {{"--setup", "D:\\S.EXE", "--drive", "C=/no/such/folder", "--scenario", "x"}, "is not a folder"},
+      {{"--setup", "D:\\S.EXE", "--drive", "C=/no/such/folder", "--scenario", "x"},
+       "is not a folder"},
       {{"--setup", "D:\\S.EXE", "--drive", "CC", "--scenario", "x"}, "--drive wants LETTER=DIR"},
       {{"--setup", "D:\\S.EXE", "--drive", "C=" + root.string()}, "--scenario FILE is missing"},
       {{"--bogus", "1"}, "unknown argument '--bogus'"},
@@ -124,7 +130,8 @@ TEST_F(SetupSimCliTest, RefusesAWrongCommandLineWithTheUsage) {
   }
   EXPECT_EQ(Run({"--help"}), 0);
   EXPECT_NE(out.find("--drive L=DIR"), std::string::npos);
-  for (const char* option : {"--fail KIND:N[:CODE]", "--full-disk-after [L=]BYTES", "--deny-key KEYPATH"})
+  for (const char* option :
+       {"--fail KIND:N[:CODE]", "--full-disk-after [L=]BYTES", "--deny-key KEYPATH"})
     EXPECT_NE(out.find(option), std::string::npos) << option;
 }
 
