@@ -10,13 +10,13 @@ if [ $# -lt 3 ]; then
   echo "usage: $0 FUZZER WORKDIR SECONDS [SEED_DIR...] [-- LIBFUZZER_OPTION...]" >&2
   exit 2
 fi
-fuzzer=$1
+fuzzer=$(realpath "$1")  # the run works in WORKDIR: paths given relative stay right
 work=$2
 seconds=$3
 shift 3
 seeds=()
 while [ $# -gt 0 ] && [ "$1" != -- ]; do
-  seeds+=("$1")
+  seeds+=("$(realpath "$1")")
   shift
 done
 [ $# -eq 0 ] || shift
