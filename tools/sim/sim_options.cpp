@@ -69,31 +69,6 @@ DriveMapping ParseDrive(const std::string& text) {
   return {static_cast<char>(std::toupper(static_cast<unsigned char>(text[0]))), folder};
 }
 
-// The kinds of --fail and the operations of the simulated Windows they stand for.
-struct FaultKind {
-  const char* name;
-  const char* operation;
-};
-constexpr FaultKind kFaultKinds[] = {{"create", "CreateFileA"},
-                                     {"read", "ReadFile"},
-                                     {"write", "WriteFile"},
-                                     {"seek", "SetFilePointer"},
-                                     {"cut", "SetEndOfFile"},
-                                     {"size", "GetFileSize"},
-                                     {"close", "CloseHandle"},
-                                     {"delete", "DeleteFileA"},
-                                     {"find", "FindFirstFileA"},
-                                     {"mkdir", "CreateDirectoryA"},
-                                     {"rmdir", "RemoveDirectoryA"},
-                                     {"chdir", "SetCurrentDirectoryA"},
-                                     {"getattr", "GetFileAttributesA"},
-                                     {"setattr", "SetFileAttributesA"},
-                                     {"regcreate", "RegCreateKeyExA"},
-                                     {"regopen", "RegOpenKeyExA"},
-                                     {"regquery", "RegQueryValueExA"},
-                                     {"regset", "RegSetValueExA"},
-                                     {"regclose", "RegCloseKey"}};
-
 std::string FaultKindNames() {
   std::string names;
   for (const FaultKind& kind : kFaultKinds)

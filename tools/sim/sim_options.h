@@ -20,6 +20,31 @@
 
 namespace simrun {
 
+// The kinds of --fail and the operations of the simulated Windows they stand for.
+struct FaultKind {
+  const char* name;
+  const char* operation;
+};
+inline constexpr FaultKind kFaultKinds[] = {{"create", "CreateFileA"},
+                                            {"read", "ReadFile"},
+                                            {"write", "WriteFile"},
+                                            {"seek", "SetFilePointer"},
+                                            {"cut", "SetEndOfFile"},
+                                            {"size", "GetFileSize"},
+                                            {"close", "CloseHandle"},
+                                            {"delete", "DeleteFileA"},
+                                            {"find", "FindFirstFileA"},
+                                            {"mkdir", "CreateDirectoryA"},
+                                            {"rmdir", "RemoveDirectoryA"},
+                                            {"chdir", "SetCurrentDirectoryA"},
+                                            {"getattr", "GetFileAttributesA"},
+                                            {"setattr", "SetFileAttributesA"},
+                                            {"regcreate", "RegCreateKeyExA"},
+                                            {"regopen", "RegOpenKeyExA"},
+                                            {"regquery", "RegQueryValueExA"},
+                                            {"regset", "RegSetValueExA"},
+                                            {"regclose", "RegCloseKey"}};
+
 // A wrong command line: what() says what was wrong; the caller adds the usage.
 using cli::UsageError;
 

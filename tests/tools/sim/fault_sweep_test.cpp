@@ -25,29 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The kinds of --fail that the sweep goes through, with the operation each counts.
-const struct {
-  const char* kind;
-  const char* operation;
-} kKinds[] = {{"create", "CreateFileA"},
-              {"read", "ReadFile"},
-              {"write", "WriteFile"},
-              {"seek", "SetFilePointer"},
-              {"cut", "SetEndOfFile"},
-              {"size", "GetFileSize"},
-              {"close", "CloseHandle"},
-              {"delete", "DeleteFileA"},
-              {"find", "FindFirstFileA"},
-              {"mkdir", "CreateDirectoryA"},
-              {"rmdir", "RemoveDirectoryA"},
-              {"chdir", "SetCurrentDirectoryA"},
-              {"getattr", "GetFileAttributesA"},
-              {"setattr", "SetFileAttributesA"},
-              {"regcreate", "RegCreateKeyExA"},
-              {"regopen", "RegOpenKeyExA"},
-              {"regquery", "RegQueryValueExA"},
-              {"regset", "RegSetValueExA"},
-              {"regclose", "RegCloseKey"}};
+// The sweep goes through every kind of --fail, each counted by its operation.
+using simrun::kFaultKinds;
 
 const std::string kDestination = "C:\\PROGRAM FILES\\MORVELANE";
 
@@ -155,8 +134,8 @@ Ending RunWithFaults(const std::vector<std::string>& faults,
     EXPECT_TRUE(before.count(path) > 0 || inside) << what << ": " << path << " written";
   }
   if (calls != nullptr) {
-    for (const auto& kind : kKinds)
-      (*calls)[kind.kind] = world.machine.failures.Calls(kind.operation);
+    for (const auto& kind : kFaultKinds)
+      (*calls)[kind.name] = world.machine.failures.Calls(kind.operation);
   }
 
   const auto boxed = [&](const std::string& text) {
@@ -196,7 +175,7 @@ void Print(const std::string& title, const Sweep& sweep) {
 class FailedCallSweep : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(FailedCallSweep, EveryFailedCallOfACleanRunEndsAsPromised) {
-  const char* kind = kKinds[GetParam()].kind;
+  const char* kind = kFaultKinds[GetParam()].name;
   std::map<std::string, int> calls;
   ASSERT_EQ(RunWithFaults({}, &calls), Ending::kCompleted);
   Sweep sweep;
@@ -209,9 +188,9 @@ TEST_P(FailedCallSweep, EveryFailedCallOfACleanRunEndsAsPromised) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, FailedCallSweep,
-                         testing::Range<std::size_t>(0, std::size(kKinds)),
+                         testing::Range<std::size_t>(0, std::size(kFaultKinds)),
                          [](const testing::TestParamInfo<std::size_t>& info) {
-                           return std::string(kKinds[info.param].kind);
+                           return std::string(kFaultKinds[info.param].name);
                          });
 
 // The sweep reaches the error report: the failures are injected where the program looks.
