@@ -2,14 +2,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "core/profile_file.h"
 #include "payload/manifest_rules.h"
 #include "payload/trailer_format.h"
+#include "pe/image.h"
 #include "tools/pack/container_encoding.h"
 #include "tools/pack/packed_setup.h"
-#include "tools/pack/pe_image.h"
 #include "tools/pack/pending_outputs.h"
+#include "tools/pack/stamp.h"
 
 namespace fs = std::filesystem;
 
@@ -73,25 +75,67 @@ std::vector<ManifestEntry> LayOut(const PackOptions& options, const InstallProfi
   return entries;
 }
 
-// A setup program that already has bytes behind its image carries an earlier trailer.
-void CheckSetupIsFresh(const std::string& setupPath, std::vector<std::string>& warnings) {
-  std::optional<std::uint64_t> imageEnd = PeImageEnd(setupPath);
-  std::uint64_t size = SizeOfInput(setupPath);
+std::string ReadWhole(const std::string& path) {
+  SizeOfInput(path);
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.is_open() || in.bad()) throw PackError("cannot read " + path);
+  return text;
+}
+
+// The setup program as built: a PE image, not signed, with nothing behind its image (bytes
+// there are a trailer from an earlier pack).
+void CheckSetupIsFresh(const std::string& setupPath, const pe::Bytes& setup) {
+  std::optional<std::uint64_t> imageEnd = pe::ImageEnd(setup);
   if (!imageEnd) {
-    warnings.push_back(setupPath +
-                       " is not a PE image: whether it already carries a trailer cannot be told");
-  } else if (size > *imageEnd) {
-    throw PackError(setupPath + " has " + std::to_string(size - *imageEnd) +
+    throw PackError(setupPath +
+                    " is not a PE image, so the product cannot be stamped into it: "
+                    "give the setup.exe that the build made");
+  }
+  if (pe::ReadHeaders(setup).Directory(pe::kCertificateDirectory).size != 0) {
+    throw PackError(setupPath + " is signed, and packing would break its signature: pack the " +
+                    "setup.exe that the build made, and sign after packing");
+  }
+  if (setup.size() > *imageEnd) {
+    throw PackError(setupPath + " has " + std::to_string(setup.size() - *imageEnd) +
                     " bytes behind its program image, a trailer from an earlier pack: "
                     "give the setup.exe that the build made");
   }
+}
+
+// The profile and its text: the one given, else the setup program's own, else the build's.
+InstallProfileRecord EffectiveProfile(const PackOptions& options, const pe::Bytes& setup,
+                                      StampInput& stamp) {
+  try {
+    if (options.ProfilePath) {
+      stamp.profileText = ReadWhole(*options.ProfilePath);
+      stamp.profileSource = *options.ProfilePath;
+      return ParseProfile(stamp.profileText, *options.ProfilePath);
+    }
+    if (std::optional<std::string> carried = CarriedProfileText(setup, options.SetupPath)) {
+      stamp.profileText = *carried;
+      stamp.profileSource = options.SetupPath + " (its PROFILE resource)";
+      return ParseProfile(*carried, stamp.profileSource);
+    }
+  } catch (const ProfileError& error) {
+    throw PackError(error.what());
+  }
+  stamp.profileSource = "the build's profile";
+  return ProfileStartValues();
+}
+
+pe::Bytes ReadSetup(const std::string& path) {
+  std::string bytes = ReadWhole(path);
+  return pe::Bytes(bytes.begin(), bytes.end());
 }
 
 void CheckOutDirHoldsNoInput(const PackOptions& options, const fs::path& outDir) {
   std::vector<std::string> inputs = options.FilePaths;
   inputs.push_back(options.SetupPath);
   inputs.push_back(options.MainPath);
-  if (options.ProfilePath) inputs.push_back(*options.ProfilePath);
+  for (const auto* optional : {&options.ProfilePath, &options.LogoPath, &options.IconPath}) {
+    if (*optional) inputs.push_back(**optional);
+  }
   fs::path out = fs::canonical(outDir);
   for (const std::string& input : inputs) {
     if (fs::canonical(input).parent_path() == out) {
@@ -135,16 +179,9 @@ void CheckStreamFits(std::uint64_t streamSize, int count,
   }
 }
 
-void WriteSetupCopy(const std::string& setupPath, const std::vector<std::uint8_t>& trailerBytes,
+void WriteSetupCopy(const pe::Bytes& stamped, const std::vector<std::uint8_t>& trailerBytes,
                     NewFile& target) {
-  std::ifstream in(setupPath, std::ios::binary);
-  if (!in) throw PackError("cannot read " + setupPath);
-  std::vector<char> block(kCopyBlock);
-  while (in.read(block.data(), kCopyBlock) || in.gcount() > 0) {
-    target.Write(reinterpret_cast<const std::uint8_t*>(block.data()),
-                 static_cast<std::size_t>(in.gcount()));
-  }
-  if (in.bad()) throw PackError("cannot read " + setupPath);
+  target.Write(stamped.data(), stamped.size());
   target.Write(trailerBytes.data(), trailerBytes.size());
 }
 
@@ -182,13 +219,19 @@ InstallProfileRecord ProfileFor(const std::optional<std::string>& path) {
 }
 
 PackResult Pack(const PackOptions& options) {
-  InstallProfileRecord profile = ProfileFor(options.ProfilePath);
+  pe::Bytes setup = ReadSetup(options.SetupPath);
+  CheckSetupIsFresh(options.SetupPath, setup);
+  StampInput stamp;
+  InstallProfileRecord profile = EffectiveProfile(options, setup, stamp);
+  stamp.productName = profile.ProductName;
+  stamp.logoPath = options.LogoPath;
+  stamp.iconPath = options.IconPath;
+  pe::Bytes stamped = StampSetup(setup, options.SetupPath, stamp);
   PackResult result;
   result.Entries = LayOut(options, profile, result.UnpackedSize);
   fs::path outDir(options.OutDir);
   fs::path packedSetup = outDir / fs::path(options.SetupPath).filename();
   std::vector<std::string> volumeNames = VolumePaths(packedSetup.string(), profile);
-  CheckSetupIsFresh(options.SetupPath, result.Warnings);
   if (fs::exists(outDir) && !fs::is_directory(outDir)) {
     throw PackError("the output directory " + options.OutDir + " is a file: give a folder");
   }
@@ -205,7 +248,7 @@ PackResult Pack(const PackOptions& options) {
   CheckStreamFits(streamSize, profile.VolumeCount, options.VolumeSize);
   result.VolumeSizes = VolumeSizesFor(streamSize, profile.VolumeCount);
   SplitStream(outputs, result.VolumeSizes);
-  WriteSetupCopy(options.SetupPath, TrailerWithIntegrity(result, outputs, volumeNames.size()),
+  WriteSetupCopy(stamped, TrailerWithIntegrity(result, outputs, volumeNames.size()),
                  outputs.File(volumeNames.size()));
   outputs.Commit();
 

@@ -1,5 +1,9 @@
 // Packing a product: its main program and the files it carries become the compressed volumes
-// and a copy of the setup program with the manifest trailer appended.
+// and a copy of the setup program, stamped with the product (tools/pack/stamp.h), with the
+// manifest trailer appended.
+//
+// The profile is the one given, or else the one the setup program carries in its PROFILE
+// resource, or else (a setup program that carries none) the build's.
 //
 // The container is the main program followed by each file, in the order given; it is
 // compressed into one LZH stream as it is read, so memory does not grow with the product.
@@ -22,7 +26,9 @@ struct PackOptions {
   std::string SetupPath;
   std::string MainPath;
   std::vector<std::string> FilePaths;
-  std::optional<std::string> ProfilePath;   // the build's profile when absent
+  std::optional<std::string> ProfilePath;   // the setup program's own profile when absent
+  std::optional<std::string> LogoPath;      // a bitmap for the backdrop's logo
+  std::optional<std::string> IconPath;      // an icon file for the program's icon
   std::optional<std::uint64_t> VolumeSize;  // the largest volume allowed, when given
   bool Best = false;                        // the encoder's slower, closer search
   bool Force = false;                       // replace outputs that already exist
@@ -41,9 +47,10 @@ struct PackResult {
 std::vector<std::uint64_t> VolumeSizesFor(std::uint64_t streamSize, int count);
 
 // Packs the product into options.OutDir. Throws PackError, with the one line that says what
-// is wrong, for every input that the setup program could not install and every failure to
-// read or write, and for outputs that exist already unless Force (a link or a folder in an
-// output's place always); nothing new is left in OutDir then.
+// is wrong, for every input that the setup program could not install, a setup program whose
+// resources cannot be stamped (one that is signed, carries a trailer or is no PE image among
+// them), every failure to read or write, and for outputs that exist already unless Force (a
+// link or a folder in an output's place always); nothing new is left in OutDir then.
 PackResult Pack(const PackOptions& options);
 
 // The profile named by path, or the build's own when there is none. Throws PackError.

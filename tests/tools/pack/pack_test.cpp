@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "payload/placement.h"
 #include "tests/tools/pack/pack_fixture.h"
 #include "tools/pack/listing.h"
 #include "tools/pack/packed_setup.h"
+#include "tools/pack/pe_image.h"
+#include "tools/pack/stamp.h"
 #include "tools/pack/unpack.h"
 
 namespace {
@@ -40,9 +44,12 @@ TEST_P(PackRoundTrip, ExtractGivesBackEveryFile) {
     EXPECT_LE(result.VolumeSizes[0] - result.VolumeSizes[i], 1u);
   }
   std::string setup = dir / "out/SETUP.EXE";
-  EXPECT_EQ(fs::file_size(setup), PeFile{}.Bytes().size() +
-                                      trailer::IntegrityBlockSize(c.volumeCount) +
-                                      28 * c.files.size() + 5);
+  // The copy is the stamped image (its resources in a section of their own) and the trailer.
+  std::optional<std::uint64_t> image = PeImageEnd(setup);
+  ASSERT_TRUE(image.has_value());
+  EXPECT_GT(*image, PeFile{}.Bytes().size());
+  EXPECT_EQ(fs::file_size(setup),
+            *image + trailer::IntegrityBlockSize(c.volumeCount) + 28 * c.files.size() + 5);
 
   std::ostringstream listing;
   ListSetup(setup, listing);
@@ -268,11 +275,48 @@ TEST_F(PackTest, WarnsWhenTheJoinedSizeIsNotTheExpectedOne) {
   EXPECT_NE(warnings.find("ExpectedJoinedSize is 1100000"), std::string::npos) << warnings;
 }
 
-TEST_F(PackTest, WarnsWhenTheSetupIsNoPeImage) {
+TEST_F(PackTest, RefusesASetupThatIsNoPeImage) {
   PackOptions options = Product({{"data.bin", 100}});
   dir.Write("in/SETUP.EXE", SampleData(5000, 3));
-  std::string warnings = PackQuietly(options);
-  EXPECT_NE(warnings.find("is not a PE image"), std::string::npos) << warnings;
+  ExpectRefused(options, "SETUP.EXE is not a PE image, so the product cannot be stamped into it");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PackTest, RefusesASignedSetup) {
+  PackOptions options = Product({{"data.bin", 100}});
+  PeFile signedFile;
+  signedFile.certificates = 0x400;
+  signedFile.certificatesSize = 0x100;
+  dir.Write("in/SETUP.EXE", signedFile.Bytes());
+  ExpectRefused(options,
+                "SETUP.EXE is signed, and packing would break its signature: pack the "
+                "setup.exe that the build made, and sign after packing");
+}
+
+TEST_F(PackTest, RefusesALogoItCannotShowLeavingNothing) {
+  PackOptions options = Product({{"data.bin", 100}});
+  options.LogoPath = dir.Write("in/logo.bmp", SampleData(300, 4));
+  ExpectRefused(options, "cannot use the logo " + *options.LogoPath + ": not a bitmap (.bmp) file");
+}
+
+// Without a profile given, the one that the setup program carries is used: its volumes.
+TEST_F(PackTest, TheSetupProgramsOwnProfileWithoutOne) {
+  PackOptions options = Product({{"data.bin", 5000}});
+  std::ifstream in(WriteProfile(dir, 2), std::ios::binary);
+  StampInput carried;
+  carried.profileText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  carried.productName = "Morvelane";
+  dir.Write("in/SETUP.EXE", StampSetup(PeFile{}.Bytes(), "SETUP.EXE", carried));
+  PackResult result;
+  PackQuietly(options, &result);
+  EXPECT_EQ(result.VolumeSizes.size(), 2u);
+  std::ifstream packed(dir / "out/SETUP.EXE", std::ios::binary);
+  pe::Bytes bytes((std::istreambuf_iterator<char>(packed)), std::istreambuf_iterator<char>());
+  bytes.resize(*PeImageEnd(dir / "out/SETUP.EXE"));
+  EXPECT_EQ(CarriedProfileText(bytes, "SETUP.EXE"), carried.profileText);
 }
 
 }  // namespace
