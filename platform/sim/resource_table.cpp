@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "pe/dialog_template.h"
 #include "platform/resources.h"
 #include "platform/sim/machine.h"
 #include "platform/sim/resource_files.h"
@@ -58,68 +59,33 @@ BitmapResource ReadBitmapHeader(const ResourceFile* file) {
   return bitmap;
 }
 
-// Little-endian writing of a dialog template in the binary layout of DLGTEMPLATE.
-class TemplateWriter {
- public:
-  void Word(std::uint32_t value) { Bytes(value, 2); }
-  void Dword(std::uint32_t value) { Bytes(value, 4); }
-  // A text as UTF-16 with its NUL (the script's texts are ASCII or Windows-1252 Latin).
-  void Text(const std::string& text) {
-    for (unsigned char c : text) Word(c);
-    Word(0);
-  }
-  void AlignToDword() {
-    while (bytes_.size() % 4) bytes_.push_back(0);
-  }
-  std::vector<unsigned char> Take() { return std::move(bytes_); }
-
- private:
-  void Bytes(std::uint32_t value, int count) {
-    for (int i = 0; i < count; ++i) bytes_.push_back(static_cast<unsigned char>(value >> (8 * i)));
-  }
-  std::vector<unsigned char> bytes_;
-};
-
-// The ordinal of a predefined control class, or 0.
-std::uint32_t ClassOrdinal(const std::string& className) {
-  const char* names[] = {"BUTTON", "EDIT", "STATIC", "LISTBOX", "SCROLLBAR", "COMBOBOX"};
-  for (std::uint32_t i = 0; i < 6; ++i) {
-    if (SameName(className, names[i])) return 0x80 + i;
-  }
-  return 0;
-}
-
+// The template in the layout a resource compiler gives it (DLGTEMPLATE, predefined classes as
+// ordinals), from the script's statements.
 std::vector<unsigned char> DialogBytes(const DialogTemplate& dialog) {
-  TemplateWriter out;
-  out.Dword(dialog.style);
-  out.Dword(dialog.exStyle);
-  out.Word(static_cast<std::uint32_t>(dialog.controls.size()));
-  for (int value : {dialog.x, dialog.y, dialog.width, dialog.height})
-    out.Word(static_cast<std::uint16_t>(value));
-  out.Word(0);  // no menu
-  out.Word(0);  // the dialog class
-  out.Text(dialog.caption);
-  if (dialog.style & winapi::DS_SETFONT) {
-    out.Word(static_cast<std::uint32_t>(dialog.fontPointSize));
-    out.Text(dialog.fontFace);
-  }
+  pe::Dialog out;
+  out.style = dialog.style;
+  out.exStyle = dialog.exStyle;
+  out.x = static_cast<std::int16_t>(dialog.x);
+  out.y = static_cast<std::int16_t>(dialog.y);
+  out.width = static_cast<std::int16_t>(dialog.width);
+  out.height = static_cast<std::int16_t>(dialog.height);
+  out.title = pe::Widen(dialog.caption);
+  out.pointSize = static_cast<std::uint16_t>(dialog.fontPointSize);
+  out.typeface = pe::Widen(dialog.fontFace);
   for (const ControlTemplate& control : dialog.controls) {
-    out.AlignToDword();
-    out.Dword(control.style);
-    out.Dword(control.exStyle);
-    for (int value : {control.x, control.y, control.width, control.height})
-      out.Word(static_cast<std::uint16_t>(value));
-    out.Word(static_cast<std::uint32_t>(control.id));
-    if (std::uint32_t ordinal = ClassOrdinal(control.className)) {
-      out.Word(0xFFFF);
-      out.Word(ordinal);
-    } else {
-      out.Text(control.className);
-    }
-    out.Text(control.text);
-    out.Word(0);  // no creation data
+    pe::DialogControl item;
+    item.style = control.style;
+    item.exStyle = control.exStyle;
+    item.x = static_cast<std::int16_t>(control.x);
+    item.y = static_cast<std::int16_t>(control.y);
+    item.width = static_cast<std::int16_t>(control.width);
+    item.height = static_cast<std::int16_t>(control.height);
+    item.id = static_cast<std::uint16_t>(control.id);
+    item.windowClass = pe::ControlClass(control.className);
+    item.text = {std::nullopt, pe::Widen(control.text)};
+    out.controls.push_back(std::move(item));
   }
-  return out.Take();
+  return pe::DialogBytes(out);
 }
 
 // A bitmap resource is the .bmp file without its 14-byte file header.
