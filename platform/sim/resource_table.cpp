@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "pe/dialog_template.h"
 #include "platform/resources.h"
@@ -120,7 +121,8 @@ void ResourceTable::Index() {
       entries_.push_back(
           {file.name, 2, &bitmaps_[bitmap++], DibBytes(EmbeddedFile(file.fileName))});
     } else {
-      entries_.push_back({file.name, 14, &file, FileBytes(EmbeddedFile(file.fileName))});
+      const winapi::WORD type = file.type == "RCDATA" ? 10 : 14;
+      entries_.push_back({file.name, type, &file, FileBytes(EmbeddedFile(file.fileName))});
     }
   }
 }
@@ -142,6 +144,20 @@ bool ResourceTable::Remove(const std::string& name, winapi::LPCSTR type) {
   if (index < 0 || entries_[index].removed) return false;
   entries_[index].removed = true;
   return true;
+}
+
+void ResourceTable::Put(const std::string& name, winapi::LPCSTR type,
+                        std::vector<unsigned char> bytes) {
+  int index = IndexOf(name.c_str(), type);
+  if (index < 0) {
+    const auto typeNumber = static_cast<winapi::WORD>(reinterpret_cast<std::uintptr_t>(type));
+    entries_.push_back({name, typeNumber, nullptr, {}});
+    index = static_cast<int>(entries_.size() - 1);
+  }
+  Entry& entry = entries_[index];
+  entry.bytes = std::move(bytes);
+  entry.removed = false;
+  entry.loadFails = false;
 }
 
 bool ResourceTable::FailLoading(const std::string& name, winapi::LPCSTR type) {

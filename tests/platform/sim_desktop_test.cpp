@@ -356,4 +356,28 @@ TEST_F(SimDesktopTest, TakenAwayTemplatesAreMissing) {
   EXPECT_EQ(LoadBitmapA(module, "logo"), nullptr);
 }
 
+TEST_F(SimDesktopTest, DataResourcesAreTheirBytesAndCanBeReplaced) {
+  HMODULE module = GetModuleHandleA(nullptr);
+  HRSRC profile = FindResourceA(module, "profile", RT_RCDATA);
+  ASSERT_NE(profile, nullptr) << "the script's PROFILE RCDATA statement";
+  const std::string embedded(static_cast<const char*>(LockResource(LoadResource(module, profile))),
+                             SizeofResource(module, profile));
+  EXPECT_NE(embedded.find("ProductName"), std::string::npos) << embedded;
+  EXPECT_EQ(FindResourceA(module, "PROFILE", RT_DIALOG), nullptr) << "only as data";
+
+  machine.resources.Put("PROFILE", RT_RCDATA, {'a', 'b'});
+  EXPECT_EQ(FindResourceA(module, "PROFILE", RT_RCDATA), profile) << "replaced in its place";
+  EXPECT_EQ(SizeofResource(module, profile), 2u);
+  EXPECT_EQ(std::string(static_cast<const char*>(LockResource(LoadResource(module, profile))), 2),
+            "ab");
+  EXPECT_TRUE(machine.resources.Remove("PROFILE", RT_RCDATA));
+  EXPECT_EQ(FindResourceA(module, "PROFILE", RT_RCDATA), nullptr);
+  machine.resources.Put("PROFILE", RT_RCDATA, {'c'});
+  EXPECT_NE(FindResourceA(module, "PROFILE", RT_RCDATA), nullptr) << "present again";
+  machine.resources.Put("EXTRA", RT_RCDATA, {'d'});
+  HRSRC extra = FindResourceA(module, "extra", RT_RCDATA);
+  ASSERT_NE(extra, nullptr) << "made when there was none";
+  EXPECT_EQ(SizeofResource(module, extra), 1u);
+}
+
 }  // namespace

@@ -2,13 +2,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <utility>
 
 #include "core/error_report.h"
 #include "core/profile_file.h"
+#include "driver/profile_resource.h"
 #include "driver/setup_driver.h"
 #include "pages/progress_meter.h"
+#include "platform/resources.h"
 #include "tools/sim/sim_options.h"
 #include "tools/sim/sim_run.h"
 
@@ -99,9 +102,9 @@ void WriteShellRecords(const sim::Shell& shell, std::ostream& transcript) {
   }
 }
 
-// The two records and the meter as a new process finds them.
-void StartAsNewProcess(const InstallProfileRecord& profile) {
-  InstallProfile = profile;
+// The two records and the meter as a new process finds them, before it reads its profile.
+void StartAsNewProcess() {
+  InstallProfile = InstallProfileRecord{};
   SetupState = SetupStateRecord{};
   LastPercent() = 0;
 }
@@ -133,8 +136,14 @@ void PrepareMachine(const SetupRunOptions& options, sim::Machine& machine) {
 
 int RunFromOptions(const SetupRunOptions& options, std::ostream& err) {
   scenario::Scenario script = scenario::LoadScenario(options.scenarioPath);
-  const InstallProfileRecord profile =
-      options.profilePath.empty() ? ProfileStartValues() : LoadProfile(options.profilePath);
+  // A profile of the command line takes the place of the resource's text, and one that cannot
+  // be used is refused as the build refuses it.
+  std::string profileText;
+  if (!options.profilePath.empty()) {
+    LoadProfile(options.profilePath);
+    std::ifstream in(options.profilePath, std::ios::binary);
+    profileText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   std::ofstream file;
   if (!options.transcriptPath.empty()) {
     file.open(options.transcriptPath, std::ios::trunc);
@@ -145,12 +154,15 @@ int RunFromOptions(const SetupRunOptions& options, std::ostream& err) {
   std::ostream& transcript = file.is_open() ? static_cast<std::ostream&>(file) : discarded;
   sim::Machine machine;
   PrepareMachine(options, machine);
+  if (!options.profilePath.empty())
+    machine.resources.Put(kProfileResourceName, winapi::RT_RCDATA,
+                          std::vector<unsigned char>(profileText.begin(), profileText.end()));
   const auto saveRegistry = [&] {
     if (!options.registryPath.empty()) machine.registry.SaveFile(options.registryPath);
   };
   try {
     const int exitCode =
-        RunSetupInMachine(machine, std::move(script), profile, transcript, err, options.turnBound);
+        RunSetupInMachine(machine, std::move(script), transcript, err, options.turnBound);
     saveRegistry();
     return exitCode;
   } catch (const scenario::ScenarioFailure&) {
@@ -201,22 +213,47 @@ void TranscriptOperator::NoteNewWindows(const sim::Screen& screen) {
   }
 }
 
-int RunSetupWithOperator(sim::Machine& machine, sim::Operator& user,
-                         const InstallProfileRecord& profile, const ShowReport& report) {
+void PutProfileResource(sim::Machine& machine, const InstallProfileRecord& profile) {
+  const std::string text = ProfileAsText(profile);
+  machine.resources.Put(kProfileResourceName, winapi::RT_RCDATA,
+                        std::vector<unsigned char>(text.begin(), text.end()));
+}
+
+int RunSetupProcess(sim::Machine& machine, sim::Operator& user, const ShowReport& report,
+                    const InstallProfileRecord* profile) {
   const OperatorInstalled installed(machine, user);
   const sim::MachineScope scope(machine);
-  StartAsNewProcess(profile);
+  StartAsNewProcess();
+  if (!profile) return StartSetup(report);
+  InstallProfile = *profile;
   return RunGuarded(RunSetup, report);
+}
+
+int RunSetupWithOperator(sim::Machine& machine, sim::Operator& user,
+                         const InstallProfileRecord& profile, const ShowReport& report) {
+  return RunSetupProcess(machine, user, report, &profile);
 }
 
 int RunSetupInMachine(sim::Machine& machine, scenario::Scenario script,
                       const InstallProfileRecord& profile, std::ostream& transcript,
                       std::ostream& errors, int turnBound, const ScreenWatcher& watcher) {
+  return RunScenario(machine, std::move(script), &profile, transcript, errors, turnBound, watcher);
+}
+
+int RunSetupInMachine(sim::Machine& machine, scenario::Scenario script, std::ostream& transcript,
+                      std::ostream& errors, int turnBound, const ScreenWatcher& watcher) {
+  return RunScenario(machine, std::move(script), nullptr, transcript, errors, turnBound, watcher);
+}
+
+int RunScenario(sim::Machine& machine, scenario::Scenario script,
+                const InstallProfileRecord* profile, std::ostream& transcript, std::ostream& errors,
+                int turnBound, const ScreenWatcher& watcher) {
   TranscriptOperator user(std::move(script), transcript, turnBound, watcher);
-  const int exitCode = RunSetupWithOperator(machine, user, profile, [&](const std::string& report) {
-    errors << report << "\n";
-    transcript << "error " << Quoted(report) << "\n";
-  });
+  const auto report = [&](const std::string& text) {
+    errors << text << "\n";
+    transcript << "error " << Quoted(text) << "\n";
+  };
+  const int exitCode = RunSetupProcess(machine, user, report, profile);
   WriteShellRecords(machine.shell, transcript);
   transcript << "exit code " << exitCode << "\n";
   user.RequireFinished(exitCode);
