@@ -1,13 +1,12 @@
-// setup-standin OUT PROFILE: the Linux build's stand-in for setup.exe, a minimal PE image
+// setup-standin OUT: the Linux build's stand-in for setup.exe, a minimal PE image
 // (pe/minimal_image.h) that holds the setup program's real resources, so that setup-pack
-// stamps and packs it as it does the Windows build's: the dialog templates, logo and icon
-// of resources/setup.rc as the simulated Windows reads them, its version information, the
-// application manifest, and the profile's text as the PROFILE resource.
+// stamps and packs it as it does the Windows build's: the dialog templates, logo, icon and
+// profile of resources/setup.rc as the simulated Windows reads them, its version
+// information and the application manifest.
 #include <array>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -103,7 +102,7 @@ pe::VersionInfo ScriptVersionInfo(const std::string& script) {
   return info;
 }
 
-pe::ResourceTree StandInResources(const std::string& profileText) {
+pe::ResourceTree StandInResources() {
   using pe::ResourceId;
   sim::ResourceTable table;
   pe::ResourceTree tree;
@@ -125,23 +124,19 @@ pe::ResourceTree StandInResources(const std::string& profileText) {
   tree.Put(ResourceId::Number(pe::kRtManifest), ResourceId::Number(1),
            pe::Bytes(manifest.begin(), manifest.end()));
   tree.Put(ResourceId::Number(pe::kRtRcData), ResourceId::Named("PROFILE"),
-           pe::Bytes(profileText.begin(), profileText.end()));
+           Loaded(table, "PROFILE", winapi::RT_RCDATA));
   return tree;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: setup-standin OUT PROFILE\n";
+  if (argc != 2) {
+    std::cerr << "usage: setup-standin OUT\n";
     return 2;
   }
   try {
-    std::ifstream profile(argv[2], std::ios::binary);
-    if (!profile) throw std::runtime_error(std::string("cannot read ") + argv[2]);
-    std::string text((std::istreambuf_iterator<char>(profile)), std::istreambuf_iterator<char>());
-    pe::Bytes image =
-        pe::WriteResources(pe::MinimalImage(false, kCodeSize), StandInResources(text));
+    pe::Bytes image = pe::WriteResources(pe::MinimalImage(false, kCodeSize), StandInResources());
     std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(image.data()),
               static_cast<std::streamsize>(image.size()));

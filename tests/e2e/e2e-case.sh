@@ -71,6 +71,7 @@ clean_prefix() {
   links=$(programs_folder || true)
   if [ -n "$links" ]; then rm -f "$links/Morvelane.LNK" "$links/Tools.LNK" "$links/.LNK"; fi
   wine_quiet reg delete "$uninstall_key" /f >/dev/null || true
+  wine_quiet reg delete "${uninstall_key%\\*}\\Brindlewick Atlas" /f >/dev/null || true
   wine_quiet reg delete 'HKCU\Software\Quillatern' /f >/dev/null || true
 }
 

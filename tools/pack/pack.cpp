@@ -103,25 +103,25 @@ void CheckSetupIsFresh(const std::string& setupPath, const pe::Bytes& setup) {
   }
 }
 
-// The profile and its text: the one given, else the setup program's own, else the build's.
+// The profile: the one given, else the setup program's own, else the build's; the copy
+// carries it as text.
 InstallProfileRecord EffectiveProfile(const PackOptions& options, const pe::Bytes& setup,
                                       StampInput& stamp) {
   try {
+    InstallProfileRecord profile = ProfileStartValues();
+    stamp.profileSource = "the build's profile";
     if (options.ProfilePath) {
-      stamp.profileText = ReadWhole(*options.ProfilePath);
       stamp.profileSource = *options.ProfilePath;
-      return ParseProfile(stamp.profileText, *options.ProfilePath);
-    }
-    if (std::optional<std::string> carried = CarriedProfileText(setup, options.SetupPath)) {
-      stamp.profileText = *carried;
+      profile = ParseProfile(ReadWhole(*options.ProfilePath), *options.ProfilePath);
+    } else if (std::optional<std::string> carried = CarriedProfileText(setup, options.SetupPath)) {
       stamp.profileSource = options.SetupPath + " (its PROFILE resource)";
-      return ParseProfile(*carried, stamp.profileSource);
+      profile = ParseProfile(*carried, stamp.profileSource);
     }
+    stamp.profileText = ProfileAsText(profile);
+    return profile;
   } catch (const ProfileError& error) {
     throw PackError(error.what());
   }
-  stamp.profileSource = "the build's profile";
-  return ProfileStartValues();
 }
 
 pe::Bytes ReadSetup(const std::string& path) {

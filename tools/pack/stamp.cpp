@@ -101,7 +101,9 @@ void StampDialogs(pe::ResourceTree& tree, const std::string& ownName, const Stam
                       " of the setup program cannot be read: " + error.what());
     }
     for (pe::DialogControl& control : dialog.controls) {
-      if (control.windowClass.ordinal != kStaticClass || control.text.ordinal) continue;
+      if (pe::PredefinedClass(control.windowClass) != kStaticClass || control.text.ordinal) {
+        continue;
+      }
       std::string text = pe::Narrow(control.text.text);
       std::string stamped = ReplaceAll(text, ownName, input.productName);
       if (stamped == text) continue;

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "core/profile_file.h"
 #include "payload/placement.h"
 #include "tests/tools/pack/pack_fixture.h"
 #include "tools/pack/listing.h"
@@ -316,7 +317,8 @@ TEST_F(PackTest, TheSetupProgramsOwnProfileWithoutOne) {
   std::ifstream packed(dir / "out/SETUP.EXE", std::ios::binary);
   pe::Bytes bytes((std::istreambuf_iterator<char>(packed)), std::istreambuf_iterator<char>());
   bytes.resize(*PeImageEnd(dir / "out/SETUP.EXE"));
-  EXPECT_EQ(CarriedProfileText(bytes, "SETUP.EXE"), carried.profileText);
+  EXPECT_EQ(CarriedProfileText(bytes, "SETUP.EXE"),
+            ProfileAsText(ParseProfile(carried.profileText, "carried")));
 }
 
 }  // namespace

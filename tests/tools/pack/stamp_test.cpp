@@ -39,7 +39,7 @@ std::vector<std::string> StaticTexts(const pe::ResourceTree& tree, const char* d
   if (!resource) return texts;
   for (const pe::DialogControl& control : pe::ParseDialog(resource->data).controls) {
     const bool frame = (control.style & 0x1F) == 7;  // SS_BLACKFRAME
-    if (control.windowClass.ordinal == 0x82 && !frame) {
+    if (pe::PredefinedClass(control.windowClass) == 0x82 && !frame) {
       texts.push_back(pe::Narrow(control.text.text));
     }
   }
