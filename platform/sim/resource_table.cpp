@@ -47,16 +47,21 @@ std::uint32_t Little(const unsigned char* bytes, int count) {
   return value;
 }
 
-// Width, height and depth from a .bmp file's headers; zeros when it is not one.
-BitmapResource ReadBitmapHeader(const ResourceFile* file) {
+// Width, height and depth from a DIB's BITMAPINFOHEADER; zeros when it is too short.
+BitmapResource MeasureDib(const unsigned char* dib, std::size_t size) {
   BitmapResource bitmap;
-  if (!file || file->size < 14 + 40 || file->data[0] != 'B' || file->data[1] != 'M') return bitmap;
-  const unsigned char* info = file->data + 14;
-  bitmap.width = static_cast<int>(Little(info + 4, 4));
-  bitmap.height = static_cast<int>(static_cast<std::int32_t>(Little(info + 8, 4)));
+  if (size < 40) return bitmap;
+  bitmap.width = static_cast<int>(Little(dib + 4, 4));
+  bitmap.height = static_cast<int>(static_cast<std::int32_t>(Little(dib + 8, 4)));
   if (bitmap.height < 0) bitmap.height = -bitmap.height;
-  bitmap.bitsPerPixel = static_cast<int>(Little(info + 14, 2));
+  bitmap.bitsPerPixel = static_cast<int>(Little(dib + 14, 2));
   return bitmap;
+}
+
+// The same from a .bmp file's headers; zeros when it is not one.
+BitmapResource ReadBitmapHeader(const ResourceFile* file) {
+  if (!file || file->size < 14 || file->data[0] != 'B' || file->data[1] != 'M') return {};
+  return MeasureDib(file->data + 14, file->size - 14);
 }
 
 // The template in the layout a resource compiler gives it (DLGTEMPLATE, predefined classes as
@@ -99,6 +104,40 @@ std::vector<unsigned char> FileBytes(const ResourceFile* file) {
   return std::vector<unsigned char>(file->data, file->data + file->size);
 }
 
+// A dialog of an image in the script's terms: predefined classes by name, texts 8-bit.
+DialogTemplate TemplateOf(const std::string& name, const pe::Dialog& dialog) {
+  static const char* const kClassNames[] = {"BUTTON",    "EDIT",    "STATIC",
+                                            "LISTBOX",   "SCROLLBAR", "COMBOBOX"};
+  DialogTemplate out;
+  out.name = name;
+  out.style = dialog.style;
+  out.exStyle = dialog.exStyle;
+  out.x = dialog.x;
+  out.y = dialog.y;
+  out.width = dialog.width;
+  out.height = dialog.height;
+  out.caption = pe::Narrow(dialog.title);
+  out.fontPointSize = dialog.pointSize;
+  out.fontFace = pe::Narrow(dialog.typeface);
+  for (const pe::DialogControl& item : dialog.controls) {
+    ControlTemplate control;
+    control.text = pe::Narrow(item.text.text);
+    control.id = item.id;
+    const std::optional<std::uint16_t>& ordinal = item.windowClass.ordinal;
+    control.className = ordinal && *ordinal >= 0x80 && *ordinal <= 0x85
+                            ? kClassNames[*ordinal - 0x80]
+                            : pe::Narrow(item.windowClass.text);
+    control.style = item.style;
+    control.exStyle = item.exStyle;
+    control.x = item.x;
+    control.y = item.y;
+    control.width = item.width;
+    control.height = item.height;
+    out.controls.push_back(std::move(control));
+  }
+  return out;
+}
+
 }  // namespace
 
 ResourceTable::ResourceTable() : ResourceTable(EmbeddedScript(), "setup.rc") {}
@@ -124,6 +163,42 @@ void ResourceTable::Index() {
       const winapi::WORD type = file.type == "RCDATA" ? 10 : 14;
       entries_.push_back({file.name, type, &file, FileBytes(EmbeddedFile(file.fileName))});
     }
+  }
+}
+
+void ResourceTable::UseImageResources(const pe::ResourceTree& tree) {
+  // Only named resources of numbered types can be asked for by FindResourceA here; each is
+  // taken once, in the language that comes first.
+  std::vector<const pe::Resource*> named;
+  for (const pe::Resource& resource : tree.entries) {
+    if (resource.type.IsName() || !resource.name.IsName()) continue;
+    bool seen = false;
+    for (const pe::Resource* earlier : named) {
+      seen = seen || (earlier->type.Matches(resource.type) && earlier->name.Matches(resource.name));
+    }
+    if (!seen) named.push_back(&resource);
+  }
+  ResourceScript script;
+  std::vector<BitmapResource> bitmaps;
+  for (const pe::Resource* resource : named) {
+    if (resource->type.number == pe::kRtDialog) {
+      script.dialogs.push_back(
+          TemplateOf(pe::Narrow(resource->name.name), pe::ParseDialog(resource->data)));
+    } else if (resource->type.number == pe::kRtBitmap) {
+      bitmaps.push_back(MeasureDib(resource->data.data(), resource->data.size()));
+    }
+  }
+  script_ = std::move(script);
+  bitmaps_ = std::move(bitmaps);
+  entries_.clear();
+  std::size_t dialog = 0;
+  std::size_t bitmap = 0;
+  for (const pe::Resource* resource : named) {
+    const void* data = nullptr;
+    if (resource->type.number == pe::kRtDialog) data = &script_.dialogs[dialog++];
+    if (resource->type.number == pe::kRtBitmap) data = &bitmaps_[bitmap++];
+    entries_.push_back({pe::Narrow(resource->name.name), resource->type.number, data,
+                        std::vector<unsigned char>(resource->data.begin(), resource->data.end())});
   }
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "pe/resource_tree.h"
 #include "platform/sim/resource_script.h"
 #include "platform/types.h"
 
@@ -31,6 +32,12 @@ class ResourceTable {
   ResourceTable(const std::string& scriptText, const std::string& scriptName);
   ResourceTable(const ResourceTable&) = delete;
   ResourceTable& operator=(const ResourceTable&) = delete;
+
+  // From now on, the resources of a program image instead: its named dialogs (read from their
+  // DLGTEMPLATE), bitmaps (measured from their DIB) and every other named resource as its
+  // bytes, in the image's first language. What was removed or made to fail is forgotten.
+  // Throws pe::PeError for a dialog template that cannot be read.
+  void UseImageResources(const pe::ResourceTree& tree);
 
   // The module handle of the program (GetModuleHandleA(nullptr)).
   static winapi::HMODULE Module();

@@ -11,6 +11,9 @@
 #include "driver/profile_resource.h"
 #include "driver/setup_driver.h"
 #include "pages/progress_meter.h"
+#include "pe/image.h"
+#include "pe/pe_error.h"
+#include "pe/resource_tree.h"
 #include "platform/resources.h"
 #include "tools/sim/sim_options.h"
 #include "tools/sim/sim_run.h"
@@ -123,12 +126,27 @@ class OperatorInstalled {
   sim::Machine& machine_;
 };
 
-// A machine with the options' drives, screen, program path and registry.
+// A program image at the setup's path brings its own resources, as the real program's file
+// does; any other file there (a data stand-in, or none) leaves the embedded resource script's.
+void UseProgramResources(const std::string& setupPath, sim::Machine& machine) {
+  std::ifstream in(machine.files.HostPath(setupPath), std::ios::binary);
+  const pe::Bytes image{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!pe::ImageEnd(image)) return;
+  try {
+    const pe::ResourceTree tree = pe::ReadResources(image);
+    if (!tree.entries.empty()) machine.resources.UseImageResources(tree);
+  } catch (const pe::PeError& e) {
+    throw std::runtime_error(setupPath + ": " + e.what());
+  }
+}
+
+// A machine with the options' drives, screen, program path, resources and registry.
 void PrepareMachine(const SetupRunOptions& options, sim::Machine& machine) {
   for (const DriveMapping& drive : options.drives)
     machine.files.MapDrive(drive.letter, drive.hostFolder);
   machine.desktop.SetScreenSize(options.screenWidth, options.screenHeight);
   machine.settings.moduleFileName = options.setupPath;
+  UseProgramResources(options.setupPath, machine);
   if (!options.registryPath.empty() && std::filesystem::exists(options.registryPath))
     machine.registry.LoadFile(options.registryPath);
   ApplyFaults(options, machine);
