@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "core/profile_file.h"
 #include "pe/bitmap_file.h"
 #include "pe/dialog_template.h"
 #include "pe/icon_file.h"
@@ -66,13 +67,12 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 // The product name the setup program was built for.
 std::string OwnProductName(const pe::ResourceTree& tree, const std::string& setupPath) {
   if (const pe::Resource* profile = tree.Find(kRcData, kProfileName)) {
-    const std::string text(profile->data.begin(), profile->data.end());
-    const std::string key = "ProductName";
-    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
-      if (at != 0 && text[at - 1] != '\n') continue;
-      std::size_t open = text.find('"', at);
-      std::size_t close = open == std::string::npos ? open : text.find('"', open + 1);
-      if (close != std::string::npos) return text.substr(open + 1, close - open - 1);
+    const std::string source = setupPath + " (its PROFILE resource)";
+    try {
+      return ParseProfile(std::string(profile->data.begin(), profile->data.end()), source)
+          .ProductName;
+    } catch (const ProfileError& error) {
+      throw PackError(error.what());
     }
   }
   const pe::Resource* version =
