@@ -25,6 +25,8 @@
 #   launched            the product's window came up (it is then closed)
 #   notlaunched         no window of the product came up
 #   said:TEXT           a message box that the robot answered held TEXT
+#   logo:SHOT:BMP       the screenshot SHOT shows the bitmap BMP where the backdrop puts its
+#                       logo (204 x 66 pixels, centred, 72 pixels above the bottom)
 set -eu
 [ $# -ge 8 ] || { echo "usage: $0 SESSION STATE ROBOT PACKED_DIR PRODUCT_DIR SCENARIO EXPECTED WORK CHECK..." >&2; exit 2; }
 session=$1 state=$2 robot=$3 packed=$4 product=$5 scenario=$6 expected=$7 work=$8
@@ -154,6 +156,13 @@ check() {
       for window in $windows; do xdotool windowkill "$window" 2>/dev/null || true; done ;;
     notlaunched) [ -z "$(product_windows)" ] || fail "the product was started" ;;
     said) grep -qF "$argument" "$work/robot.log" || fail "no box said '$argument'" ;;
+    logo)
+      shot="$work/${argument%%:*}.png"
+      size=$(identify -format '%w %h' "$shot" 2>/dev/null) || { fail "no screenshot $shot"; return; }
+      x=$((${size% *} / 2 - 102)) y=$((${size#* } - 72))
+      convert "$shot" -crop "204x66+$x+$y" +repage "$work/logo-shown.png"
+      differing=$(compare -metric AE "$work/logo-shown.png" "${argument#*:}" null: 2>&1) || true
+      [ "$differing" = 0 ] || fail "the logo differs from ${argument#*:} in $differing pixels" ;;
     *) fail "unknown check '$1'" ;;
   esac
 }
