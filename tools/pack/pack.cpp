@@ -73,10 +73,17 @@ std::vector<ManifestEntry> LayOut(const PackOptions& options, const InstallProfi
   return entries;
 }
 
-// A setup program that already has bytes behind its image carries an earlier trailer.
+// A setup program that already has bytes behind its image carries an earlier trailer; one
+// that is signed would lose its signature to the trailer.
 void CheckSetupIsFresh(const std::string& setupPath, std::vector<std::string>& warnings) {
-  std::optional<std::uint64_t> imageEnd = PeImageEnd(setupPath);
   std::uint64_t size = SizeOfInput(setupPath);
+  if (std::optional<trailer::CertificateTable> signature = ReadSignature(setupPath)) {
+    throw PackError(setupPath + " is signed (a certificate table of " +
+                    std::to_string(signature->Size) +
+                    " bytes ends it), and packing would break the signature: give the unsigned "
+                    "setup.exe that the build made, and sign the packed copy after packing");
+  }
+  std::optional<std::uint64_t> imageEnd = PeImageEnd(setupPath);
   if (!imageEnd) {
     warnings.push_back(setupPath +
                        " is not a PE image: whether it already carries a trailer cannot be told");
@@ -135,8 +142,19 @@ void CheckStreamFits(std::uint64_t streamSize, int count,
   }
 }
 
+// The zero bytes written in front of the trailer of a PE image's copy, so that the copy's
+// length is a multiple of 8. A signing tool puts the certificate table at such a position,
+// padding the file with zeros up to it; with nothing to pad, the trailer stays right in front
+// of the table, where the setup program and setup-pack look for it. They find the trailer by
+// its end, so the zeros in front of it are not read (verify takes up to 7 zero bytes there).
+std::size_t AlignmentPadding(const std::string& setupPath, std::size_t trailerSize) {
+  if (!PeImageEnd(setupPath)) return 0;
+  return static_cast<std::size_t>((8 - (SizeOfInput(setupPath) + trailerSize) % 8) % 8);
+}
+
 void WriteSetupCopy(const std::string& setupPath, const std::vector<std::uint8_t>& trailerBytes,
                     NewFile& target) {
+  const std::vector<std::uint8_t> padding(AlignmentPadding(setupPath, trailerBytes.size()), 0);
   std::ifstream in(setupPath, std::ios::binary);
   if (!in) throw PackError("cannot read " + setupPath);
   std::vector<char> block(kCopyBlock);
@@ -145,6 +163,7 @@ void WriteSetupCopy(const std::string& setupPath, const std::vector<std::uint8_t
                  static_cast<std::size_t>(in.gcount()));
   }
   if (in.bad()) throw PackError("cannot read " + setupPath);
+  target.Write(padding.data(), padding.size());
   target.Write(trailerBytes.data(), trailerBytes.size());
 }
 

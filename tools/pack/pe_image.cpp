@@ -62,9 +62,8 @@ std::uint64_t CertificatesEnd(LittleEndianFile& file, std::uint64_t optional) {
   return std::uint64_t{file.Read(entry, 4).value_or(0)} + file.Read(entry + 4, 4).value_or(0);
 }
 
-}  // namespace
-
-std::optional<std::uint64_t> PeImageEnd(const std::string& path) {
+// The image's end, with or without the certificate table.
+std::optional<std::uint64_t> ImageEnd(const std::string& path, bool withCertificates) {
   LittleEndianFile file(path);
   if (file.Read(0, 2) != 0x5A4Du) return std::nullopt;  // "MZ"
   auto peHeader = file.Read(kNewHeaderPointer, 4);
@@ -85,7 +84,16 @@ std::optional<std::uint64_t> PeImageEnd(const std::string& path) {
     if (!rawSize || !rawPosition) return std::nullopt;
     if (*rawSize != 0) end = std::max(end, std::uint64_t{*rawPosition} + *rawSize);
   }
-  end = std::max({end, CertificatesEnd(file, optional), SymbolTablesEnd(file, coff)});
+  end = std::max(end, SymbolTablesEnd(file, coff));
+  if (withCertificates) end = std::max(end, CertificatesEnd(file, optional));
   if (end > file.Size()) return std::nullopt;
   return end;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> PeImageEnd(const std::string& path) { return ImageEnd(path, true); }
+
+std::optional<std::uint64_t> PeImageEndWithoutCertificates(const std::string& path) {
+  return ImageEnd(path, false);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -40,9 +41,14 @@ TEST_P(PackRoundTrip, ExtractGivesBackEveryFile) {
     EXPECT_LE(result.VolumeSizes[0] - result.VolumeSizes[i], 1u);
   }
   std::string setup = dir / "out/SETUP.EXE";
-  EXPECT_EQ(fs::file_size(setup), PeFile{}.Bytes().size() +
-                                      trailer::IntegrityBlockSize(c.volumeCount) +
-                                      28 * c.files.size() + 5);
+  // The image, fewer than 8 zero bytes that make the length a multiple of 8, the trailer.
+  const std::size_t trailerSize =
+      trailer::IntegrityBlockSize(c.volumeCount) + 28 * c.files.size() + 5;
+  const std::size_t unpadded = PeFile{}.Bytes().size() + trailerSize;
+  EXPECT_EQ(fs::file_size(setup), (unpadded + 7) / 8 * 8);
+  const std::vector<std::uint8_t> packed = ReadHostBytes(setup);
+  EXPECT_EQ(std::count(packed.begin() + PeFile{}.Bytes().size(), packed.end() - trailerSize, 0),
+            static_cast<std::ptrdiff_t>(packed.size() - unpadded));
 
   std::ostringstream listing;
   ListSetup(setup, listing);
@@ -228,7 +234,7 @@ TEST_F(PackTest, RefusesASetupThatCarriesATrailer) {
   PackOptions again = options;
   again.SetupPath = dir / "out/SETUP.EXE";
   again.OutDir = dir / "out2";
-  ExpectRefused(again, "75 bytes behind its program image, a trailer from an earlier pack");
+  ExpectRefused(again, "80 bytes behind its program image, a trailer from an earlier pack");
 }
 
 TEST_F(PackTest, RefusesAnOutputFolderThatHoldsAnInput) {
