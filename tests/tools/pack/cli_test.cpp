@@ -122,11 +122,12 @@ TEST_F(SetupPackProgram, ExistingOutputsNeedForce) {
 
 TEST_F(SetupPackProgram, FailuresGiveOneLineAndOne) {
   PackOptions options = Product({{"data.bin", 20000}});
-  ProgramRun malformed = SetupPack(PackArguments(options) + " --volume-size 12k");
+  ProgramRun malformed = SetupPack(PackArguments(options) + " --volume-size 12q");
   EXPECT_EQ(malformed.exitCode, 1);
   EXPECT_EQ(malformed.output,
-            "setup-pack: error: --volume-size '12k' is not a count of bytes: give a whole "
-            "number above 0\n");
+            "setup-pack: error: --volume-size '12q' is not a volume size: give a number of bytes "
+            "above 0, one with K or M (650M), or a floppy disk's size (1.44M, 2.88M, 1.2M, "
+            "720K)\n");
 
   ProgramRun tooSmall = SetupPack(PackArguments(options) + " --volume-size 100");
   EXPECT_EQ(tooSmall.exitCode, 1);
