@@ -181,10 +181,13 @@ InstallProfileRecord EffectiveProfile(const InstallProfileRecord& profile,
 }
 
 // The setup copy carries the profile of the setup program it was copied from, so what the
-// product's profile says must hold for the volumes made.
-void WarnOfProfileDifferences(const InstallProfileRecord& profile, int volumeCount,
-                              std::uint64_t streamSize, std::vector<std::string>& warnings) {
-  if (volumeCount != profile.VolumeCount) {
+// product's profile file says must hold for the volumes made. A project's profile leaves the
+// two values to the packer unless it fixes them.
+void WarnOfProfileDifferences(const PackOptions& options, const InstallProfileRecord& profile,
+                              int volumeCount, std::uint64_t streamSize,
+                              std::vector<std::string>& warnings) {
+  if (options.Profile && !options.KeepExpectedJoinedSize) return;
+  if (volumeCount != profile.VolumeCount && !options.Profile) {
     warnings.push_back(
         "the stream is split into " + std::to_string(volumeCount) +
         " volumes, but the profile's VolumeCount is " + std::to_string(profile.VolumeCount) +
@@ -290,6 +293,6 @@ PackResult Pack(const PackOptions& options) {
   result.OutputPaths.push_back(packedSetup.string());
   result.StreamSize = streamSize;
   result.Profile = EffectiveProfile(profile, options, count, streamSize);
-  WarnOfProfileDifferences(profile, count, streamSize, result.Warnings);
+  WarnOfProfileDifferences(options, profile, count, streamSize, result.Warnings);
   return result;
 }

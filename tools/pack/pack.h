@@ -30,7 +30,8 @@ struct PackOptions {
   // which none is larger, whatever the profile's VolumeCount says.
   std::optional<std::uint64_t> VolumeSize;
   // The profile's ExpectedJoinedSize stands as given; otherwise the effective profile takes
-  // the joined size of the volumes made.
+  // the joined size of the volumes made. A Profile whose ExpectedJoinedSize is left to the
+  // packer (a project's, without KeepExpectedJoinedSize) gets no warning about either value.
   bool KeepExpectedJoinedSize = false;
   bool Best = false;   // the encoder's slower, closer search
   bool Force = false;  // replace outputs that already exist
