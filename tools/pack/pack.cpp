@@ -1,5 +1,7 @@
 #include "tools/pack/pack.h"
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 
@@ -73,10 +75,17 @@ std::vector<ManifestEntry> LayOut(const PackOptions& options, const InstallProfi
   return entries;
 }
 
-// A setup program that already has bytes behind its image carries an earlier trailer.
+// A setup program that already has bytes behind its image carries an earlier trailer; one
+// that is signed would lose its signature to the trailer.
 void CheckSetupIsFresh(const std::string& setupPath, std::vector<std::string>& warnings) {
-  std::optional<std::uint64_t> imageEnd = PeImageEnd(setupPath);
   std::uint64_t size = SizeOfInput(setupPath);
+  if (std::optional<trailer::CertificateTable> signature = ReadSignature(setupPath)) {
+    throw PackError(setupPath + " is signed (a certificate table of " +
+                    std::to_string(signature->Size) +
+                    " bytes ends it), and packing would break the signature: give the unsigned "
+                    "setup.exe that the build made, and sign the packed copy after packing");
+  }
+  std::optional<std::uint64_t> imageEnd = PeImageEnd(setupPath);
   if (!imageEnd) {
     warnings.push_back(setupPath +
                        " is not a PE image: whether it already carries a trailer cannot be told");
@@ -135,8 +144,68 @@ void CheckStreamFits(std::uint64_t streamSize, int count,
   }
 }
 
+// The zero bytes written in front of the trailer of a PE image's copy, so that the copy's
+// length is a multiple of 8. A signing tool puts the certificate table at such a position,
+// padding the file with zeros up to it; with nothing to pad, the trailer stays right in front
+// of the table, where the setup program and setup-pack look for it. They find the trailer by
+// its end, so the zeros in front of it are not read (verify takes up to 7 zero bytes there).
+std::size_t AlignmentPadding(const std::string& setupPath, std::size_t trailerSize) {
+  if (!PeImageEnd(setupPath)) return 0;
+  return static_cast<std::size_t>((8 - (SizeOfInput(setupPath) + trailerSize) % 8) % 8);
+}
+
+// The fewest volumes, at most 4, of which none is larger than volumeSize.
+int VolumeCountFor(std::uint64_t streamSize, std::uint64_t volumeSize) {
+  const std::uint64_t needed = (streamSize + volumeSize - 1) / volumeSize;
+  if (needed > 4) {
+    throw PackError("the stream of " + std::to_string(streamSize) + " bytes needs " +
+                    std::to_string(needed) + " volumes of at most " + std::to_string(volumeSize) +
+                    " bytes, but the setup program reads at most 4: give a volume size of at " +
+                    "least " + std::to_string((streamSize + 3) / 4) + " bytes");
+  }
+  return static_cast<int>(std::max<std::uint64_t>(needed, 1));
+}
+
+// The profile that the setup copy is to carry: the product's, with the volumes made and,
+// unless the product fixes it, their joined size as the joining meter's 100 %.
+InstallProfileRecord EffectiveProfile(const InstallProfileRecord& profile,
+                                      const PackOptions& options, int volumeCount,
+                                      std::uint64_t streamSize) {
+  InstallProfileRecord effective = profile;
+  effective.VolumeCount = volumeCount;
+  if (!options.KeepExpectedJoinedSize) {
+    effective.ExpectedJoinedSize =
+        static_cast<std::int32_t>(std::min<std::uint64_t>(streamSize, INT32_MAX));
+  }
+  return effective;
+}
+
+// The setup copy carries the profile of the setup program it was copied from, so what the
+// product's profile file says must hold for the volumes made. A project's profile leaves the
+// two values to the packer unless it fixes them.
+void WarnOfProfileDifferences(const PackOptions& options, const InstallProfileRecord& profile,
+                              int volumeCount, std::uint64_t streamSize,
+                              std::vector<std::string>& warnings) {
+  if (options.Profile && !options.KeepExpectedJoinedSize) return;
+  if (volumeCount != profile.VolumeCount && !options.Profile) {
+    warnings.push_back(
+        "the stream is split into " + std::to_string(volumeCount) +
+        " volumes, but the profile's VolumeCount is " + std::to_string(profile.VolumeCount) +
+        ": the setup program asks for that many (set VolumeCount = " + std::to_string(volumeCount) +
+        " and rebuild the setup program)");
+  }
+  if (streamSize != static_cast<std::uint64_t>(profile.ExpectedJoinedSize)) {
+    warnings.push_back(
+        "the volumes hold " + std::to_string(streamSize) + " bytes together, but the profile's " +
+        "ExpectedJoinedSize is " + std::to_string(profile.ExpectedJoinedSize) +
+        ": the setup's joining meter takes that as 100 % (set ExpectedJoinedSize = " +
+        std::to_string(streamSize) + " and rebuild the setup program)");
+  }
+}
+
 void WriteSetupCopy(const std::string& setupPath, const std::vector<std::uint8_t>& trailerBytes,
                     NewFile& target) {
+  const std::vector<std::uint8_t> padding(AlignmentPadding(setupPath, trailerBytes.size()), 0);
   std::ifstream in(setupPath, std::ios::binary);
   if (!in) throw PackError("cannot read " + setupPath);
   std::vector<char> block(kCopyBlock);
@@ -145,6 +214,7 @@ void WriteSetupCopy(const std::string& setupPath, const std::vector<std::uint8_t
                  static_cast<std::size_t>(in.gcount()));
   }
   if (in.bad()) throw PackError("cannot read " + setupPath);
+  target.Write(padding.data(), padding.size());
   target.Write(trailerBytes.data(), trailerBytes.size());
 }
 
@@ -182,12 +252,17 @@ InstallProfileRecord ProfileFor(const std::optional<std::string>& path) {
 }
 
 PackResult Pack(const PackOptions& options) {
-  InstallProfileRecord profile = ProfileFor(options.ProfilePath);
+  const InstallProfileRecord profile =
+      options.Profile ? *options.Profile : ProfileFor(options.ProfilePath);
   PackResult result;
   result.Entries = LayOut(options, profile, result.UnpackedSize);
   fs::path outDir(options.OutDir);
   fs::path packedSetup = outDir / fs::path(options.SetupPath).filename();
-  std::vector<std::string> volumeNames = VolumePaths(packedSetup.string(), profile);
+  // With a volume size the count is known only when the stream is: every name it may take is
+  // reserved, and the ones not needed are discarded.
+  InstallProfileRecord reserved = profile;
+  if (options.VolumeSize) reserved.VolumeCount = 4;
+  std::vector<std::string> volumeNames = VolumePaths(packedSetup.string(), reserved);
   CheckSetupIsFresh(options.SetupPath, result.Warnings);
   if (fs::exists(outDir) && !fs::is_directory(outDir)) {
     throw PackError("the output directory " + options.OutDir + " is a file: give a folder");
@@ -202,21 +277,22 @@ PackResult Pack(const PackOptions& options) {
   std::vector<std::string> parts = {options.MainPath};
   parts.insert(parts.end(), options.FilePaths.begin(), options.FilePaths.end());
   std::uint64_t streamSize = EncodeContainer(parts, options.Best, outputs.File(0));
-  CheckStreamFits(streamSize, profile.VolumeCount, options.VolumeSize);
-  result.VolumeSizes = VolumeSizesFor(streamSize, profile.VolumeCount);
+  const int count =
+      options.VolumeSize ? VolumeCountFor(streamSize, *options.VolumeSize) : profile.VolumeCount;
+  CheckStreamFits(streamSize, count, options.VolumeSize);
+  result.VolumeSizes = VolumeSizesFor(streamSize, count);
   SplitStream(outputs, result.VolumeSizes);
-  WriteSetupCopy(options.SetupPath, TrailerWithIntegrity(result, outputs, volumeNames.size()),
+  for (std::size_t unused = result.VolumeSizes.size(); unused < volumeNames.size(); ++unused)
+    outputs.Discard(unused);
+  WriteSetupCopy(options.SetupPath,
+                 TrailerWithIntegrity(result, outputs, result.VolumeSizes.size()),
                  outputs.File(volumeNames.size()));
   outputs.Commit();
 
-  result.OutputPaths = volumeNames;
+  result.OutputPaths.assign(volumeNames.begin(), volumeNames.begin() + count);
   result.OutputPaths.push_back(packedSetup.string());
-  if (streamSize != static_cast<std::uint64_t>(profile.ExpectedJoinedSize)) {
-    result.Warnings.push_back(
-        "the volumes hold " + std::to_string(streamSize) + " bytes together, but the profile's " +
-        "ExpectedJoinedSize is " + std::to_string(profile.ExpectedJoinedSize) +
-        ": the setup's joining meter takes that as 100 % (set ExpectedJoinedSize = " +
-        std::to_string(streamSize) + " and rebuild the setup program)");
-  }
+  result.StreamSize = streamSize;
+  result.Profile = EffectiveProfile(profile, options, count, streamSize);
+  WarnOfProfileDifferences(options, profile, count, streamSize, result.Warnings);
   return result;
 }

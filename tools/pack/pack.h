@@ -3,10 +3,11 @@
 //
 // The container is the main program followed by each file, in the order given; it is
 // compressed into one LZH stream as it is read, so memory does not grow with the product.
-// The stream is split into exactly the profile's VolumeCount volumes in as equal parts as
-// bytes allow: with S stream bytes and N volumes, the first S mod N volumes hold one byte
-// more than the others (S div N), so no volume is empty and none exceeds the others by more
-// than a byte. Volume 1 is named FirstVolumeName, the others take the extensions ".002" to
+// The stream is split into the profile's VolumeCount volumes, or with a volume size into the
+// fewest (at most 4) that are no larger, in as equal parts as bytes allow: with S stream bytes and
+// N volumes, the first S mod N volumes hold one byte more than the others (S div N), so no volume
+// is empty and none exceeds the others by more than a byte. Volume 1 is named FirstVolumeName, the
+// others take the extensions ".002" to
 // ".004". The setup program's copy carries, in front of the trailer's records, the integrity
 // block with each volume's size and CRC-32 (payload/trailer_format.h).
 #pragma once
@@ -22,10 +23,18 @@ struct PackOptions {
   std::string SetupPath;
   std::string MainPath;
   std::vector<std::string> FilePaths;
-  std::optional<std::string> ProfilePath;   // the build's profile when absent
-  std::optional<std::uint64_t> VolumeSize;  // the largest volume allowed, when given
-  bool Best = false;                        // the encoder's slower, closer search
-  bool Force = false;                       // replace outputs that already exist
+  std::optional<std::string> ProfilePath;  // the build's profile when absent
+  // The product's profile as a record (from a project file), in place of ProfilePath's.
+  std::optional<InstallProfileRecord> Profile;
+  // The largest volume allowed: with it the count of volumes is the fewest (at most 4) of
+  // which none is larger, whatever the profile's VolumeCount says.
+  std::optional<std::uint64_t> VolumeSize;
+  // The profile's ExpectedJoinedSize stands as given; otherwise the effective profile takes
+  // the joined size of the volumes made. A Profile whose ExpectedJoinedSize is left to the
+  // packer (a project's, without KeepExpectedJoinedSize) gets no warning about either value.
+  bool KeepExpectedJoinedSize = false;
+  bool Best = false;   // the encoder's slower, closer search
+  bool Force = false;  // replace outputs that already exist
   std::string OutDir;
 };
 
@@ -33,8 +42,14 @@ struct PackResult {
   std::vector<ManifestEntry> Entries;
   std::int32_t UnpackedSize = 0;
   std::vector<std::uint64_t> VolumeSizes;
+  std::uint64_t StreamSize = 0;          // the volumes' bytes together
   std::vector<std::string> OutputPaths;  // the volumes, then the setup program
-  std::vector<std::string> Warnings;     // one line each: what may be amiss without failing
+  // The profile that belongs to the volumes made: the product's with the VolumeCount used and
+  // (unless KeepExpectedJoinedSize) the joined size as ExpectedJoinedSize. The setup copy
+  // still carries the profile of the setup program it was copied from; the product's values
+  // that differ from this are warned about.
+  InstallProfileRecord Profile;
+  std::vector<std::string> Warnings;  // one line each: what may be amiss without failing
 };
 
 // The sizes of count volumes for a stream of streamSize bytes (see above).

@@ -19,7 +19,7 @@ int RunPack(cli::Arguments& args) {
   options.Best = args.TakeFlag("--best");
   options.Force = args.TakeFlag("--force");
   args.ExpectNoMore();
-  if (volumeSize) options.VolumeSize = ParseByteCount(*volumeSize, "--volume-size");
+  if (volumeSize) options.VolumeSize = ParseVolumeSize(*volumeSize, "--volume-size");
 
   PackResult result = Pack(options);
   for (const std::string& warning : result.Warnings) {
@@ -36,7 +36,7 @@ int RunPack(cli::Arguments& args) {
 const cli::Command kPackCommand = {
     "pack",
     "pack --setup SETUP.EXE --main MAIN.EXE [--file FILE]... [--profile PROFILE.ini] "
-    "[--volume-size BYTES] [--best] [--force] --out DIR",
+    "[--volume-size SIZE] [--best] [--force] --out DIR",
     "pack a product into its volumes and a setup program that carries its file list",
     "The container is MAIN.EXE (not empty) followed by each FILE in the order given, each\n"
     "stored under its own name: at most 19 characters, no path, none of < > \" | ? * or a\n"
@@ -51,7 +51,9 @@ const cli::Command kPackCommand = {
     "when all of them are complete: a failed or interrupted pack leaves nothing new in DIR.\n"
     "Files of those names already in DIR are refused (a link or a folder always is).\n\n"
     "  --profile PROFILE.ini  the installation profile (default: the build's own)\n"
-    "  --volume-size BYTES    refuse a stream whose volumes would be larger than BYTES\n"
+    "  --volume-size SIZE     split into the fewest volumes (at most 4) of at most SIZE:\n"
+    "                         bytes, or 1.44M / 2.88M / 1.2M / 720K for floppy disks, or\n"
+    "                         a number with K or M (650M, 700M for a CD)\n"
     "  --best                 a slower search for a smaller stream\n"
     "  --force                replace the files of those names already in DIR\n\n"
     "SETUP.EXE must be the setup program as built: one with bytes behind its program image\n"

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
 #include "payload/placement.h"
 #include "tests/tools/pack/pack_fixture.h"
 #include "tools/pack/listing.h"
+#include "tools/pack/option_values.h"
 #include "tools/pack/packed_setup.h"
 #include "tools/pack/unpack.h"
 
@@ -40,9 +42,14 @@ TEST_P(PackRoundTrip, ExtractGivesBackEveryFile) {
     EXPECT_LE(result.VolumeSizes[0] - result.VolumeSizes[i], 1u);
   }
   std::string setup = dir / "out/SETUP.EXE";
-  EXPECT_EQ(fs::file_size(setup), PeFile{}.Bytes().size() +
-                                      trailer::IntegrityBlockSize(c.volumeCount) +
-                                      28 * c.files.size() + 5);
+  // The image, fewer than 8 zero bytes that make the length a multiple of 8, the trailer.
+  const std::size_t trailerSize =
+      trailer::IntegrityBlockSize(c.volumeCount) + 28 * c.files.size() + 5;
+  const std::size_t unpadded = PeFile{}.Bytes().size() + trailerSize;
+  EXPECT_EQ(fs::file_size(setup), (unpadded + 7) / 8 * 8);
+  const std::vector<std::uint8_t> packed = ReadHostBytes(setup);
+  EXPECT_EQ(std::count(packed.begin() + PeFile{}.Bytes().size(), packed.end() - trailerSize, 0),
+            static_cast<std::ptrdiff_t>(packed.size() - unpadded));
 
   std::ostringstream listing;
   ListSetup(setup, listing);
@@ -213,13 +220,78 @@ TEST_F(PackTest, RefusesAContainerOver2GiB) {
 }
 #endif
 
-TEST_F(PackTest, RefusesAStreamThatDoesNotFitTheVolumes) {
+TEST_F(PackTest, RefusesAStreamThatNeedsMoreThanFourVolumes) {
   PackOptions options = Product({{"data.bin", 100000}});
   options.ProfilePath = WriteProfile(dir, 2);
   options.VolumeSize = 1000;
-  ExpectRefused(options, "does not fit 2 volumes of 1000 bytes");
+  ExpectRefused(options,
+                "volumes of at most 1000 bytes, but the setup program reads at most 4: "
+                "give a volume size of at least ");
   options.VolumeSize = 1000000;
-  PackQuietly(options);
+  PackResult result;
+  EXPECT_NE(PackQuietly(options, &result)
+                .find("the stream is split into 1 volumes, but the "
+                      "profile's VolumeCount is 2"),
+            std::string::npos);
+  EXPECT_EQ(result.VolumeSizes.size(), 1u);
+}
+
+struct SizedCase {
+  int profileCount;  // the profile's VolumeCount, which a volume size overrides
+  int sizeDivisor;   // the volume size is the stream's size divided by this, rounded up
+  int volumeCount;   // the count chosen
+};
+
+class VolumeSizeChoosesTheCount : public PackTest,
+                                  public ::testing::WithParamInterface<SizedCase> {};
+
+TEST_P(VolumeSizeChoosesTheCount, FewestVolumesThatAreNoLarger) {
+  const SizedCase& c = GetParam();
+  PackOptions options = Product({{"data.bin", 60000}, {"more.dat", 20000}});
+  options.ProfilePath = WriteProfile(dir, c.profileCount);
+  PackResult plain;
+  PackQuietly(options, &plain);
+  const std::uint64_t stream = plain.StreamSize;
+  options.OutDir = dir / "sized";
+  options.VolumeSize = (stream + c.sizeDivisor - 1) / c.sizeDivisor;
+  PackResult sized;
+  PackQuietly(options, &sized);
+  ASSERT_EQ(sized.VolumeSizes.size(), static_cast<std::size_t>(c.volumeCount));
+  ASSERT_EQ(sized.OutputPaths.size(), static_cast<std::size_t>(c.volumeCount + 1));
+  for (std::size_t i = 0; i < sized.VolumeSizes.size(); ++i) {
+    EXPECT_LE(sized.VolumeSizes[i], *options.VolumeSize);
+    EXPECT_EQ(fs::file_size(sized.OutputPaths[i]), sized.VolumeSizes[i]);
+  }
+  // No volume name beyond the count is left, not even a temporary.
+  std::size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(options.OutDir)) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, sized.OutputPaths.size());
+  EXPECT_EQ(sized.Profile.VolumeCount, c.volumeCount);
+  EXPECT_EQ(sized.Profile.ExpectedJoinedSize, static_cast<std::int32_t>(stream));
+  InstallProfileRecord profile = ProfileFor(options.ProfilePath);
+  profile.VolumeCount = c.volumeCount;
+  EXPECT_EQ(VerifySetup(sized.OutputPaths.back(), profile).FileCount, 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, VolumeSizeChoosesTheCount,
+                         ::testing::Values(SizedCase{1, 1, 1}, SizedCase{1, 2, 2},
+                                           SizedCase{4, 3, 3}, SizedCase{2, 4, 4},
+                                           SizedCase{3, 1, 1}));
+
+TEST_F(PackTest, TheEffectiveProfileKeepsAFixedJoinedSize) {
+  PackOptions options = Product({{"data.bin", 100}});
+  InstallProfileRecord profile = ProfileFor(std::nullopt);
+  profile.ExpectedJoinedSize = 1234;
+  options.Profile = profile;
+  options.KeepExpectedJoinedSize = true;
+  PackResult result;
+  PackQuietly(options, &result);
+  EXPECT_EQ(result.Profile.ExpectedJoinedSize, 1234);
+  EXPECT_EQ(result.Profile.VolumeCount, profile.VolumeCount);
+  EXPECT_EQ(result.Profile.ProductName, profile.ProductName);
 }
 
 TEST_F(PackTest, RefusesASetupThatCarriesATrailer) {
@@ -228,7 +300,7 @@ TEST_F(PackTest, RefusesASetupThatCarriesATrailer) {
   PackOptions again = options;
   again.SetupPath = dir / "out/SETUP.EXE";
   again.OutDir = dir / "out2";
-  ExpectRefused(again, "75 bytes behind its program image, a trailer from an earlier pack");
+  ExpectRefused(again, "80 bytes behind its program image, a trailer from an earlier pack");
 }
 
 TEST_F(PackTest, RefusesAnOutputFolderThatHoldsAnInput) {
@@ -274,5 +346,34 @@ TEST_F(PackTest, WarnsWhenTheSetupIsNoPeImage) {
   std::string warnings = PackQuietly(options);
   EXPECT_NE(warnings.find("is not a PE image"), std::string::npos) << warnings;
 }
+
+struct VolumeSizeText {
+  const char* text;
+  std::uint64_t bytes;  // 0: refused
+};
+
+class VolumeSizeTexts : public ::testing::TestWithParam<VolumeSizeText> {};
+
+TEST_P(VolumeSizeTexts, AreBytesMediaOrRefused) {
+  const VolumeSizeText& c = GetParam();
+  if (c.bytes == 0) {
+    EXPECT_THROW(ParseVolumeSize(c.text, "VolumeSize"), cli::ToolError) << c.text;
+  } else {
+    EXPECT_EQ(ParseVolumeSize(c.text, "VolumeSize"), c.bytes) << c.text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, VolumeSizeTexts,
+    ::testing::Values(VolumeSizeText{"1", 1}, VolumeSizeText{"1457664", 1457664},
+                      VolumeSizeText{"1.44M", 1474560}, VolumeSizeText{"1.44m", 1474560},
+                      VolumeSizeText{"2.88M", 2949120}, VolumeSizeText{"1.2M", 1228800},
+                      VolumeSizeText{"720K", 737280}, VolumeSizeText{"650M", 681574400},
+                      VolumeSizeText{"700M", 734003200}, VolumeSizeText{"64K", 65536},
+                      VolumeSizeText{"1.5M", 1572864}, VolumeSizeText{"0", 0},
+                      VolumeSizeText{"0K", 0}, VolumeSizeText{"", 0}, VolumeSizeText{"M", 0},
+                      VolumeSizeText{"1.5", 0}, VolumeSizeText{"1.M", 0}, VolumeSizeText{"-5M", 0},
+                      VolumeSizeText{"12q", 0}, VolumeSizeText{"1 44M", 0},
+                      VolumeSizeText{"1.44.1M", 0}));
 
 }  // namespace
