@@ -1,5 +1,6 @@
 #include "payload/manifest.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include "core/errors.h"
 #include "core/file_layer.h"
 #include "core/setup_state.h"
+#include "payload/certificate_table.h"
 #include "payload/manifest_rules.h"
 #include "payload/trailer_format.h"
 #include "payload/volume_checks.h"
@@ -22,6 +24,19 @@ std::string OwnFileName() {
   char name[kModuleNameSize] = {};
   DWORD length = GetModuleFileNameA(nullptr, name, kModuleNameSize);
   return std::string(name, length < kModuleNameSize ? length : kModuleNameSize - 1);
+}
+
+// Where the trailer ends: in front of the certificate table of a signed setup program (one
+// packed and then signed), at the end of the file otherwise.
+std::int32_t TrailerEnd(File& file) {
+  const std::int32_t size = file.Size();
+  std::uint8_t head[trailer::kHeaderProbeSize];
+  const auto length = static_cast<std::uint32_t>(
+      std::min<std::int32_t>(size, static_cast<std::int32_t>(sizeof head)));
+  file.Seek(0);
+  file.ReadExact(head, length);
+  return static_cast<std::int32_t>(
+      trailer::TrailerEnd(head, length, static_cast<std::uint32_t>(size)));
 }
 
 // One record, read field by field as the format lays it out.
@@ -48,20 +63,21 @@ void RefuseBrokenRules(const std::vector<trailer::Record>& records, const void* 
 void ReadManifest() {
   const void* caller = SETUP_CALLER_ADDRESS();
   File file = File::Open(OwnFileName());
+  const std::int32_t end = TrailerEnd(file);
 
-  file.Seek(file.Size() - 4);
+  file.Seek(end - 4);
   std::uint8_t size[4];
   file.ReadExact(size, 4);
   SetupState.UnpackedSize = trailer::DecodeInt32(size);
 
-  file.Seek(file.Size() - 5);
+  file.Seek(end - 5);
   std::uint8_t count = 0;
   file.ReadExact(&count, 1);
 
   SetupState.Manifest.clear();
   SetupState.VolumeChecks.clear();
   // A count that does not fit the file gives a negative position: the seek raises 131.
-  const auto recordsStart = static_cast<std::int32_t>(trailer::RecordsStart(file.Size(), count));
+  const auto recordsStart = static_cast<std::int32_t>(trailer::RecordsStart(end, count));
   file.Seek(recordsStart);
   std::vector<trailer::Record> records;
   records.reserve(count);

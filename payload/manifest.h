@@ -8,7 +8,9 @@
 constexpr int kInvalidManifestCode = 13;
 
 // Reads the trailer of the running program's file (GetModuleFileNameA) into
-// SetupState.UnpackedSize and SetupState.Manifest, in record order. The caller sets
+// SetupState.UnpackedSize and SetupState.Manifest, in record order. The trailer ends where the
+// file ends, or, in a setup program signed after packing, where the certificate table that
+// ends the file begins (payload/certificate_table.h). The caller sets
 // SetupState.FileOpenMode to 0 first. A count of 0 gives an empty Manifest.
 //
 // Every entry's Name is later joined to a destination directory and every entry cut from the

@@ -23,6 +23,12 @@
 // its position, so a reader takes whatever the last bytes of a file hold. At most
 // 28*255 + 5 = 7,145 bytes.
 //
+// "The end of the file" is S, except in a setup program signed after packing: there the
+// certificate table that the PE header's security directory names ends the file, and S is
+// where it begins (payload/certificate_table.h). setup-pack puts up to 7 zero bytes in front
+// of the integrity block (or the records) of a PE image so that S is a multiple of 8, where a
+// signing tool places the table without padding; readers never look at those bytes.
+//
 // The integrity block. setup-pack writes it right in front of the records, so a reader that
 // knows nothing of it finds the records and the tail where they always were; a trailer may
 // lack it, and a setup program without it installs unchecked. R is the records' start

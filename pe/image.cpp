@@ -136,7 +136,7 @@ ImageHeaders ReadHeaders(const Bytes& bytes) {
   return headers;
 }
 
-std::optional<std::uint64_t> ImageEnd(const Bytes& bytes) {
+std::optional<std::uint64_t> ImageEnd(const Bytes& bytes, bool withCertificates) {
   std::optional<std::uint64_t> coff = CoffHeader(bytes);
   if (!coff) return std::nullopt;
   std::optional<std::uint32_t> sectionCount = ReadLittle(bytes, *coff + 2, 2);
@@ -154,7 +154,8 @@ std::optional<std::uint64_t> ImageEnd(const Bytes& bytes) {
     if (!rawSize || !rawOffset) return std::nullopt;
     if (*rawSize != 0) end = std::max(end, std::uint64_t{*rawOffset} + *rawSize);
   }
-  end = std::max({end, CertificatesEnd(bytes, optional), SymbolTablesEnd(bytes, *coff)});
+  end = std::max(end, SymbolTablesEnd(bytes, *coff));
+  if (withCertificates) end = std::max(end, CertificatesEnd(bytes, optional));
   if (end > bytes.size()) return std::nullopt;
   return end;
 }

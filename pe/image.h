@@ -65,7 +65,9 @@ ImageHeaders ReadHeaders(const Bytes& bytes);
 
 // The position just behind the image's last byte; nullopt when bytes are not a PE image or
 // its headers lie beyond the end, so that nothing can be said about appended data.
-std::optional<std::uint64_t> ImageEnd(const Bytes& bytes);
+// Without certificates, the end of the image that a signature covers: where a signed file's
+// appended data lies in front of its certificate table.
+std::optional<std::uint64_t> ImageEnd(const Bytes& bytes, bool withCertificates = true);
 
 // The optional header's CheckSum of the image in bytes, its own field at checkSumField taken
 // as zero: the 16-bit one's-complement-style sum of the file's words, carries folded back,

@@ -11,6 +11,7 @@
 #include "core/setup_state.h"
 #include "payload/trailer_format.h"
 #include "tests/payload/raw_trailer.h"
+#include "tests/payload/signed_image.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -79,6 +80,31 @@ TEST_F(ReadManifestTest, RefusedTrailerLeavesTheManifestEmptyAndTheFileClosed) {
   WriteSetup(RawTrailer({Raw(5, "A.DAT", 10, 5), Raw(5, "B.DAT", 12, 5)}, 20));
   ExpectIoError(13, "record 2 of 2: \"B.DAT\" (offset 12, size 5) starts inside the entry");
   EXPECT_TRUE(SetupState.Manifest.empty());
+}
+
+// A setup program signed after packing: the image, the trailer, then the certificate table
+// that the security directory names. The trailer is read in front of the table; a table that
+// does not end the file (bytes appended after signing) leaves the trailer at the end.
+TEST_F(ReadManifestTest, ReadsTheTrailerInFrontOfACertificateTable) {
+  const std::vector<std::uint8_t> trailerBytes = RawTrailer({Raw(8, "HELP.HLP", 100, 50)}, 150);
+  const std::size_t table = 0x400 + trailerBytes.size();
+  std::vector<std::uint8_t> file = SignedHead(static_cast<std::uint32_t>(table), 24);
+  file.resize(0x400, 'P');
+  file.insert(file.end(), trailerBytes.begin(), trailerBytes.end());
+  file.insert(file.end(), 24, 0xCE);  // the table's bytes
+  WriteSetup(file, 0);
+  ReadManifest();
+  EXPECT_EQ(SetupState.UnpackedSize, 150);
+  ASSERT_EQ(SetupState.Manifest.size(), 1u);
+  EXPECT_EQ(SetupState.Manifest[0].Name, "HELP.HLP");
+
+  const std::vector<std::uint8_t> appended = RawTrailer({Raw(7, "LIB.DLL", 10, 5)}, 15);
+  file.insert(file.end(), appended.begin(), appended.end());
+  WriteSetup(file, 0);
+  ReadManifest();
+  EXPECT_EQ(SetupState.UnpackedSize, 15);
+  ASSERT_EQ(SetupState.Manifest.size(), 1u);
+  EXPECT_EQ(SetupState.Manifest[0].Name, "LIB.DLL");
 }
 
 }  // namespace

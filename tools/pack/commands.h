@@ -8,3 +8,5 @@
 extern const cli::Command kLzhCommand;
 // "pack", "list", "verify", "extract": packed setups (pack_command.cpp and the others).
 extern const cli::Command kPackCommand, kListCommand, kVerifyCommand, kExtractCommand;
+// "build", "new": a product from one project file (project_commands.cpp).
+extern const cli::Command kBuildCommand, kNewCommand;

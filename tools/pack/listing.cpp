@@ -62,6 +62,10 @@ void ListSetup(const std::string& setupPath, std::ostream& out) {
                std::to_string(record.Entry.Size), PlacementWords(record.Entry.Name));
   }
   out << IntegrityLine(setup);
+  if (setup.Signature) {
+    out << "signed: a certificate table of " << setup.Signature->Size
+        << " bytes follows the trailer\n";
+  }
   // A trailer has no signature: say so when what was read cannot be a packer's trailer.
   std::string problem = TrailerProblem(setup, ProfileStartValues());
   if (!problem.empty()) out << "warning: the trailer is not sound: " << Printable(problem) << '\n';

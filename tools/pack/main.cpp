@@ -10,7 +10,8 @@ namespace {
 
 const std::vector<cli::Command>& CommandTable() {
   static const std::vector<cli::Command> kTable = {
-      kLzhCommand, kPackCommand, kListCommand, kVerifyCommand, kExtractCommand,
+      kLzhCommand,     kPackCommand,  kListCommand, kVerifyCommand,
+      kExtractCommand, kBuildCommand, kNewCommand,
   };
   return kTable;
 }

@@ -1,5 +1,7 @@
 #include "tools/pack/pack.h"
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -83,9 +85,16 @@ std::string ReadWhole(const std::string& path) {
   return text;
 }
 
-// The setup program as built: a PE image, not signed, with nothing behind its image (bytes
-// there are a trailer from an earlier pack).
+// The setup program as built: not signed (a signature would not survive the stamping and the
+// trailer), a PE image, with nothing behind its image (bytes there are a trailer from an
+// earlier pack).
 void CheckSetupIsFresh(const std::string& setupPath, const pe::Bytes& setup) {
+  if (std::optional<trailer::CertificateTable> signature = ReadSignature(setupPath)) {
+    throw PackError(setupPath + " is signed (a certificate table of " +
+                    std::to_string(signature->Size) +
+                    " bytes ends it), and packing would break the signature: give the unsigned "
+                    "setup.exe that the build made, and sign the packed copy after packing");
+  }
   std::optional<std::uint64_t> imageEnd = pe::ImageEnd(setup);
   if (!imageEnd) {
     throw PackError(setupPath +
@@ -93,8 +102,9 @@ void CheckSetupIsFresh(const std::string& setupPath, const pe::Bytes& setup) {
                     "give the setup.exe that the build made");
   }
   if (pe::ReadHeaders(setup).Directory(pe::kCertificateDirectory).size != 0) {
-    throw PackError(setupPath + " is signed, and packing would break its signature: pack the " +
-                    "setup.exe that the build made, and sign after packing");
+    throw PackError(setupPath + " is signed (its headers name a certificate table), and packing " +
+                    "would break the signature: give the unsigned setup.exe that the build made, " +
+                    "and sign the packed copy after packing");
   }
   if (setup.size() > *imageEnd) {
     throw PackError(setupPath + " has " + std::to_string(setup.size() - *imageEnd) +
@@ -103,14 +113,24 @@ void CheckSetupIsFresh(const std::string& setupPath, const pe::Bytes& setup) {
   }
 }
 
-// The profile: the one given, else the setup program's own, else the build's; the copy
-// carries it as text.
-InstallProfileRecord EffectiveProfile(const PackOptions& options, const pe::Bytes& setup,
-                                      StampInput& stamp) {
+std::string ProfileText(const InstallProfileRecord& profile) {
+  try {
+    return ProfileAsText(profile);
+  } catch (const ProfileError& error) {
+    throw PackError(error.what());
+  }
+}
+
+// The product's profile: the one given, else the setup program's own, else the build's.
+InstallProfileRecord ProductProfile(const PackOptions& options, const pe::Bytes& setup,
+                                    StampInput& stamp) {
   try {
     InstallProfileRecord profile = ProfileStartValues();
     stamp.profileSource = "the build's profile";
-    if (options.ProfilePath) {
+    if (options.Profile) {
+      stamp.profileSource = "the product's profile";
+      profile = *options.Profile;
+    } else if (options.ProfilePath) {
       stamp.profileSource = *options.ProfilePath;
       profile = ParseProfile(ReadWhole(*options.ProfilePath), *options.ProfilePath);
     } else if (std::optional<std::string> carried = CarriedProfileText(setup, options.SetupPath)) {
@@ -179,9 +199,59 @@ void CheckStreamFits(std::uint64_t streamSize, int count,
   }
 }
 
+// The zero bytes written in front of the trailer of the copy, so that the copy's length is a
+// multiple of 8. A signing tool puts the certificate table at such a position, padding the
+// file with zeros up to it; with nothing to pad, the trailer stays right in front of the
+// table, where the setup program and setup-pack look for it. They find the trailer by its
+// end, so the zeros in front of it are not read (verify takes up to 7 zero bytes there).
+std::size_t AlignmentPadding(std::size_t imageSize, std::size_t trailerSize) {
+  return (8 - (imageSize + trailerSize) % 8) % 8;
+}
+
+// The fewest volumes, at most 4, of which none is larger than volumeSize.
+int VolumeCountFor(std::uint64_t streamSize, std::uint64_t volumeSize) {
+  const std::uint64_t needed = (streamSize + volumeSize - 1) / volumeSize;
+  if (needed > 4) {
+    throw PackError("the stream of " + std::to_string(streamSize) + " bytes needs " +
+                    std::to_string(needed) + " volumes of at most " + std::to_string(volumeSize) +
+                    " bytes, but the setup program reads at most 4: give a volume size of at " +
+                    "least " + std::to_string((streamSize + 3) / 4) + " bytes");
+  }
+  return static_cast<int>(std::max<std::uint64_t>(needed, 1));
+}
+
+// The profile that the setup copy is to carry: the product's, with the volumes made and,
+// unless the product fixes it, their joined size as the joining meter's 100 %.
+InstallProfileRecord EffectiveProfile(const InstallProfileRecord& profile,
+                                      const PackOptions& options, int volumeCount,
+                                      std::uint64_t streamSize) {
+  InstallProfileRecord effective = profile;
+  effective.VolumeCount = volumeCount;
+  if (!options.KeepExpectedJoinedSize) {
+    effective.ExpectedJoinedSize =
+        static_cast<std::int32_t>(std::min<std::uint64_t>(streamSize, INT32_MAX));
+  }
+  return effective;
+}
+
+// The copy carries the effective profile; only a joined size that the product fixes may
+// differ from the volumes made.
+void WarnOfProfileDifferences(const InstallProfileRecord& effective, std::uint64_t streamSize,
+                              std::vector<std::string>& warnings) {
+  if (streamSize != static_cast<std::uint64_t>(effective.ExpectedJoinedSize)) {
+    warnings.push_back(
+        "the volumes hold " + std::to_string(streamSize) + " bytes together, but the profile's " +
+        "ExpectedJoinedSize is " + std::to_string(effective.ExpectedJoinedSize) +
+        ": the setup's joining meter takes that as 100 % (set ExpectedJoinedSize = " +
+        std::to_string(streamSize) + " in the profile, or leave it to the packer)");
+  }
+}
+
 void WriteSetupCopy(const pe::Bytes& stamped, const std::vector<std::uint8_t>& trailerBytes,
                     NewFile& target) {
+  const std::vector<std::uint8_t> padding(AlignmentPadding(stamped.size(), trailerBytes.size()), 0);
   target.Write(stamped.data(), stamped.size());
+  target.Write(padding.data(), padding.size());
   target.Write(trailerBytes.data(), trailerBytes.size());
 }
 
@@ -222,16 +292,21 @@ PackResult Pack(const PackOptions& options) {
   pe::Bytes setup = ReadSetup(options.SetupPath);
   CheckSetupIsFresh(options.SetupPath, setup);
   StampInput stamp;
-  InstallProfileRecord profile = EffectiveProfile(options, setup, stamp);
+  const InstallProfileRecord profile = ProductProfile(options, setup, stamp);
   stamp.productName = profile.ProductName;
   stamp.logoPath = options.LogoPath;
   stamp.iconPath = options.IconPath;
-  pe::Bytes stamped = StampSetup(setup, options.SetupPath, stamp);
+  // Whatever cannot be stamped is refused before the long work.
+  StampSetup(setup, options.SetupPath, stamp);
   PackResult result;
   result.Entries = LayOut(options, profile, result.UnpackedSize);
   fs::path outDir(options.OutDir);
   fs::path packedSetup = outDir / fs::path(options.SetupPath).filename();
-  std::vector<std::string> volumeNames = VolumePaths(packedSetup.string(), profile);
+  // With a volume size the count is known only when the stream is: every name it may take is
+  // reserved, and the ones not needed are discarded.
+  InstallProfileRecord reserved = profile;
+  if (options.VolumeSize) reserved.VolumeCount = 4;
+  std::vector<std::string> volumeNames = VolumePaths(packedSetup.string(), reserved);
   if (fs::exists(outDir) && !fs::is_directory(outDir)) {
     throw PackError("the output directory " + options.OutDir + " is a file: give a folder");
   }
@@ -245,21 +320,23 @@ PackResult Pack(const PackOptions& options) {
   std::vector<std::string> parts = {options.MainPath};
   parts.insert(parts.end(), options.FilePaths.begin(), options.FilePaths.end());
   std::uint64_t streamSize = EncodeContainer(parts, options.Best, outputs.File(0));
-  CheckStreamFits(streamSize, profile.VolumeCount, options.VolumeSize);
-  result.VolumeSizes = VolumeSizesFor(streamSize, profile.VolumeCount);
+  const int count =
+      options.VolumeSize ? VolumeCountFor(streamSize, *options.VolumeSize) : profile.VolumeCount;
+  CheckStreamFits(streamSize, count, options.VolumeSize);
+  result.VolumeSizes = VolumeSizesFor(streamSize, count);
   SplitStream(outputs, result.VolumeSizes);
-  WriteSetupCopy(stamped, TrailerWithIntegrity(result, outputs, volumeNames.size()),
+  for (std::size_t unused = result.VolumeSizes.size(); unused < volumeNames.size(); ++unused)
+    outputs.Discard(unused);
+  result.Profile = EffectiveProfile(profile, options, count, streamSize);
+  stamp.profileText = ProfileText(result.Profile);
+  WriteSetupCopy(StampSetup(setup, options.SetupPath, stamp),
+                 TrailerWithIntegrity(result, outputs, result.VolumeSizes.size()),
                  outputs.File(volumeNames.size()));
   outputs.Commit();
 
-  result.OutputPaths = volumeNames;
+  result.OutputPaths.assign(volumeNames.begin(), volumeNames.begin() + count);
   result.OutputPaths.push_back(packedSetup.string());
-  if (streamSize != static_cast<std::uint64_t>(profile.ExpectedJoinedSize)) {
-    result.Warnings.push_back(
-        "the volumes hold " + std::to_string(streamSize) + " bytes together, but the profile's " +
-        "ExpectedJoinedSize is " + std::to_string(profile.ExpectedJoinedSize) +
-        ": the setup's joining meter takes that as 100 % (set ExpectedJoinedSize = " +
-        std::to_string(streamSize) + " and rebuild the setup program)");
-  }
+  result.StreamSize = streamSize;
+  WarnOfProfileDifferences(result.Profile, streamSize, result.Warnings);
   return result;
 }

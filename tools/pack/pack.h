@@ -2,15 +2,17 @@
 // and a copy of the setup program, stamped with the product (tools/pack/stamp.h), with the
 // manifest trailer appended.
 //
-// The profile is the one given, or else the one the setup program carries in its PROFILE
-// resource, or else (a setup program that carries none) the build's.
+// The profile is the one given (a record or a file), or else the one the setup program carries
+// in its PROFILE resource, or else (a setup program that carries none) the build's; the copy
+// carries it with the volumes' count and joined size as packed.
 //
 // The container is the main program followed by each file, in the order given; it is
 // compressed into one LZH stream as it is read, so memory does not grow with the product.
-// The stream is split into exactly the profile's VolumeCount volumes in as equal parts as
-// bytes allow: with S stream bytes and N volumes, the first S mod N volumes hold one byte
-// more than the others (S div N), so no volume is empty and none exceeds the others by more
-// than a byte. Volume 1 is named FirstVolumeName, the others take the extensions ".002" to
+// The stream is split into the profile's VolumeCount volumes, or with a volume size into the
+// fewest (at most 4) that are no larger, in as equal parts as bytes allow: with S stream bytes and
+// N volumes, the first S mod N volumes hold one byte more than the others (S div N), so no volume
+// is empty and none exceeds the others by more than a byte. Volume 1 is named FirstVolumeName, the
+// others take the extensions ".002" to
 // ".004". The setup program's copy carries, in front of the trailer's records, the integrity
 // block with each volume's size and CRC-32 (payload/trailer_format.h).
 #pragma once
@@ -26,12 +28,20 @@ struct PackOptions {
   std::string SetupPath;
   std::string MainPath;
   std::vector<std::string> FilePaths;
-  std::optional<std::string> ProfilePath;   // the setup program's own profile when absent
-  std::optional<std::string> LogoPath;      // a bitmap for the backdrop's logo
-  std::optional<std::string> IconPath;      // an icon file for the program's icon
-  std::optional<std::uint64_t> VolumeSize;  // the largest volume allowed, when given
-  bool Best = false;                        // the encoder's slower, closer search
-  bool Force = false;                       // replace outputs that already exist
+  std::optional<std::string> ProfilePath;  // the setup program's own profile when absent
+  // The product's profile as a record (from a project file), in place of ProfilePath's.
+  std::optional<InstallProfileRecord> Profile;
+  std::optional<std::string> LogoPath;  // a bitmap for the backdrop's logo
+  std::optional<std::string> IconPath;  // an icon file for the program's icon
+  // The largest volume allowed: with it the count of volumes is the fewest (at most 4) of
+  // which none is larger, whatever the profile's VolumeCount says.
+  std::optional<std::uint64_t> VolumeSize;
+  // The profile's ExpectedJoinedSize stands as given; otherwise the effective profile takes
+  // the joined size of the volumes made. A Profile whose ExpectedJoinedSize is left to the
+  // packer (a project's, without KeepExpectedJoinedSize) gets no warning about either value.
+  bool KeepExpectedJoinedSize = false;
+  bool Best = false;   // the encoder's slower, closer search
+  bool Force = false;  // replace outputs that already exist
   std::string OutDir;
 };
 
@@ -39,8 +49,13 @@ struct PackResult {
   std::vector<ManifestEntry> Entries;
   std::int32_t UnpackedSize = 0;
   std::vector<std::uint64_t> VolumeSizes;
+  std::uint64_t StreamSize = 0;          // the volumes' bytes together
   std::vector<std::string> OutputPaths;  // the volumes, then the setup program
-  std::vector<std::string> Warnings;     // one line each: what may be amiss without failing
+  // The profile that belongs to the volumes made: the product's with the VolumeCount used and
+  // (unless KeepExpectedJoinedSize) the joined size as ExpectedJoinedSize. The setup copy
+  // carries it in its PROFILE resource.
+  InstallProfileRecord Profile;
+  std::vector<std::string> Warnings;  // one line each: what may be amiss without failing
 };
 
 // The sizes of count volumes for a stream of streamSize bytes (see above).

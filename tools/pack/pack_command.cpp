@@ -21,7 +21,7 @@ int RunPack(cli::Arguments& args) {
   options.Best = args.TakeFlag("--best");
   options.Force = args.TakeFlag("--force");
   args.ExpectNoMore();
-  if (volumeSize) options.VolumeSize = ParseByteCount(*volumeSize, "--volume-size");
+  if (volumeSize) options.VolumeSize = ParseVolumeSize(*volumeSize, "--volume-size");
 
   PackResult result = Pack(options);
   for (const std::string& warning : result.Warnings) {
@@ -38,7 +38,7 @@ int RunPack(cli::Arguments& args) {
 const cli::Command kPackCommand = {
     "pack",
     "pack --setup SETUP.EXE --main MAIN.EXE [--file FILE]... [--profile PROFILE.ini] "
-    "[--logo LOGO.bmp] [--icon ICON.ico] [--volume-size BYTES] [--best] [--force] --out DIR",
+    "[--logo LOGO.bmp] [--icon ICON.ico] [--volume-size SIZE] [--best] [--force] --out DIR",
     "pack a product into its volumes and a setup program that carries its file list",
     "The container is MAIN.EXE (not empty) followed by each FILE in the order given, each\n"
     "stored under its own name: at most 19 characters, no path, none of < > \" | ? * or a\n"
@@ -57,17 +57,19 @@ const cli::Command kPackCommand = {
     "  --logo LOGO.bmp        the backdrop's logo: a 204 x 66 bitmap of 1, 4, 8 or 24 bits\n"
     "                         per pixel, uncompressed\n"
     "  --icon ICON.ico        the setup program's icon\n"
-    "  --volume-size BYTES    refuse a stream whose volumes would be larger than BYTES\n"
+    "  --volume-size SIZE     split into the fewest volumes (at most 4) of at most SIZE:\n"
+    "                         bytes, or 1.44M / 2.88M / 1.2M / 720K for floppy disks, or\n"
+    "                         a number with K or M (650M, 700M for a CD)\n"
     "  --best                 a slower search for a smaller stream\n"
     "  --force                replace the files of those names already in DIR\n\n"
-    "The copy of SETUP.EXE carries the profile, the dialog texts with the profile's\n"
-    "ProductName in place of the setup program's own (a text too long for its field is\n"
-    "refused), the logo and icon given, the version information (ProductName and\n"
-    "FileDescription) and the manifest's name and description.\n\n"
+    "The copy of SETUP.EXE carries the profile (its VolumeCount and ExpectedJoinedSize\n"
+    "those of the volumes made), the dialog texts with the profile's ProductName in place\n"
+    "of the setup program's own (a text too long for its field is refused), the logo and\n"
+    "icon given, the version information (ProductName and FileDescription) and the\n"
+    "manifest's name and description.\n\n"
     "SETUP.EXE must be the setup program as built: one that is no PE image, is signed\n"
     "(sign after packing) or has bytes behind its program image (an earlier trailer) is\n"
-    "refused. A joined size other than the profile's ExpectedJoinedSize is warned about:\n"
-    "the setup's meter takes that value as 100 %.\n",
+    "refused.\n",
     {{"--best", "--force"},
      {"--setup", "--main", "--out", "--file", "--profile", "--logo", "--icon", "--volume-size"}},
     RunPack};

@@ -1,5 +1,6 @@
 #include "tools/pack/packed_setup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -59,6 +60,27 @@ void ReadIntegrity(std::ifstream& in, std::uint64_t recordsStart, PackedSetup& s
   if (setup.IntegrityProblem.empty()) setup.Integrity = std::move(block);
 }
 
+// The certificate table that ends the file, read from the headers at its start.
+std::optional<trailer::CertificateTable> SignatureOf(std::ifstream& in, std::uint64_t fileSize) {
+  const std::size_t length =
+      static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, trailer::kHeaderProbeSize));
+  std::vector<std::uint8_t> head = ReadTail(in, 0, length);
+  const std::uint64_t end = trailer::TrailerEnd(head.data(), head.size(), fileSize);
+  if (end == fileSize) return std::nullopt;
+  return trailer::CertificateTable{end, fileSize - end};
+}
+
+// The zero bytes, fewer than 8, between the image and what stands behind it (the integrity
+// block or the records).
+std::uint64_t PaddingOf(std::ifstream& in, const PackedSetup& setup, std::uint64_t behind) {
+  if (!setup.ImageEnd || setup.TrailerEnd < *setup.ImageEnd + behind) return 0;
+  const std::uint64_t gap = setup.TrailerEnd - *setup.ImageEnd - behind;
+  if (gap == 0 || gap >= 8) return 0;
+  for (std::uint8_t byte : ReadTail(in, *setup.ImageEnd, static_cast<std::size_t>(gap)))
+    if (byte != 0) return 0;
+  return gap;
+}
+
 std::string Hex(std::uint32_t value) {
   char text[16];
   std::snprintf(text, sizeof text, "%08X", value);
@@ -67,20 +89,28 @@ std::string Hex(std::uint32_t value) {
 
 }  // namespace
 
+std::optional<trailer::CertificateTable> ReadSignature(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) throw PackError("cannot read " + path);
+  return SignatureOf(in, static_cast<std::uint64_t>(in.tellg()));
+}
+
 PackedSetup ReadPackedSetup(const std::string& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) throw PackError("cannot read " + path);
   PackedSetup setup;
   setup.Path = path;
   setup.FileSize = static_cast<std::uint64_t>(in.tellg());
-  if (setup.FileSize < trailer::kTailSize) {
+  setup.Signature = SignatureOf(in, setup.FileSize);
+  setup.TrailerEnd = setup.Signature ? setup.Signature->Position : setup.FileSize;
+  if (setup.TrailerEnd < trailer::kTailSize) {
     throw PackError(path + " is too short to carry a trailer");
   }
   std::vector<std::uint8_t> tail =
-      ReadTail(in, setup.FileSize - trailer::kTailSize, trailer::kTailSize);
+      ReadTail(in, setup.TrailerEnd - trailer::kTailSize, trailer::kTailSize);
   setup.Tail = trailer::DecodeTail(tail.data());
   std::int64_t start =
-      trailer::RecordsStart(static_cast<std::int64_t>(setup.FileSize), setup.Tail.Count);
+      trailer::RecordsStart(static_cast<std::int64_t>(setup.TrailerEnd), setup.Tail.Count);
   if (start < 0) {
     throw PackError(path + " is too short for the " + std::to_string(setup.Tail.Count) +
                     " records its trailer announces: not a packed setup program");
@@ -91,7 +121,8 @@ PackedSetup ReadPackedSetup(const std::string& path) {
     setup.Records.push_back(trailer::DecodeRecord(&records[i * trailer::kRecordSize]));
   }
   ReadIntegrity(in, static_cast<std::uint64_t>(start), setup);
-  setup.ImageEnd = PeImageEnd(path);
+  setup.ImageEnd = setup.Signature ? PeImageEndWithoutCertificates(path) : PeImageEnd(path);
+  setup.Padding = PaddingOf(in, setup, setup.IntegritySize + setup.TrailerSize());
   return setup;
 }
 
@@ -99,9 +130,13 @@ std::string TrailerProblem(const PackedSetup& setup, const InstallProfileRecord&
   if (!setup.IntegrityProblem.empty()) {
     return "the integrity block is damaged: " + setup.IntegrityProblem;
   }
-  const std::uint64_t behindImage = setup.IntegritySize + setup.TrailerSize();
-  if (setup.ImageEnd && setup.FileSize - *setup.ImageEnd != behindImage) {
-    return std::to_string(setup.FileSize - *setup.ImageEnd) +
+  const std::uint64_t behindImage = setup.Padding + setup.IntegritySize + setup.TrailerSize();
+  if (setup.ImageEnd && setup.TrailerEnd < *setup.ImageEnd) {
+    return "the certificate table at " + std::to_string(setup.TrailerEnd) +
+           " lies inside the program's image, which ends at " + std::to_string(*setup.ImageEnd);
+  }
+  if (setup.ImageEnd && setup.TrailerEnd - *setup.ImageEnd != behindImage) {
+    return std::to_string(setup.TrailerEnd - *setup.ImageEnd) +
            " bytes follow the program's image, but the trailer is " + std::to_string(behindImage) +
            " bytes long" + (setup.Integrity ? " with its integrity block" : "");
   }

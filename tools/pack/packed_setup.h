@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/setup_state.h"
+#include "payload/certificate_table.h"
 #include "payload/trailer_format.h"
 #include "tools/pack/cli.h"
 
@@ -19,7 +20,16 @@ using PackError = cli::ToolError;
 struct PackedSetup {
   std::string Path;
   std::uint64_t FileSize = 0;
-  std::optional<std::uint64_t> ImageEnd;  // the PE image's end, when the file is a PE image
+  // The certificate table that ends the file of a setup program signed after packing; the
+  // trailer ends where it begins (TrailerEnd), or at FileSize when there is none.
+  std::optional<trailer::CertificateTable> Signature;
+  std::uint64_t TrailerEnd = 0;
+  // The PE image's end (without a Signature), when the file is a PE image.
+  std::optional<std::uint64_t> ImageEnd;
+  // Zero bytes, fewer than 8, between the image and the integrity block (or the records):
+  // setup-pack puts them there so that the trailer ends at a multiple of 8, where a signing
+  // tool puts the certificate table without padding in front of it.
+  std::uint64_t Padding = 0;
   trailer::Tail Tail;
   std::vector<trailer::Record> Records;
   // The integrity block in front of the records: absent when the bytes there carry no
@@ -33,12 +43,17 @@ struct PackedSetup {
   }
 };
 
+// The certificate table that ends the file at path (a signed program), or nothing. Throws
+// PackError when the file cannot be read.
+std::optional<trailer::CertificateTable> ReadSignature(const std::string& path);
+
 // Reads the trailer of the setup program at path, and its integrity block. Throws PackError
 // when the file cannot be read or is too short for the trailer that its last bytes announce.
 PackedSetup ReadPackedSetup(const std::string& path);
 
 // Empty when the trailer is one that setup-pack writes and the setup program can install:
-// (for a PE image) nothing between the image and the integrity block or trailer; an
+// (for a PE image) nothing between the image and the integrity block or trailer but the
+// Padding, and behind the trailer nothing or the Signature; an
 // integrity block that is not damaged (when there is one); the rules of ReadManifest
 // (payload/manifest_rules.h: names Windows holds as files of their own, other than the
 // profile's MainExeName and JoinedArchiveName, every entry inside the container in order);

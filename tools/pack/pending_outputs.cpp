@@ -97,13 +97,19 @@ void PendingOutputs::Reserve(const std::vector<fs::path>& finals) {
   }
 }
 
+void PendingOutputs::Discard(std::size_t index) {
+  outputs_[index].file.Discard();
+  outputs_[index].discarded = true;
+}
+
 std::vector<std::pair<fs::path, fs::path>> PendingOutputs::SetAsideExisting() {
   std::vector<std::pair<fs::path, fs::path>> setAside;
   for (const Output& output : outputs_) {
     std::error_code ignored;
     fs::file_status status = fs::symlink_status(output.final, ignored);
     // A folder that appeared since Reserve is not moved: the rename below then fails.
-    if (!replaceExisting_ || !fs::exists(status) || fs::is_directory(status)) continue;
+    if (output.discarded || !replaceExisting_ || !fs::exists(status) || fs::is_directory(status))
+      continue;
     for (int attempt = 1;; ++attempt) {
       fs::path spare = SpareNameBeside(output.final, ".old");
       if (RenameNoReplace(output.final, spare)) {
@@ -122,10 +128,12 @@ std::vector<std::pair<fs::path, fs::path>> PendingOutputs::SetAsideExisting() {
 
 void PendingOutputs::Commit() {
   interrupt_cleanup::SignalsHeld holdSignals;
-  for (Output& output : outputs_) output.file.Close();
+  for (Output& output : outputs_)
+    if (!output.discarded) output.file.Close();
   std::vector<std::pair<fs::path, fs::path>> setAside = SetAsideExisting();
   std::vector<const Output*> placed;
   for (const Output& output : outputs_) {
+    if (output.discarded) continue;
     if (RenameNoReplace(output.file.Path(), output.final)) {
       placed.push_back(&output);
       continue;

@@ -27,6 +27,8 @@ class PendingOutputs {
   // them in one message); then creates a temporary beside each, File(0) onwards in order.
   void Reserve(const std::vector<std::filesystem::path>& finals);
   NewFile& File(std::size_t index) { return outputs_[index].file; }
+  // File(index) is not made after all: its temporary is removed, and Commit passes over it.
+  void Discard(std::size_t index);
 
   // Closes the temporaries and renames each to its final name; a file that held the name is
   // set aside first and removed at the end. When a step fails, every name gets back what it
@@ -38,6 +40,7 @@ class PendingOutputs {
     std::filesystem::path final;
     NewFile file;
     interrupt_cleanup::Registration registration;
+    bool discarded = false;
   };
   // Moves the files that hold the final names aside; gives (spare, final) for each.
   std::vector<std::pair<std::filesystem::path, std::filesystem::path>> SetAsideExisting();

@@ -4,11 +4,15 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/tools/pack/pack_fixture.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct ProgramRun {
   int exitCode;
@@ -39,7 +43,7 @@ class SetupPackProgram : public PackTest {
 };
 
 TEST_F(SetupPackProgram, EveryCommandHasHelp) {
-  const char* const commands[] = {"pack", "list", "verify", "extract"};
+  const char* const commands[] = {"pack", "list", "verify", "extract", "build", "new"};
   for (const char* command : commands) {
     ProgramRun run = SetupPack(std::string(command) + " --help");
     EXPECT_EQ(run.exitCode, 0) << command;
@@ -74,7 +78,8 @@ TEST_F(SetupPackProgram, PackListVerifyExtract) {
   PackOptions options = Product({{"MORVELANE.HLP", 5000}, {"Uninstal.exe", 3000}});
   ProgramRun pack = SetupPack(PackArguments(options));
   ASSERT_EQ(pack.exitCode, 0) << pack.output;
-  EXPECT_NE(pack.output.find("setup-pack: warning: the volumes hold"), std::string::npos);
+  // The copy carries the joined size of the volumes made: nothing to warn about.
+  EXPECT_EQ(pack.output.find("setup-pack: warning"), std::string::npos) << pack.output;
   std::string setup = Quoted(dir / "out/SETUP.EXE");
 
   ProgramRun list = SetupPack("list " + setup);
@@ -136,11 +141,12 @@ TEST_F(SetupPackProgram, ExistingOutputsNeedForce) {
 
 TEST_F(SetupPackProgram, FailuresGiveOneLineAndOne) {
   PackOptions options = Product({{"data.bin", 20000}});
-  ProgramRun malformed = SetupPack(PackArguments(options) + " --volume-size 12k");
+  ProgramRun malformed = SetupPack(PackArguments(options) + " --volume-size 12q");
   EXPECT_EQ(malformed.exitCode, 1);
   EXPECT_EQ(malformed.output,
-            "setup-pack: error: --volume-size '12k' is not a count of bytes: give a whole "
-            "number above 0\n");
+            "setup-pack: error: --volume-size '12q' is not a volume size: give a number of bytes "
+            "above 0, one with K or M (650M), or a floppy disk's size (1.44M, 2.88M, 1.2M, "
+            "720K)\n");
 
   ProgramRun tooSmall = SetupPack(PackArguments(options) + " --volume-size 100");
   EXPECT_EQ(tooSmall.exitCode, 1);
@@ -157,6 +163,46 @@ TEST_F(SetupPackProgram, FailuresGiveOneLineAndOne) {
                          " bytes long, but the integrity block records"),
       std::string::npos)
       << verify.output;
+}
+
+TEST_F(SetupPackProgram, NewThenBuildPacksAProductFromOneFile) {
+  const std::string project = dir / "atlas/atlas.ini";
+  ProgramRun made = SetupPack("new " + Quoted(project));
+  ASSERT_EQ(made.exitCode, 0) << made.output;
+  EXPECT_NE(made.output.find("setup-pack build " + project), std::string::npos) << made.output;
+  ProgramRun again = SetupPack("new " + Quoted(project));
+  EXPECT_EQ(again.exitCode, 1);
+  EXPECT_NE(again.output.find("already holds atlas.ini: remove it or give --force"),
+            std::string::npos)
+      << again.output;
+
+  ProgramRun missing = SetupPack("build " + Quoted(project));
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.output.find("setup-pack: error: " + project + ":"), std::string::npos)
+      << missing.output;
+  EXPECT_NE(missing.output.find("bin/PRODUCT.EXE is not a file"), std::string::npos)
+      << missing.output;
+
+  dir.Write("atlas/bin/PRODUCT.EXE", SampleData(200000, 7));
+  dir.Write("atlas/setup.exe", PeFile{}.Bytes());
+  std::string text = test_support::ReadHostFile(project);
+  text.replace(text.find("VolumeSize = 1.44M"), 18, "VolumeSize = 32K");
+  std::ofstream(project) << text;
+  ProgramRun built = SetupPack("build " + Quoted(project));
+  ASSERT_EQ(built.exitCode, 0) << built.output;
+  // Every output with its size, the stream's share of the files' size and the time taken.
+  for (const char* volume : {"Morvelane.001", "Morvelane.002"}) {
+    const std::string path = dir / ("atlas/dist/" + std::string(volume));
+    EXPECT_NE(built.output.find(path), std::string::npos) << built.output;
+    EXPECT_LE(fs::file_size(path), 32768u);
+  }
+  EXPECT_NE(built.output.find(dir / "atlas/dist/setup.exe"), std::string::npos) << built.output;
+  EXPECT_NE(built.output.find(" bytes\n"), std::string::npos) << built.output;
+  EXPECT_NE(built.output.find(" % of the files' size"), std::string::npos) << built.output;
+  EXPECT_NE(built.output.find(" s\n"), std::string::npos) << built.output;
+  ProgramRun refused = SetupPack("build " + Quoted(project));
+  EXPECT_EQ(refused.exitCode, 1) << "the outputs exist now";
+  EXPECT_EQ(SetupPack("build " + Quoted(project) + " --force").exitCode, 0);
 }
 
 }  // namespace

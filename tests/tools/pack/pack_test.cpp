@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,6 +10,7 @@
 #include "payload/placement.h"
 #include "tests/tools/pack/pack_fixture.h"
 #include "tools/pack/listing.h"
+#include "tools/pack/option_values.h"
 #include "tools/pack/packed_setup.h"
 #include "tools/pack/pe_image.h"
 #include "tools/pack/stamp.h"
@@ -45,12 +47,18 @@ TEST_P(PackRoundTrip, ExtractGivesBackEveryFile) {
     EXPECT_LE(result.VolumeSizes[0] - result.VolumeSizes[i], 1u);
   }
   std::string setup = dir / "out/SETUP.EXE";
-  // The copy is the stamped image (its resources in a section of their own) and the trailer.
+  // The stamped image (its resources in a section of their own), fewer than 8 zero bytes that
+  // make the length a multiple of 8, the trailer.
   std::optional<std::uint64_t> image = PeImageEnd(setup);
   ASSERT_TRUE(image.has_value());
   EXPECT_GT(*image, PeFile{}.Bytes().size());
-  EXPECT_EQ(fs::file_size(setup),
-            *image + trailer::IntegrityBlockSize(c.volumeCount) + 28 * c.files.size() + 5);
+  const std::size_t trailerSize =
+      trailer::IntegrityBlockSize(c.volumeCount) + 28 * c.files.size() + 5;
+  const std::size_t unpadded = *image + trailerSize;
+  EXPECT_EQ(fs::file_size(setup), (unpadded + 7) / 8 * 8);
+  const std::vector<std::uint8_t> packed = ReadHostBytes(setup);
+  EXPECT_EQ(std::count(packed.begin() + *image, packed.end() - trailerSize, 0),
+            static_cast<std::ptrdiff_t>(packed.size() - unpadded));
 
   std::ostringstream listing;
   ListSetup(setup, listing);
@@ -221,13 +229,81 @@ TEST_F(PackTest, RefusesAContainerOver2GiB) {
 }
 #endif
 
-TEST_F(PackTest, RefusesAStreamThatDoesNotFitTheVolumes) {
+TEST_F(PackTest, RefusesAStreamThatNeedsMoreThanFourVolumes) {
   PackOptions options = Product({{"data.bin", 100000}});
   options.ProfilePath = WriteProfile(dir, 2);
   options.VolumeSize = 1000;
-  ExpectRefused(options, "does not fit 2 volumes of 1000 bytes");
+  ExpectRefused(options,
+                "volumes of at most 1000 bytes, but the setup program reads at most 4: "
+                "give a volume size of at least ");
   options.VolumeSize = 1000000;
-  PackQuietly(options);
+  PackResult result;
+  PackQuietly(options, &result);
+  EXPECT_EQ(result.VolumeSizes.size(), 1u);
+  // The copy carries the count of volumes made, not the profile's.
+  EXPECT_EQ(result.Profile.VolumeCount, 1);
+  pe::Bytes packed = ReadHostBytes(dir / "out/SETUP.EXE");
+  std::optional<std::string> carried = CarriedProfileText(packed, "SETUP.EXE");
+  ASSERT_TRUE(carried.has_value());
+  EXPECT_EQ(ParseProfile(*carried, "carried").VolumeCount, 1);
+}
+
+struct SizedCase {
+  int profileCount;  // the profile's VolumeCount, which a volume size overrides
+  int sizeDivisor;   // the volume size is the stream's size divided by this, rounded up
+  int volumeCount;   // the count chosen
+};
+
+class VolumeSizeChoosesTheCount : public PackTest,
+                                  public ::testing::WithParamInterface<SizedCase> {};
+
+TEST_P(VolumeSizeChoosesTheCount, FewestVolumesThatAreNoLarger) {
+  const SizedCase& c = GetParam();
+  PackOptions options = Product({{"data.bin", 60000}, {"more.dat", 20000}});
+  options.ProfilePath = WriteProfile(dir, c.profileCount);
+  PackResult plain;
+  PackQuietly(options, &plain);
+  const std::uint64_t stream = plain.StreamSize;
+  options.OutDir = dir / "sized";
+  options.VolumeSize = (stream + c.sizeDivisor - 1) / c.sizeDivisor;
+  PackResult sized;
+  PackQuietly(options, &sized);
+  ASSERT_EQ(sized.VolumeSizes.size(), static_cast<std::size_t>(c.volumeCount));
+  ASSERT_EQ(sized.OutputPaths.size(), static_cast<std::size_t>(c.volumeCount + 1));
+  for (std::size_t i = 0; i < sized.VolumeSizes.size(); ++i) {
+    EXPECT_LE(sized.VolumeSizes[i], *options.VolumeSize);
+    EXPECT_EQ(fs::file_size(sized.OutputPaths[i]), sized.VolumeSizes[i]);
+  }
+  // No volume name beyond the count is left, not even a temporary.
+  std::size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(options.OutDir)) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, sized.OutputPaths.size());
+  EXPECT_EQ(sized.Profile.VolumeCount, c.volumeCount);
+  EXPECT_EQ(sized.Profile.ExpectedJoinedSize, static_cast<std::int32_t>(stream));
+  InstallProfileRecord profile = ProfileFor(options.ProfilePath);
+  profile.VolumeCount = c.volumeCount;
+  EXPECT_EQ(VerifySetup(sized.OutputPaths.back(), profile).FileCount, 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, VolumeSizeChoosesTheCount,
+                         ::testing::Values(SizedCase{1, 1, 1}, SizedCase{1, 2, 2},
+                                           SizedCase{4, 3, 3}, SizedCase{2, 4, 4},
+                                           SizedCase{3, 1, 1}));
+
+TEST_F(PackTest, TheEffectiveProfileKeepsAFixedJoinedSize) {
+  PackOptions options = Product({{"data.bin", 100}});
+  InstallProfileRecord profile = ProfileFor(std::nullopt);
+  profile.ExpectedJoinedSize = 1234;
+  options.Profile = profile;
+  options.KeepExpectedJoinedSize = true;
+  PackResult result;
+  PackQuietly(options, &result);
+  EXPECT_EQ(result.Profile.ExpectedJoinedSize, 1234);
+  EXPECT_EQ(result.Profile.VolumeCount, profile.VolumeCount);
+  EXPECT_EQ(result.Profile.ProductName, profile.ProductName);
 }
 
 TEST_F(PackTest, RefusesASetupThatCarriesATrailer) {
@@ -236,7 +312,7 @@ TEST_F(PackTest, RefusesASetupThatCarriesATrailer) {
   PackOptions again = options;
   again.SetupPath = dir / "out/SETUP.EXE";
   again.OutDir = dir / "out2";
-  ExpectRefused(again, "75 bytes behind its program image, a trailer from an earlier pack");
+  ExpectRefused(again, "80 bytes behind its program image, a trailer from an earlier pack");
 }
 
 TEST_F(PackTest, RefusesAnOutputFolderThatHoldsAnInput) {
@@ -270,10 +346,17 @@ TEST_F(PackTest, RefusesMissingInputs) {
   ExpectRefused(options, "missing.dat is not a file");
 }
 
-TEST_F(PackTest, WarnsWhenTheJoinedSizeIsNotTheExpectedOne) {
+// The copy carries the joined size of the volumes made, unless the product keeps its own:
+// then a joined size that differs is warned about.
+TEST_F(PackTest, WarnsWhenAKeptJoinedSizeIsNotTheStreams) {
+  PackOptions options = Product({{"data.bin", 100}});
+  EXPECT_EQ(PackQuietly(options), "");
+  options.KeepExpectedJoinedSize = true;
+  options.Force = true;
   PackResult result;
-  std::string warnings = PackQuietly(Product({{"data.bin", 100}}), &result);
+  std::string warnings = PackQuietly(options, &result);
   EXPECT_NE(warnings.find("ExpectedJoinedSize is 1100000"), std::string::npos) << warnings;
+  EXPECT_EQ(result.Profile.ExpectedJoinedSize, 1100000);
 }
 
 TEST_F(PackTest, RefusesASetupThatIsNoPeImage) {
@@ -293,8 +376,9 @@ TEST_F(PackTest, RefusesASignedSetup) {
   signedFile.certificatesSize = 0x100;
   dir.Write("in/SETUP.EXE", signedFile.Bytes());
   ExpectRefused(options,
-                "SETUP.EXE is signed, and packing would break its signature: pack the "
-                "setup.exe that the build made, and sign after packing");
+                "SETUP.EXE is signed (a certificate table of 256 bytes ends it), and "
+                "packing would break the signature: give the unsigned setup.exe that "
+                "the build made, and sign the packed copy after packing");
 }
 
 TEST_F(PackTest, RefusesALogoItCannotShowLeavingNothing) {
@@ -317,8 +401,38 @@ TEST_F(PackTest, TheSetupProgramsOwnProfileWithoutOne) {
   std::ifstream packed(dir / "out/SETUP.EXE", std::ios::binary);
   pe::Bytes bytes((std::istreambuf_iterator<char>(packed)), std::istreambuf_iterator<char>());
   bytes.resize(*PeImageEnd(dir / "out/SETUP.EXE"));
-  EXPECT_EQ(CarriedProfileText(bytes, "SETUP.EXE"),
-            ProfileAsText(ParseProfile(carried.profileText, "carried")));
+  EXPECT_EQ(CarriedProfileText(bytes, "SETUP.EXE"), ProfileAsText(result.Profile));
+  EXPECT_EQ(result.Profile.FirstVolumeName,
+            ParseProfile(carried.profileText, "carried").FirstVolumeName);
 }
+
+struct VolumeSizeText {
+  const char* text;
+  std::uint64_t bytes;  // 0: refused
+};
+
+class VolumeSizeTexts : public ::testing::TestWithParam<VolumeSizeText> {};
+
+TEST_P(VolumeSizeTexts, AreBytesMediaOrRefused) {
+  const VolumeSizeText& c = GetParam();
+  if (c.bytes == 0) {
+    EXPECT_THROW(ParseVolumeSize(c.text, "VolumeSize"), cli::ToolError) << c.text;
+  } else {
+    EXPECT_EQ(ParseVolumeSize(c.text, "VolumeSize"), c.bytes) << c.text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, VolumeSizeTexts,
+    ::testing::Values(VolumeSizeText{"1", 1}, VolumeSizeText{"1457664", 1457664},
+                      VolumeSizeText{"1.44M", 1474560}, VolumeSizeText{"1.44m", 1474560},
+                      VolumeSizeText{"2.88M", 2949120}, VolumeSizeText{"1.2M", 1228800},
+                      VolumeSizeText{"720K", 737280}, VolumeSizeText{"650M", 681574400},
+                      VolumeSizeText{"700M", 734003200}, VolumeSizeText{"64K", 65536},
+                      VolumeSizeText{"1.5M", 1572864}, VolumeSizeText{"0", 0},
+                      VolumeSizeText{"0K", 0}, VolumeSizeText{"", 0}, VolumeSizeText{"M", 0},
+                      VolumeSizeText{"1.5", 0}, VolumeSizeText{"1.M", 0}, VolumeSizeText{"-5M", 0},
+                      VolumeSizeText{"12q", 0}, VolumeSizeText{"1 44M", 0},
+                      VolumeSizeText{"1.44.1M", 0}));
 
 }  // namespace

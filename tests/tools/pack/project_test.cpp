@@ -1,0 +1,261 @@
+// setup-pack's project files: a good project read whole, the template that `new` writes read
+// back, a corpus of bad projects each refused with the file, the line and the reason, and the
+// build from a project (its options, volumes and effective profile).
+#include "tools/pack/project_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/profile_file.h"
+#include "tests/tools/pack/pack_fixture.h"
+#include "tools/pack/cli.h"
+#include "tools/pack/packed_setup.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The build's profile as project lines, without VolumeCount and ExpectedJoinedSize.
+std::string ProfileLines() {
+  std::string lines;
+  std::string text = ProfileAsText(ProfileFor(std::nullopt));
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find("\r\n", at);
+    std::string line = text.substr(at, end - at);
+    at = end + 2;
+    if (line.rfind("VolumeCount", 0) != 0 && line.rfind("ExpectedJoinedSize", 0) != 0)
+      lines += line + "\n";
+  }
+  return lines;
+}
+
+class ProjectTest : public PackTest {
+ protected:
+  ProjectTest() {
+    Product({{"ATLAS.HLP", 3000}, {"ATLAS.DLL", 5000}});
+    dir.Write("in/logo.bmp", Bitmap());
+    // One 16 x 16 image of 8 bytes behind the directory: an icon that pack can stamp.
+    std::vector<std::uint8_t> icon = {0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1,
+                                      0, 4, 0, 8, 0, 0, 0,  22, 0, 0, 0};
+    icon.resize(icon.size() + 8, 0x55);
+    dir.Write("in/atlas.ico", icon);
+  }
+  // A 204 x 66 bitmap of 4 bits per pixel: its 16 colours, then rows of 104 bytes.
+  static std::vector<std::uint8_t> Bitmap() {
+    std::vector<std::uint8_t> bmp(14 + 40 + 16 * 4 + 104 * 66, 0);
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    bmp[10] = 14 + 40 + 16 * 4;
+    bmp[14] = 40;
+    bmp[18] = 204;
+    bmp[22] = 66;
+    bmp[26] = 1;
+    bmp[28] = 4;
+    return bmp;
+  }
+  // A project in the temporary folder with these sections' lines.
+  std::string Text(const std::string& profile, const std::string& files,
+                   const std::string& output) {
+    return "# a test product\n[Profile]\n" + profile + "\n[Files]\n" + files + "\n[Output]\n" +
+           output;
+  }
+  std::string GoodText() {
+    return Text(ProfileLines(),
+                "Main = in/main.exe\nFile = in/ATLAS.HLP\nFile = \"in/ATLAS.DLL\"\n",
+                "Setup = in/SETUP.EXE\nFolder = out\nVolumeSize = 20K\nLevel = best\n"
+                "Logo = in/logo.bmp\nIcon = in/atlas.ico\n");
+  }
+  std::string ProjectPath() { return dir / "atlas.ini"; }
+};
+
+TEST_F(ProjectTest, ReadsEverySetting) {
+  const Project project = ParseProject(GoodText(), ProjectPath());
+  EXPECT_EQ(project.Profile.ProductName, ProfileFor(std::nullopt).ProductName);
+  EXPECT_FALSE(project.FixedVolumeCount);
+  EXPECT_FALSE(project.FixedExpectedJoinedSize);
+  EXPECT_EQ(project.MainPath, dir / "in/main.exe");
+  EXPECT_EQ(project.FilePaths,
+            (std::vector<std::string>{dir / "in/ATLAS.HLP", dir / "in/ATLAS.DLL"}));
+  EXPECT_EQ(project.SetupPath, dir / "in/SETUP.EXE");
+  EXPECT_EQ(project.OutDir, dir / "out");
+  EXPECT_EQ(project.VolumeSize, 20u * 1024);
+  EXPECT_TRUE(project.Best);
+  EXPECT_EQ(project.LogoPath, dir / "in/logo.bmp");
+  EXPECT_EQ(project.IconPath, dir / "in/atlas.ico");
+}
+
+TEST_F(ProjectTest, BuildsTheVolumesTheSizeAllows) {
+  const Project project = ParseProject(GoodText(), ProjectPath());
+  PackResult result;
+  PackQuietly(PackOptionsFor(project, false), &result);
+  EXPECT_GE(result.VolumeSizes.size(), 1u);
+  for (std::uint64_t size : result.VolumeSizes) EXPECT_LE(size, 20u * 1024);
+  EXPECT_EQ(result.Profile.VolumeCount, static_cast<int>(result.VolumeSizes.size()));
+  EXPECT_EQ(result.Profile.ExpectedJoinedSize, static_cast<std::int32_t>(result.StreamSize));
+  EXPECT_EQ(result.Entries.size(), 2u);
+  EXPECT_EQ(result.Warnings, std::vector<std::string>{}) << "values left to the packer";
+  InstallProfileRecord profile = project.Profile;
+  profile.VolumeCount = result.Profile.VolumeCount;
+  EXPECT_EQ(TrailerProblem(ReadPackedSetup(result.OutputPaths.back()), profile), "");
+}
+
+TEST_F(ProjectTest, FixedValuesStand) {
+  const Project project =
+      ParseProject(Text(ProfileLines() + "VolumeCount = 2\nExpectedJoinedSize = 777\n",
+                        "Main = in/main.exe\n", "Setup = in/SETUP.EXE\nFolder = out\n"),
+                   ProjectPath());
+  EXPECT_TRUE(project.FixedVolumeCount);
+  EXPECT_TRUE(project.FixedExpectedJoinedSize);
+  EXPECT_FALSE(project.VolumeSize.has_value());
+  EXPECT_FALSE(project.Best);
+  PackResult result;
+  PackQuietly(PackOptionsFor(project, false), &result);
+  EXPECT_EQ(result.VolumeSizes.size(), 2u);
+  EXPECT_EQ(result.Profile.ExpectedJoinedSize, 777);
+}
+
+TEST_F(ProjectTest, TheTemplateReadsBackOnceItsFilesExist) {
+  const std::string text = ProjectTemplate(ProfileFor(std::nullopt));
+  dir.Write("bin/PRODUCT.EXE", SampleData(100, 1));
+  dir.Write("setup.exe", PeFile{}.Bytes());
+  const Project project = ParseProject(text, dir / "new.ini");
+  EXPECT_EQ(ProfileAsText(project.Profile).substr(0, 200),
+            ProfileAsText(ProfileFor(std::nullopt)).substr(0, 200));
+  EXPECT_EQ(project.VolumeSize, 1474560u);
+  EXPECT_EQ(project.OutDir, dir / "dist");
+  EXPECT_FALSE(project.LogoPath.has_value());
+  // Every key of the three sections is named, and each section is explained.
+  for (const char* word : {"[Profile]", "[Files]", "[Output]", "Main =", "# File =", "Setup =",
+                           "Folder =", "VolumeSize =", "Level =", "# Logo =", "# Icon ="})
+    EXPECT_NE(text.find(word), std::string::npos) << word;
+}
+
+struct BadProject {
+  const char* what;
+  const char* profileExtra;  // lines added to the [Profile]
+  const char* files;
+  const char* output;
+  const char* message;  // after "<path>:"
+};
+
+class BadProjects : public ProjectTest, public ::testing::WithParamInterface<BadProject> {};
+
+TEST_P(BadProjects, AreRefusedWithFileAndLine) {
+  const BadProject& c = GetParam();
+  try {
+    ParseProject(Text(ProfileLines() + c.profileExtra, c.files, c.output), ProjectPath());
+    FAIL() << "accepted: " << c.what;
+  } catch (const cli::ToolError& error) {
+    std::string expected = ProjectPath() + ":" + c.message;
+    const std::string::size_type at = expected.find("@DIR@");
+    if (at != std::string::npos) expected.replace(at, 5, dir / "");
+    EXPECT_EQ(error.what(), expected) << c.what;
+  }
+}
+
+// The test project's lines: 1 the comment, 2 [Profile], 3 to 20 the profile's 18 lines, then
+// the extra ones and a blank line; without extra ones, [Files] stands on line 22 and [Output]
+// on line 25.
+INSTANTIATE_TEST_SUITE_P(
+    Corpus, BadProjects,
+    ::testing::Values(
+        BadProject{"an unknown profile key", "Volumes = 2\n", "Main = in/main.exe\n",
+                   "Setup = in/SETUP.EXE\nFolder = out\n", "21: unknown key Volumes"},
+        BadProject{"a profile text without quotes", "ProductName = Atlas\n", "Main = in/main.exe\n",
+                   "Setup = in/SETUP.EXE\nFolder = out\n",
+                   "21: a text must stand in double quotes: Atlas"},
+        BadProject{"a profile key twice", "GroupName = \"Again\"\n", "Main = in/main.exe\n",
+                   "Setup = in/SETUP.EXE\nFolder = out\n",
+                   "21: GroupName is given twice (first on line 10)"},
+        BadProject{"VolumeCount beside VolumeSize", "VolumeCount = 2\n", "Main = in/main.exe\n",
+                   "Setup = in/SETUP.EXE\nFolder = out\nVolumeSize = 1.44M\n",
+                   "29: VolumeSize chooses the count of volumes: leave VolumeCount (line 21) out "
+                   "of [Profile]"},
+        BadProject{"a missing main program", "", "Main = in/none.exe\n",
+                   "Setup = in/SETUP.EXE\nFolder = out\n",
+                   "23: in/none.exe is not a file (looked for @DIR@in/none.exe): give the path "
+                   "of a file"},
+        BadProject{"a folder as a file", "", "Main = in/main.exe\nFile = in\n",
+                   "Setup = in/SETUP.EXE\nFolder = out\n",
+                   "24: in is not a file (looked for @DIR@in): give the path of a file"},
+        BadProject{"no main program", "", "File = in/ATLAS.HLP\n",
+                   "Setup = in/SETUP.EXE\nFolder = out\n",
+                   "27: missing Main in [Files]: name the main program"},
+        BadProject{"no setup program", "", "Main = in/main.exe\n", "Folder = out\n",
+                   "26: missing Setup in [Output]: name the setup.exe that the build made"},
+        BadProject{"no output folder", "", "Main = in/main.exe\n", "Setup = in/SETUP.EXE\n",
+                   "26: missing Folder in [Output]: name the folder for the volumes and setup "
+                   "copy"},
+        BadProject{"Main twice", "", "Main = in/main.exe\nMain = in/main.exe\n",
+                   "Setup = in/SETUP.EXE\nFolder = out\n",
+                   "24: Main is given twice (first on line 23)"},
+        BadProject{"an unknown file key", "", "Main = in/main.exe\nHelp = in/ATLAS.HLP\n",
+                   "Setup = in/SETUP.EXE\nFolder = out\n",
+                   "24: unknown key Help in [Files]: the keys are Main and File"},
+        BadProject{"an unknown output key", "", "Main = in/main.exe\n",
+                   "Setup = in/SETUP.EXE\nFolder = out\nDisks = 3\n",
+                   "28: unknown key Disks in [Output]: the keys are Setup, Folder, VolumeSize, "
+                   "Level, Logo and Icon"},
+        BadProject{"a bad volume size", "", "Main = in/main.exe\n",
+                   "Setup = in/SETUP.EXE\nFolder = out\nVolumeSize = 1.44Q\n",
+                   "28: VolumeSize '1.44Q' is not a volume size: give a number of bytes above 0, "
+                   "one with K or M (650M), or a floppy disk's size (1.44M, 2.88M, 1.2M, 720K)"},
+        BadProject{"a bad level", "", "Main = in/main.exe\n",
+                   "Setup = in/SETUP.EXE\nFolder = out\nLevel = fast\n",
+                   "28: Level must be normal or best, not fast"},
+        BadProject{"a logo that is no bitmap", "", "Main = in/main.exe\n",
+                   "Setup = in/SETUP.EXE\nFolder = out\nLogo = in/atlas.ico\n",
+                   "28: in/atlas.ico is not a Windows bitmap (.bmp): give the logo as a .bmp "
+                   "file"},
+        BadProject{"an icon that is no icon", "", "Main = in/main.exe\n",
+                   "Setup = in/SETUP.EXE\nFolder = out\nIcon = in/logo.bmp\n",
+                   "28: in/logo.bmp is not an icon file (.ico): give the icon as a .ico file"},
+        BadProject{"a value left empty", "", "Main =\n", "Setup = in/SETUP.EXE\nFolder = out\n",
+                   "23: Main needs a value"},
+        BadProject{"a line without =", "", "Main = in/main.exe\njust words\n",
+                   "Setup = in/SETUP.EXE\nFolder = out\n",
+                   "24: expected \"Key = value\": just words"},
+        BadProject{"an unknown section", "", "Main = in/main.exe\n[Extras]\n",
+                   "Setup = in/SETUP.EXE\nFolder = out\n",
+                   "24: unknown section [Extras]: the sections are [Profile], [Files] and "
+                   "[Output]"},
+        BadProject{"a section twice", "", "Main = in/main.exe\n[Profile]\n",
+                   "Setup = in/SETUP.EXE\nFolder = out\n",
+                   "24: [Profile] stands twice (first on line 2)"}));
+
+TEST_F(ProjectTest, SettingsBeforeASectionAreRefused) {
+  try {
+    ParseProject("Main = in/main.exe\n", ProjectPath());
+    FAIL() << "accepted";
+  } catch (const cli::ToolError& error) {
+    EXPECT_EQ(error.what(), ProjectPath() + ":1: expected [Profile], [Files] or [Output] first");
+  }
+}
+
+TEST_F(ProjectTest, AMissingProfileKeyIsNamed) {
+  std::string profile = ProfileLines();
+  profile.erase(profile.find("GroupName"),
+                profile.find('\n', profile.find("GroupName")) - profile.find("GroupName") + 1);
+  try {
+    ParseProject(Text(profile, "Main = in/main.exe\n", "Setup = in/SETUP.EXE\nFolder = out\n"),
+                 ProjectPath());
+    FAIL() << "accepted";
+  } catch (const cli::ToolError& error) {
+    EXPECT_NE(std::string(error.what()).find("missing key GroupName"), std::string::npos)
+        << error.what();
+  }
+}
+
+TEST(LoadProject, AnUnreadableFileIsNamed) {
+  try {
+    LoadProject("/nonexistent/folder/atlas.ini");
+    FAIL() << "read";
+  } catch (const cli::ToolError& error) {
+    EXPECT_STREQ(error.what(), "/nonexistent/folder/atlas.ini: cannot read the project file");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// setup-pack build and new: a product packed from one project file, and a project file to
+// start from.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "tools/pack/commands.h"
+#include "tools/pack/pack.h"
+#include "tools/pack/packed_setup.h"
+#include "tools/pack/pending_outputs.h"
+#include "tools/pack/project_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Seconds(std::chrono::steady_clock::duration taken) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f s",
+                std::chrono::duration_cast<std::chrono::duration<double>>(taken).count());
+  return text;
+}
+
+std::string Percent(std::uint64_t part, std::uint64_t whole) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f %%",
+                whole == 0 ? 0.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole));
+  return text;
+}
+
+void PrintOutputs(const PackResult& result) {
+  std::size_t width = 0;
+  for (const std::string& path : result.OutputPaths) width = std::max(width, path.size());
+  for (const std::string& path : result.OutputPaths) {
+    std::cout << "  " << path << std::string(width - path.size(), ' ') << "  "
+              << fs::file_size(path) << " bytes\n";
+  }
+}
+
+int RunBuild(cli::Arguments& args) {
+  const auto start = std::chrono::steady_clock::now();
+  const std::string path = args.TakeOperand("PROJECT.ini");
+  const bool force = args.TakeFlag("--force");
+  args.ExpectNoMore();
+  const Project project = LoadProject(path);
+  std::cerr << "setup-pack: packing " << project.Profile.ProductName << " from " << path << '\n';
+  const PackResult result = Pack(PackOptionsFor(project, force));
+  for (const std::string& warning : result.Warnings)
+    std::cerr << "setup-pack: warning: " << warning << '\n';
+  std::cout << "packed " << project.Profile.ProductName << ": the main program and "
+            << FileCount(result.Entries.size()) << ", " << result.UnpackedSize << " bytes, into "
+            << result.VolumeSizes.size()
+            << (result.VolumeSizes.size() == 1 ? " volume" : " volumes")
+            << " and the setup program:\n";
+  PrintOutputs(result);
+  std::cout << "stream " << result.StreamSize << " bytes, "
+            << Percent(result.StreamSize, static_cast<std::uint64_t>(result.UnpackedSize))
+            << " of the files' size; ExpectedJoinedSize " << result.Profile.ExpectedJoinedSize
+            << ", VolumeCount " << result.Profile.VolumeCount << "; "
+            << Seconds(std::chrono::steady_clock::now() - start) << '\n';
+  return 0;
+}
+
+int RunNew(cli::Arguments& args) {
+  const std::string path = args.TakeOperand("PROJECT.ini");
+  const bool force = args.TakeFlag("--force");
+  args.ExpectNoMore();
+  const std::string text = ProjectTemplate(ProfileStartValues());
+  PendingOutputs outputs(force);
+  fs::path target(path);
+  if (target.has_parent_path()) outputs.MakeFolder(target.parent_path());
+  outputs.Reserve({target});
+  outputs.File(0).Write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  outputs.Commit();
+  std::cout << "wrote " << path << " (" << text.size()
+            << " bytes): fill in the [Profile], name the files, then: setup-pack build " << path
+            << '\n';
+  return 0;
+}
+
+}  // namespace
+
+const cli::Command kBuildCommand = {
+    "build",
+    "build PROJECT.ini [--force]",
+    "pack a product from one project file",
+    "Reads PROJECT.ini (setup-pack new writes one to start from): the [Profile] with the\n"
+    "installation profile's keys, the [Files] (Main, then each File it carries) and the\n"
+    "[Output] (Setup, the setup.exe that the build made; Folder; VolumeSize; Level; Logo;\n"
+    "Icon). Paths are relative to the project file. Every error names the file and the line.\n"
+    "Then it packs as pack does, with the fewest volumes (at most 4) of at most VolumeSize,\n"
+    "and ends with every file made and its size, the stream's size against the files', and\n"
+    "the time taken. A progress bar shows on a terminal while the files are compressed.\n\n"
+    "  --force  replace the files of those names already in the output folder\n",
+    {{"--force"}, {}},
+    RunBuild};
+
+const cli::Command kNewCommand = {
+    "new",
+    "new PROJECT.ini [--force]",
+    "write a project file to start a product from",
+    "Writes PROJECT.ini: every section and key of a project, each with a comment that\n"
+    "explains it, the [Profile] holding the build's profile to edit. A file of that name is\n"
+    "refused unless --force.\n\n"
+    "  --force  replace PROJECT.ini when it exists\n",
+    {{"--force"}, {}},
+    RunNew};

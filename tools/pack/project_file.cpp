@@ -1,0 +1,309 @@
+#include "tools/pack/project_file.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "core/line_text.h"
+#include "core/profile_file.h"
+#include "tools/pack/cli.h"
+#include "tools/pack/option_values.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Section { kNone, kProfile, kFiles, kOutput };
+
+// One line's position, for error messages.
+struct Where {
+  const std::string& file;
+  int line;
+  [[noreturn]] void Fail(const std::string& what) const {
+    throw cli::ToolError(file + ":" + std::to_string(line) + ": " + what);
+  }
+};
+
+std::string Unquoted(const std::string& value) {
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
+// The first bytes of a file, as many as it has up to count.
+std::string FileStart(const std::string& path, std::size_t count) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes(count, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(count));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
+std::uint32_t Little(const std::string& bytes, std::size_t at, int count) {
+  std::uint32_t value = 0;
+  for (int i = count - 1; i >= 0; --i)
+    value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+// A .bmp file: the file header "BM" and an information header of at least 40 bytes with a
+// size and a depth.
+bool IsBitmapFile(const std::string& path) {
+  const std::string head = FileStart(path, 30);
+  return head.size() == 30 && head.compare(0, 2, "BM") == 0 && Little(head, 14, 4) >= 40 &&
+         Little(head, 18, 4) != 0 && Little(head, 22, 4) != 0 && Little(head, 28, 2) != 0;
+}
+
+// A .ico file: reserved 0, type 1, at least one image.
+bool IsIconFile(const std::string& path) {
+  const std::string head = FileStart(path, 6);
+  return head.size() == 6 && Little(head, 0, 2) == 0 && Little(head, 2, 2) == 1 &&
+         Little(head, 4, 2) != 0;
+}
+
+class ProjectReader {
+ public:
+  explicit ProjectReader(const std::string& path)
+      : path_(path), folder_(fs::path(path).parent_path()) {}
+
+  Project Read(const std::string& text) {
+    std::istringstream lines(text);
+    std::string raw;
+    while (std::getline(lines, raw)) {
+      const Where where{path_, ++lineCount_};
+      const std::string line = Trim(raw);
+      profileLines_.emplace_back();
+      if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+      if (line.front() == '[') {
+        EnterSection(line, where);
+      } else if (section_ == Section::kProfile) {
+        profileLines_.back() = line;
+      } else {
+        Setting(line, where);
+      }
+    }
+    Finish();
+    return project_;
+  }
+
+ private:
+  void EnterSection(const std::string& line, const Where& where) {
+    static const std::map<std::string, Section> kSections = {{"[Profile]", Section::kProfile},
+                                                             {"[Files]", Section::kFiles},
+                                                             {"[Output]", Section::kOutput}};
+    const auto found = kSections.find(line);
+    if (found == kSections.end())
+      where.Fail("unknown section " + line + ": the sections are [Profile], [Files] and [Output]");
+    if (!sectionsSeen_.emplace(line, where.line).second)
+      where.Fail(line + " stands twice (first on line " + std::to_string(sectionsSeen_[line]) +
+                 ")");
+    section_ = found->second;
+    freeLines_.push_back(where.line);
+  }
+
+  void Setting(const std::string& line, const Where& where) {
+    if (section_ == Section::kNone) where.Fail("expected [Profile], [Files] or [Output] first");
+    const auto equals = line.find('=');
+    const std::string key = Trim(line.substr(0, equals));
+    if (equals == std::string::npos || key.empty()) where.Fail("expected \"Key = value\": " + line);
+    const std::string value = Unquoted(Trim(line.substr(equals + 1)));
+    if (value.empty()) where.Fail(key + " needs a value");
+    if (key != "File" && !keysSeen_.emplace(key, where.line).second)
+      where.Fail(key + " is given twice (first on line " + std::to_string(keysSeen_[key]) + ")");
+    if (section_ == Section::kFiles) {
+      FileSetting(key, value, where);
+    } else {
+      OutputSetting(key, value, where);
+    }
+  }
+
+  void FileSetting(const std::string& key, const std::string& value, const Where& where) {
+    if (key == "Main") {
+      project_.MainPath = ExistingFile(value, where);
+    } else if (key == "File") {
+      project_.FilePaths.push_back(ExistingFile(value, where));
+    } else {
+      where.Fail("unknown key " + key + " in [Files]: the keys are Main and File");
+    }
+  }
+
+  void OutputSetting(const std::string& key, const std::string& value, const Where& where) {
+    if (key == "Setup") {
+      project_.SetupPath = ExistingFile(value, where);
+    } else if (key == "Folder") {
+      project_.OutDir = FromProject(value);
+    } else if (key == "VolumeSize") {
+      project_.VolumeSize =
+          ParseVolumeSize(value, where.file + ":" + std::to_string(where.line) + ": VolumeSize");
+      volumeSizeLine_ = where.line;
+    } else if (key == "Level") {
+      if (value != "normal" && value != "best")
+        where.Fail("Level must be normal or best, not " + value);
+      project_.Best = value == "best";
+    } else if (key == "Logo") {
+      project_.LogoPath = ExistingFile(value, where);
+      if (!IsBitmapFile(*project_.LogoPath))
+        where.Fail(value + " is not a Windows bitmap (.bmp): give the logo as a .bmp file");
+    } else if (key == "Icon") {
+      project_.IconPath = ExistingFile(value, where);
+      if (!IsIconFile(*project_.IconPath))
+        where.Fail(value + " is not an icon file (.ico): give the icon as a .ico file");
+    } else {
+      where.Fail("unknown key " + key +
+                 " in [Output]: the keys are Setup, Folder, VolumeSize, Level, Logo and Icon");
+    }
+  }
+
+  std::string FromProject(const std::string& value) const {
+    const fs::path given(value);
+    return (given.is_absolute() ? given : folder_ / given).string();
+  }
+
+  std::string ExistingFile(const std::string& value, const Where& where) const {
+    const std::string path = FromProject(value);
+    std::error_code error;
+    if (!fs::is_regular_file(path, error))
+      where.Fail(value + " is not a file (looked for " + path + "): give the path of a file");
+    return path;
+  }
+
+  // The profile's lines read as a profile file, line numbers kept. VolumeCount and
+  // ExpectedJoinedSize that the project leaves out stand in on lines that hold no key.
+  void ReadProfile() {
+    const auto given = [&](const char* key) {
+      for (int line = 0; line < lineCount_; ++line) {
+        const std::string& content = profileLines_[line];
+        if (!content.empty() && Trim(content.substr(0, content.find('='))) == key) return line + 1;
+      }
+      return 0;
+    };
+    const int volumeCountLine = given("VolumeCount");
+    project_.FixedVolumeCount = volumeCountLine != 0;
+    project_.FixedExpectedJoinedSize = given("ExpectedJoinedSize") != 0;
+    if (project_.FixedVolumeCount && project_.VolumeSize) {
+      Where{path_, volumeSizeLine_}.Fail(
+          "VolumeSize chooses the count of volumes: leave VolumeCount (line " +
+          std::to_string(volumeCountLine) + ") out of [Profile]");
+    }
+    std::vector<std::string> fillers;
+    if (!project_.FixedVolumeCount) fillers.push_back("VolumeCount = 1");
+    if (!project_.FixedExpectedJoinedSize) fillers.push_back("ExpectedJoinedSize = 1");
+    std::string text;
+    for (int line = 1; line <= lineCount_; ++line) {
+      std::string content = profileLines_[line - 1];
+      if (content.empty() && !fillers.empty() && IsFree(line)) {
+        content = fillers.back();
+        fillers.pop_back();
+      }
+      text += content + "\n";
+    }
+    for (const std::string& filler : fillers) text += filler + "\n";
+    try {
+      project_.Profile = ParseProfile(text, path_);
+    } catch (const ProfileError& error) {
+      throw cli::ToolError(error.what());
+    }
+  }
+
+  bool IsFree(int line) const {
+    for (int free : freeLines_)
+      if (free == line) return true;
+    return false;
+  }
+
+  void Finish() {
+    const Where end{path_, lineCount_ > 0 ? lineCount_ : 1};
+    if (project_.MainPath.empty()) end.Fail("missing Main in [Files]: name the main program");
+    if (project_.SetupPath.empty())
+      end.Fail("missing Setup in [Output]: name the setup.exe that the build made");
+    if (project_.OutDir.empty())
+      end.Fail("missing Folder in [Output]: name the folder for the volumes and setup copy");
+    ReadProfile();
+  }
+
+  const std::string path_;
+  const fs::path folder_;
+  Project project_;
+  Section section_ = Section::kNone;
+  int lineCount_ = 0;
+  int volumeSizeLine_ = 0;
+  std::vector<std::string> profileLines_;  // one per line: the profile's, or empty
+  std::vector<int> freeLines_;             // the section headers' lines
+  std::map<std::string, int> sectionsSeen_;
+  std::map<std::string, int> keysSeen_;
+};
+
+}  // namespace
+
+Project ParseProject(const std::string& text, const std::string& path) {
+  return ProjectReader(path).Read(text);
+}
+
+Project LoadProject(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw cli::ToolError(path + ": cannot read the project file");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseProject(text.str(), path);
+}
+
+PackOptions PackOptionsFor(const Project& project, bool force) {
+  PackOptions options;
+  options.SetupPath = project.SetupPath;
+  options.MainPath = project.MainPath;
+  options.FilePaths = project.FilePaths;
+  options.Profile = project.Profile;
+  options.LogoPath = project.LogoPath;
+  options.IconPath = project.IconPath;
+  options.VolumeSize = project.VolumeSize;
+  options.KeepExpectedJoinedSize = project.FixedExpectedJoinedSize;
+  options.Best = project.Best;
+  options.Force = force;
+  options.OutDir = project.OutDir;
+  return options;
+}
+
+std::string ProjectTemplate(const InstallProfileRecord& profile) {
+  std::string profileLines;
+  std::istringstream text(ProfileAsText(profile));
+  std::string line;
+  while (std::getline(text, line)) {
+    line = Trim(line);
+    if (line.rfind("VolumeCount", 0) == 0 || line.rfind("ExpectedJoinedSize", 0) == 0) continue;
+    profileLines += line + "\n";
+  }
+  return "# A setup-pack project: everything a product's setup is packed from.\n"
+         "#   setup-pack build THIS.ini\n"
+         "# Lines starting with # are comments. Paths are relative to this file's folder; a\n"
+         "# path may stand in double quotes.\n"
+         "\n"
+         "[Profile]\n"
+         "# The installation profile, with the keys of a profile file: texts in double quotes\n"
+         "# (\\r\\n stands for a line break), colours as red, green, blue (0 to 255).\n"
+         "# VolumeCount and ExpectedJoinedSize are left to setup-pack: the count that\n"
+         "# VolumeSize chooses (or 1), and the joined size of the volumes made. Give them here\n"
+         "# only to fix them (VolumeCount without VolumeSize).\n" +
+         profileLines +
+         "\n"
+         "[Files]\n"
+         "# The main program, installed under MainExeName, then each file it carries, in\n"
+         "# order; each keeps its own name (at most 19 characters, no path).\n"
+         "Main = bin/PRODUCT.EXE\n"
+         "# File = bin/PRODUCT.HLP\n"
+         "# File = bin/PRODUCT.DLL\n"
+         "\n"
+         "[Output]\n"
+         "# The setup.exe that the build made, unsigned: sign the packed copy after packing.\n"
+         "Setup = setup.exe\n"
+         "# Where the volumes and the packed setup.exe go.\n"
+         "Folder = dist\n"
+         "# The largest volume: bytes, 1.44M or 2.88M for floppy disks, 650M or 700M for a CD.\n"
+         "# setup-pack takes the fewest volumes, at most 4, that are no larger.\n"
+         "VolumeSize = 1.44M\n"
+         "# normal, or best: a slower search for a smaller stream.\n"
+         "Level = normal\n"
+         "# The backdrop's logo (a .bmp) and the setup program's icon (a .ico).\n"
+         "# Logo = art/logo.bmp\n"
+         "# Icon = art/product.ico\n";
+}

@@ -1,0 +1,57 @@
+// A setup-pack project: one file that names everything a product's setup is packed from.
+//
+// Format: an ini file of three sections. Blank lines and lines starting with '#' or ';' are
+// ignored; every other line is "[Section]" or "Key = value".
+//
+//   [Profile]  the installation profile's keys, with the names, values and rules of a profile
+//              file (core/profile_file.h). VolumeCount may be left out (1, or the count that
+//              VolumeSize chooses; it may not stand beside VolumeSize), and so may
+//              ExpectedJoinedSize (then the joined size of the volumes made).
+//   [Files]    Main = the product's main program (once); File = a file it carries (any
+//              number, in container order).
+//   [Output]   Setup = the setup.exe that the build made; Folder = where the volumes and the
+//              setup copy go; and optionally VolumeSize = bytes, K, M or a floppy's size
+//              (tools/pack/option_values.h); Level = normal or best; Logo = a .bmp for the
+//              backdrop; Icon = a .ico for the setup program.
+//
+// Paths stand as they are (blanks inside them too), or in double quotes; relative ones are
+// taken from the project file's folder. Every refusal says "<file>:<line>: <what is wrong>".
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/setup_state.h"
+#include "tools/pack/pack.h"
+
+struct Project {
+  InstallProfileRecord Profile;
+  bool FixedVolumeCount = false;         // the project gives VolumeCount
+  bool FixedExpectedJoinedSize = false;  // the project gives ExpectedJoinedSize
+  std::string SetupPath;
+  std::string MainPath;
+  std::vector<std::string> FilePaths;
+  std::string OutDir;
+  std::optional<std::uint64_t> VolumeSize;
+  bool Best = false;
+  std::optional<std::string> LogoPath;
+  std::optional<std::string> IconPath;
+};
+
+// Reads a project's text; path names it in errors and gives the folder that relative paths
+// start from. Checks that the named files exist and are files, and that the logo is a
+// Windows bitmap and the icon an icon file. Throws cli::ToolError "<path>:<line>: ...".
+Project ParseProject(const std::string& text, const std::string& path);
+
+// Reads and parses the project file at path. Throws cli::ToolError, also when it cannot be
+// read.
+Project LoadProject(const std::string& path);
+
+// What Pack is to make of the project.
+PackOptions PackOptionsFor(const Project& project, bool force);
+
+// The text of a new project: every section and key with comments that explain them, the
+// profile's keys holding the values of `profile`.
+std::string ProjectTemplate(const InstallProfileRecord& profile);
