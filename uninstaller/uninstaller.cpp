@@ -49,7 +49,10 @@ std::string FindPlaces(const std::string& uninstallerPath, ProductPlaces& places
 
 std::string KeptLines(const RemovalOutcome& outcome) {
   std::string lines;
-  for (const KeptItem& item : outcome.Kept) lines += "\r\nKept " + item.What + ": " + item.Why;
+  for (const KeptItem& item : outcome.Kept) {
+    lines += "\r\nKept " + item.What + ": " + item.Why;
+    if (item.Why.back() != '.') lines += '.';
+  }
   return lines;
 }
 

@@ -10,6 +10,7 @@
 #include "tools/pack/packed_setup.h"
 #include "tools/pack/pe_image.h"
 #include "tools/pack/pending_outputs.h"
+#include "tools/pack/uninstaller_copy.h"
 
 namespace fs = std::filesystem;
 
@@ -184,7 +185,17 @@ InstallProfileRecord ProfileFor(const std::optional<std::string>& path) {
 PackResult Pack(const PackOptions& options) {
   InstallProfileRecord profile = ProfileFor(options.ProfilePath);
   PackResult result;
+  std::optional<UninstallerCopy> uninstaller;
+  if (options.UninstallerPath) {
+    std::vector<std::string> productPaths = options.FilePaths;
+    productPaths.push_back(options.MainPath);
+    RefuseUninstallerName(productPaths);
+  }
   result.Entries = LayOut(options, profile, result.UnpackedSize);
+  if (options.UninstallerPath) {
+    uninstaller.emplace(*options.UninstallerPath, ListFor(profile, result.Entries));
+    AppendUninstallerEntry(*uninstaller, result.Entries, result.UnpackedSize);
+  }
   fs::path outDir(options.OutDir);
   fs::path packedSetup = outDir / fs::path(options.SetupPath).filename();
   std::vector<std::string> volumeNames = VolumePaths(packedSetup.string(), profile);
@@ -201,6 +212,7 @@ PackResult Pack(const PackOptions& options) {
 
   std::vector<std::string> parts = {options.MainPath};
   parts.insert(parts.end(), options.FilePaths.begin(), options.FilePaths.end());
+  if (uninstaller) parts.push_back(uninstaller->Path());
   std::uint64_t streamSize = EncodeContainer(parts, options.Best, outputs.File(0));
   CheckStreamFits(streamSize, profile.VolumeCount, options.VolumeSize);
   result.VolumeSizes = VolumeSizesFor(streamSize, profile.VolumeCount);

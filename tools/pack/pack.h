@@ -22,6 +22,8 @@ struct PackOptions {
   std::string SetupPath;
   std::string MainPath;
   std::vector<std::string> FilePaths;
+  // The toolkit's uninstaller to carry as UnInstal.Exe, last, with the product's list.
+  std::optional<std::string> UninstallerPath;
   std::optional<std::string> ProfilePath;   // the build's profile when absent
   std::optional<std::uint64_t> VolumeSize;  // the largest volume allowed, when given
   bool Best = false;                        // the encoder's slower, closer search
