@@ -83,7 +83,7 @@ void RemoveKey(const std::string& productName, RemovalOutcome& outcome) {
   outcome.Failed = true;
 }
 
-void RemoveFolder(const std::string& folder, RemovalOutcome& outcome) {
+void RemoveFolder(const std::string& folder, bool spared, RemovalOutcome& outcome) {
   if (folder.empty() || RemoveDirectoryA(folder.c_str())) return;
   const DWORD error = GetLastError();
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return;
@@ -92,6 +92,8 @@ void RemoveFolder(const std::string& folder, RemovalOutcome& outcome) {
     outcome.Failed = true;
   } else if (outcome.Failed) {
     outcome.Kept.push_back({"the folder " + folder, "it still holds what could not be removed"});
+  } else if (spared) {
+    outcome.Kept.push_back({"the folder " + folder, "it still holds the files kept above"});
   } else {
     outcome.Kept.push_back({"the folder " + folder, "it holds files that the setup did not place"});
   }
@@ -129,6 +131,6 @@ RemovalOutcome RemoveProduct(const RemovalPlan& plan, const std::string& product
   for (const std::string& path : plan.Shortcuts) RemoveFile(path, outcome);
   if (plan.KeyPresent) RemoveKey(productName, outcome);
   if (!plan.Uninstaller.empty()) RemoveFile(plan.Uninstaller, outcome);
-  RemoveFolder(plan.Folder, outcome);
+  RemoveFolder(plan.Folder, !plan.Spared.empty(), outcome);
   return outcome;
 }

@@ -99,6 +99,8 @@ int RunUninstaller(const std::string& uninstallerPath) {
   const std::string question = "Remove " + list.ProductName + " and all of its components?";
   if (MessageBoxA(nullptr, question.c_str(), caption, MB_YESNO) != IDYES) return 0;
 
+  // A process's current folder cannot be removed: this one's may be the install folder.
+  SetCurrentDirectoryA(places.WindowsFolder.c_str());
   const RemovalOutcome outcome = RemoveProduct(plan, list.ProductName);
   MessageBoxA(nullptr, RemovedText(list.ProductName, KeptLines(outcome)).c_str(), caption, MB_OK);
   return outcome.Failed ? 1 : 0;

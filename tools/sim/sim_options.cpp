@@ -215,7 +215,8 @@ SetupRunOptions ParseSetupRunOptions(int argc, const char* const* argv) {
     options.deniedKeys.push_back(ParseDeniedKey(key));
   if (options.setupPath.empty() == options.uninstallPath.empty()) {
     throw UsageError(options.setupPath.empty()
-                         ? "--setup WINPATH (or --uninstall WINPATH) is missing"
+                         ? "--setup WINPATH is missing (or --uninstall WINPATH, to run the "
+                           "uninstaller)"
                          : "give --setup WINPATH or --uninstall WINPATH, not both");
   }
   if (options.drives.empty()) throw UsageError("--drive LETTER=DIR is missing");

@@ -1,0 +1,95 @@
+// setup-pack's --uninstaller-image: the uninstaller carried last as UnInstal.Exe, a copy of
+// its image with the product's list behind it, and what it refuses.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "payload/uninstall_list.h"
+#include "tests/tools/pack/pack_fixture.h"
+#include "tools/pack/packed_setup.h"
+#include "tools/pack/uninstaller_copy.h"
+#include "tools/pack/unpack.h"
+
+namespace {
+
+using test_support::Bytes;
+
+class UninstallerPackTest : public PackTest {
+ protected:
+  PackOptions WithUninstaller(const std::vector<std::pair<std::string, std::size_t>>& files) {
+    PackOptions options = Product(files);
+    options.UninstallerPath = dir.Write("in/uninstaller-as-built.exe", image);
+    return options;
+  }
+
+  Bytes image = SampleData(4000, 9);
+};
+
+TEST_F(UninstallerPackTest, CarriesTheUninstallerLastWithTheProductsList) {
+  PackOptions options = WithUninstaller({{"MORVELANE.HLP", 5000}, {"MORVLIB1.DLL", 3000}});
+  PackResult result;
+  PackQuietly(options, &result);
+  ASSERT_EQ(result.Entries.size(), 3u);
+  EXPECT_EQ(result.Entries.back().Name, "UnInstal.Exe");
+
+  const InstallProfileRecord profile = ProfileFor(std::nullopt);
+  ExtractSetup(dir / "out/SETUP.EXE", dir / "unpacked", profile);
+  const Bytes copy = test_support::ReadHostBytes(dir / "unpacked/UnInstal.Exe");
+  ASSERT_GT(copy.size(), image.size());
+  EXPECT_TRUE(std::equal(image.begin(), image.end(), copy.begin()));
+
+  const std::optional<std::uint32_t> length =
+      uninstall::UninstallListLength(&copy[copy.size() - uninstall::kFooterSize]);
+  ASSERT_TRUE(length);
+  EXPECT_EQ(image.size() + *length, copy.size());
+  uninstall::UninstallList list;
+  ASSERT_EQ(uninstall::DecodeUninstallList(&copy[image.size()], *length, list), "");
+  EXPECT_EQ(list.ProductName, profile.ProductName);
+  EXPECT_EQ(list.MainExeName, profile.MainExeName);
+  EXPECT_EQ(list.HelpFolderName, "Help");
+  ASSERT_EQ(list.Files.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(list.Files[i].Name, result.Entries[i].Name);
+    EXPECT_EQ(list.Files[i].Offset, result.Entries[i].Offset);
+    EXPECT_EQ(list.Files[i].Size, result.Entries[i].Size);
+  }
+}
+
+TEST_F(UninstallerPackTest, RefusesAProductFileOfItsNameInAnyLetterCase) {
+  for (const char* name : {"UnInstal.Exe", "uninstal.exe", "UNINSTAL.EXE"}) {
+    PackOptions options = WithUninstaller({{name, 100}});
+    try {
+      Pack(options);
+      ADD_FAILURE() << name << " was packed";
+    } catch (const PackError& error) {
+      EXPECT_NE(std::string(error.what()).find("with --uninstaller the product's UnInstal.Exe is"),
+                std::string::npos)
+          << error.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "out/SETUP.EXE"));
+  }
+}
+
+TEST_F(UninstallerPackTest, RefusesAnImageThatCarriesAListAlready) {
+  const uninstall::UninstallList list{"Morvelane", "Morvelane.Exe", "Help", {}};
+  const Bytes once = UninstallerWithList(image, list);
+  try {
+    UninstallerWithList(once, list);
+    ADD_FAILURE() << "a copy took a second list";
+  } catch (const PackError& error) {
+    EXPECT_NE(std::string(error.what()).find("carries a list of files already"),
+              std::string::npos)
+        << error.what();
+  }
+}
+
+TEST_F(UninstallerPackTest, RefusesAnEmptyOrMissingImage) {
+  PackOptions options = WithUninstaller({});
+  options.UninstallerPath = dir.Write("in/empty.exe", Bytes{});
+  EXPECT_THROW(Pack(options), PackError);
+  options.UninstallerPath = dir / "in/none.exe";
+  EXPECT_THROW(Pack(options), PackError);
+  EXPECT_FALSE(std::filesystem::exists(dir / "out/SETUP.EXE"));
+}
+
+}  // namespace
