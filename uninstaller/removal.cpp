@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/handles.h"
 #include "platform/registry.h"
+#include "uninstaller/self_removal.h"
 #include "uninstaller/shortcuts.h"
 #include "uninstaller/system_text.h"
 
@@ -83,9 +84,37 @@ void RemoveKey(const std::string& productName, RemovalOutcome& outcome) {
   outcome.Failed = true;
 }
 
+// The uninstaller's own file: deleted, or, while Windows holds it as this program's image,
+// handed to a copy that deletes it and the folder once this process has ended.
+void RemoveUninstaller(const std::string& path, RemovalOutcome& outcome) {
+  if (DeleteFileA(path.c_str())) return;
+  const DWORD error = GetLastError();
+  if (IsOwnFile(path) && HandOverSelfRemoval(path)) {
+    outcome.HandedOver = true;
+    return;
+  }
+  outcome.Kept.push_back({path, SystemText(error)});
+  outcome.Failed = true;
+}
+
+// True when the folder holds nothing but the uninstaller, which the copy removes with it.
+bool HoldsOnlyTheUninstaller(const std::string& folder) {
+  WIN32_FIND_DATAA entry{};
+  handles::FindHandle search(FindFirstFileA(JoinPath(folder, "*").c_str(), &entry));
+  if (!search) return false;
+  do {
+    const std::string name = entry.cFileName;
+    if (name != "." && name != ".." && !IsUninstaller(name)) return false;
+  } while (FindNextFileA(search.Get(), &entry));
+  return true;
+}
+
 void RemoveFolder(const std::string& folder, bool spared, RemovalOutcome& outcome) {
   if (folder.empty() || RemoveDirectoryA(folder.c_str())) return;
   const DWORD error = GetLastError();
+  if (error == ERROR_DIR_NOT_EMPTY && outcome.HandedOver && HoldsOnlyTheUninstaller(folder)) {
+    return;
+  }
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return;
   if (error != ERROR_DIR_NOT_EMPTY) {
     outcome.Kept.push_back({"the folder " + folder, SystemText(error)});
@@ -130,7 +159,7 @@ RemovalOutcome RemoveProduct(const RemovalPlan& plan, const std::string& product
   for (const std::string& path : plan.Files) RemoveFile(path, outcome);
   for (const std::string& path : plan.Shortcuts) RemoveFile(path, outcome);
   if (plan.KeyPresent) RemoveKey(productName, outcome);
-  if (!plan.Uninstaller.empty()) RemoveFile(plan.Uninstaller, outcome);
+  if (!plan.Uninstaller.empty()) RemoveUninstaller(plan.Uninstaller, outcome);
   RemoveFolder(plan.Folder, !plan.Spared.empty(), outcome);
   return outcome;
 }

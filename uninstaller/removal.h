@@ -43,10 +43,15 @@ bool NothingLeft(const RemovalPlan& plan);
 struct RemovalOutcome {
   std::vector<KeptItem> Kept;  // the spared files, then what could not be removed
   bool Failed = false;         // something that was to be removed is still there
+  // The uninstaller's file and the folder are left to a copy that removes them once this
+  // process has ended (self_removal.h).
+  bool HandedOver = false;
 };
 
 // Removes the files, the shortcuts, the key, the uninstaller and then the folder when it is
-// empty; goes on after a failure and reports each. Never removes anything else.
+// empty; goes on after a failure and reports each. Never removes anything else. When Windows
+// refuses to delete the uninstaller's file because it is this program's, the file and the
+// folder are handed over (self_removal.h).
 RemovalOutcome RemoveProduct(const RemovalPlan& plan, const std::string& productName);
 
 // The path of the product's subkey below HKEY_LOCAL_MACHINE.
