@@ -9,7 +9,11 @@
 # asks for it); truncate:NAME cuts NAME on the medium to half its size, shorten:NAME:N cuts N
 # bytes off its end, spoil:NAME changes the 64 bytes in its middle; regdir:DIR remembers DIR as
 # "RegDir" (an empty DIR gives an empty value); earlier:DIR puts the main program of an
-# earlier install, a Morvelane.Exe of known text, into DIR (a path below drive_c).
+# earlier install, a Morvelane.Exe of known text, into DIR (a path below drive_c);
+# remove-with:SCENARIO:EXIT runs the installed uninstaller (C:\Program Files\MORVELANE\
+# UnInstal.Exe) after the install, played by the robot through SCENARIO, which must end with
+# EXIT, and waits (10 s at most) for its file to go; userfile:PATH writes one file of the
+# user's own at PATH below drive_c before that.
 # SESSION is tests/wine/wine-session.sh and STATE its state folder; PACKED_DIR holds setup.exe
 # and its volumes, PRODUCT_DIR the product's own files. Before the run the traces of earlier
 # cases are removed from the prefix (the destinations, the help file, the links, the registry
@@ -25,6 +29,8 @@
 #   launched            the product's window came up (it is then closed)
 #   notlaunched         no window of the product came up
 #   said:TEXT           a message box that the robot answered held TEXT
+#   present:PATH        something at PATH below drive_c
+#   nolinkfile:NAME     the Programs folder holds no NAME
 set -eu
 [ $# -ge 8 ] || { echo "usage: $0 SESSION STATE ROBOT PACKED_DIR PRODUCT_DIR SCENARIO EXPECTED WORK CHECK..." >&2; exit 2; }
 session=$1 state=$2 robot=$3 packed=$4 product=$5 scenario=$6 expected=$7 work=$8
@@ -115,6 +121,25 @@ play() {
   [ "$status" -eq "$expected" ] || fail "exit code $status, expected $expected"
 }
 
+# Runs the installed uninstaller through the scenario of remove-with:.
+play_uninstaller() {
+  if [ -n "$user_file" ]; then printf '%s' "my own notes" >"$drive_c/$user_file"; fi
+  uninstaller="$drive_c/Program Files/MORVELANE/UnInstal.Exe"
+  status=0
+  taskset -c "$cpu" "$wine" "$robot" "$(windows_path "${remove_with%:*}")" \
+    'C:\Program Files\MORVELANE\UnInstal.Exe' >"$work/uninstaller.log" 2>&1 </dev/null ||
+    status=$?
+  cat "$work/uninstaller.log"
+  [ "$status" -eq "${remove_with##*:}" ] ||
+    fail "the uninstaller's exit code $status, expected ${remove_with##*:}"
+  # A copy of the uninstaller removes its file once it has ended, when Windows held it.
+  waited=0
+  while grep -q ' yes$' "${remove_with%:*}" && [ -e "$uninstaller" ] && [ $waited -lt 50 ]; do
+    sleep 0.2
+    waited=$((waited + 1))
+  done
+}
+
 same_file() { cmp -s "$1" "$2" || fail "$1 differs from $2 (or is missing)"; }
 
 check() {
@@ -152,7 +177,10 @@ check() {
       [ -n "$windows" ] || fail "the product was not started"
       for window in $windows; do xdotool windowkill "$window" 2>/dev/null || true; done ;;
     notlaunched) [ -z "$(product_windows)" ] || fail "the product was started" ;;
-    said) grep -qF "$argument" "$work/robot.log" || fail "no box said '$argument'" ;;
+    said) cat "$work"/*.log | grep -qF "$argument" || fail "no box said '$argument'" ;;
+    present) [ -e "$drive_c/$argument" ] || fail "$argument is missing" ;;
+    nolinkfile)
+      [ ! -e "$(programs_folder)/$argument" ] || fail "the shortcut $argument is still there" ;;
     *) fail "unknown check '$1'" ;;
   esac
 }
@@ -163,6 +191,8 @@ shortened=""
 spoiled=""
 remembered=""
 earlier_dir=""
+remove_with=""
+user_file=""
 earlier_text="the main program of an earlier install"
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -172,6 +202,8 @@ while [ $# -gt 0 ]; do
     spoil:*) spoiled="$spoiled ${1#spoil:}" ;;
     regdir:*) remembered=$1 ;;
     earlier:*) earlier_dir=${1#earlier:} ;;
+    remove-with:*) remove_with=${1#remove-with:} ;;
+    userfile:*) user_file=${1#userfile:} ;;
     *) break ;;
   esac
   shift
@@ -185,6 +217,7 @@ if [ -n "$earlier_dir" ]; then
   printf '%s' "$earlier_text" >"$drive_c/$earlier_dir/Morvelane.Exe"
 fi
 play
+if [ -n "$remove_with" ]; then play_uninstaller; fi
 for c in "$@"; do check "$c"; done
 [ "$failures" -eq 0 ] || exit 1
 echo "e2e: $(basename "$scenario") done"

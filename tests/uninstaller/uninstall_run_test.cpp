@@ -13,6 +13,7 @@
 #include "tests/driver/setup_run_fixture.h"
 #include "tools/sim/scenario.h"
 #include "tools/sim/setup_runner.h"
+#include "uninstaller/self_removal.h"
 
 namespace {
 
@@ -174,6 +175,66 @@ TEST_F(UninstallRunTest, RunTwiceSaysThatNothingIsLeft) {
   EXPECT_EQ(exitCode, 0) << transcript;
   EXPECT_FALSE(TranscriptHas(kQuestionLine)) << transcript;
   EXPECT_TRUE(Exists(kUninstaller));
+}
+
+// Windows holds the running uninstaller's file: a copy in the temporary folder removes it and
+// the folder after the uninstaller has ended.
+TEST_F(UninstallRunTest, HandsItsOwnFileAndTheFolderToACopyWhileWindowsHoldsIt) {
+  Install();
+  std::filesystem::create_directories(Host("C:\\WINDOWS") / "TEMP");
+  const Bytes uninstaller = test_support::ReadHostBytes(Host(kUninstaller));
+  winapi::HANDLE image = winapi::INVALID_HANDLE_VALUE;
+  ASSERT_EQ(machine.files.CreateFile(kUninstaller, winapi::GENERIC_READ, winapi::FILE_SHARE_READ,
+                                     winapi::OPEN_EXISTING, winapi::FILE_ATTRIBUTE_NORMAL, &image),
+            winapi::ERROR_SUCCESS);
+  Uninstall(kYes);
+  machine.files.CloseHandle(image);
+  EXPECT_EQ(exitCode, 0) << transcript;
+  EXPECT_EQ(LastBoxText(), "Morvelane has been removed.");
+  EXPECT_TRUE(Exists(kUninstaller));
+  const std::string copy = "C:\\WINDOWS\\TEMP\\UnInstal-1.Exe";
+  EXPECT_EQ(test_support::ReadHostBytes(Host(copy)), uninstaller);
+  ASSERT_EQ(machine.processes.started.size(), 1u);
+  const sim::ProcessStart& started = machine.processes.started[0];
+  EXPECT_EQ(started.applicationName, copy);
+  EXPECT_EQ(started.commandLine, "\"" + copy + "\" /remove-after 1 \"" + kUninstaller + "\"");
+  EXPECT_EQ(started.currentDirectory, "C:\\WINDOWS\\TEMP\\");
+
+  // The copy, once the uninstaller has ended.
+  const sim::MachineScope scope(machine);
+  machine.settings.moduleFileName = copy;
+  EXPECT_EQ(UninstallerMain(started.commandLine), 0);
+  EXPECT_FALSE(Exists(kUninstaller));
+  EXPECT_FALSE(Exists(kDir));
+  EXPECT_EQ(machine.processes.deletedAtRestart, std::vector<std::string>{copy});
+}
+
+TEST(HandOver, ReadsItsCommandLineAndNothingElse) {
+  struct Case {
+    const char* commandLine;
+    winapi::DWORD processId;  // 0: no hand-over
+    const char* path;
+  };
+  const Case cases[] = {
+      {"\"C:\\T\\U-7.Exe\" /remove-after 7 \"C:\\Program Files\\P\\UnInstal.Exe\"", 7,
+       "C:\\Program Files\\P\\UnInstal.Exe"},
+      {"C:\\T\\U.Exe /remove-after 12 \"C:\\P\\UnInstal.Exe\"", 12, "C:\\P\\UnInstal.Exe"},
+      {"\"C:\\P\\UnInstal.Exe\"", 0, ""},
+      {"C:\\P\\UnInstal.Exe", 0, ""},
+      {"\"C:\\P\\UnInstal.Exe\" /remove-after x \"C:\\P\\UnInstal.Exe\"", 0, ""},
+      {"\"C:\\P\\UnInstal.Exe\" /remove-after 3 C:\\P\\UnInstal.Exe", 0, ""},
+      {"\"C:\\P\\UnInstal.Exe\" /remove-after 3", 0, ""},
+      {"", 0, ""},
+  };
+  for (const Case& c : cases) {
+    const std::optional<HandOver> handOver = ParseHandOver(c.commandLine);
+    ASSERT_EQ(handOver.has_value(), c.processId != 0) << c.commandLine;
+    if (!handOver) continue;
+    EXPECT_EQ(handOver->ProcessId, c.processId) << c.commandLine;
+    EXPECT_EQ(handOver->InstalledPath, c.path) << c.commandLine;
+    EXPECT_EQ(ParseHandOver(HandOverCommandLine("C:\\T\\U.Exe", *handOver))->InstalledPath,
+              c.path);
+  }
 }
 
 // What the uninstaller refuses to start with: a box that says what is wrong, nothing changed.
