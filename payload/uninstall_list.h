@@ -66,7 +66,6 @@ std::optional<std::uint32_t> UninstallListLength(const std::uint8_t* footer);
 
 // Decodes the length bytes of a whole list (the footer last) into list. Empty when it is
 // sound; otherwise what is wrong, and list is left unchanged.
-std::string DecodeUninstallList(const std::uint8_t* bytes, std::size_t length,
-                                UninstallList& list);
+std::string DecodeUninstallList(const std::uint8_t* bytes, std::size_t length, UninstallList& list);
 
 }  // namespace uninstall

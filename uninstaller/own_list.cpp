@@ -34,9 +34,9 @@ std::string ReadOwnList(const std::string& path, uninstall::UninstallList& list)
   if (!file) return Unreadable();
   const DWORD size = GetFileSize(file.Get(), nullptr);
   if (size == INVALID_FILE_SIZE) return Unreadable();
-  const std::string missing =
-      "is missing: this copy of " + std::string(uninstall::kUninstallerName) +
-      " was not packed with its product (setup-pack pack --uninstaller).";
+  const std::string missing = "is missing: this copy of " +
+                              std::string(uninstall::kUninstallerName) +
+                              " was not packed with its product (setup-pack pack --uninstaller).";
   if (size < uninstall::kFooterSize) return missing;
   std::vector<std::uint8_t> bytes;
   if (!ReadAt(file.Get(), size - uninstall::kFooterSize, bytes, uninstall::kFooterSize)) {

@@ -33,13 +33,14 @@ void SurveyFile(const std::string& name, const uninstall::UninstallList& list,
   switch (PlacementOf(name)) {
     case Placement::kKeptWhenPresent:
       if (IsFile(inInstallFolder)) {
-        plan.Spared.push_back({inInstallFolder,
-                               "a .LIB or .DTP file may hold your own work, so it is never removed"});
+        plan.Spared.push_back(
+            {inInstallFolder,
+             "a .LIB or .DTP file may hold your own work, so it is never removed"});
       }
       return;
     case Placement::kHelpFolder:
-      AddWhenPresent(
-          JoinPath(HelpFolderOf(places.WindowsFolder, list.HelpFolderName), name), plan.Files);
+      AddWhenPresent(JoinPath(HelpFolderOf(places.WindowsFolder, list.HelpFolderName), name),
+                     plan.Files);
       AddWhenPresent(inInstallFolder, plan.Files);
       return;
     case Placement::kInstallFolder: AddWhenPresent(inInstallFolder, plan.Files); return;

@@ -37,8 +37,8 @@ std::string TempFolder() {
 
 // The text after the command line's first word (the program's path, quoted or not).
 std::string ArgumentsOf(const std::string& commandLine) {
-  std::string::size_type end = commandLine[0] == '"' ? commandLine.find('"', 1)
-                                                     : commandLine.find(' ');
+  std::string::size_type end =
+      commandLine[0] == '"' ? commandLine.find('"', 1) : commandLine.find(' ');
   if (end == std::string::npos) return "";
   end = commandLine.find_first_not_of(' ', end + 1);
   return end == std::string::npos ? "" : commandLine.substr(end);

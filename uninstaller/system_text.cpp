@@ -6,9 +6,8 @@ using namespace winapi;
 
 std::string SystemText(DWORD code) {
   char text[512] = {};
-  const DWORD length =
-      FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                     text, sizeof text, nullptr);
+  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                      nullptr, code, 0, text, sizeof text, nullptr);
   std::string words(text, length);
   words.erase(words.find_last_not_of("\r\n ") + 1);
   return words.empty() ? "error " + std::to_string(code) : words;

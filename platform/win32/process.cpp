@@ -7,11 +7,10 @@
 #include "platform/win32/same_values.h"
 
 namespace ours {
-constexpr winapi::DWORD kValues[] = {
-    winapi::SYNCHRONIZE,      winapi::INFINITE,
-    winapi::WAIT_OBJECT_0,    winapi::WAIT_TIMEOUT,
-    winapi::WAIT_FAILED,      winapi::MOVEFILE_DELAY_UNTIL_REBOOT,
-    winapi::DETACHED_PROCESS};
+constexpr winapi::DWORD kValues[] = {winapi::SYNCHRONIZE,     winapi::INFINITE,
+                                     winapi::WAIT_OBJECT_0,   winapi::WAIT_TIMEOUT,
+                                     winapi::WAIT_FAILED,     winapi::MOVEFILE_DELAY_UNTIL_REBOOT,
+                                     winapi::DETACHED_PROCESS};
 }  // namespace ours
 
 #include <windows.h>
@@ -19,8 +18,8 @@ constexpr winapi::DWORD kValues[] = {
 namespace winapi {
 namespace {
 
-constexpr ::DWORD kRealValues[] = {SYNCHRONIZE,  INFINITE,    WAIT_OBJECT_0,
-                                   WAIT_TIMEOUT, WAIT_FAILED, MOVEFILE_DELAY_UNTIL_REBOOT,
+constexpr ::DWORD kRealValues[] = {SYNCHRONIZE,     INFINITE,    WAIT_OBJECT_0,
+                                   WAIT_TIMEOUT,    WAIT_FAILED, MOVEFILE_DELAY_UNTIL_REBOOT,
                                    DETACHED_PROCESS};
 static_assert(SameValues(ours::kValues, kRealValues),
               "our process constants have the values of Windows");

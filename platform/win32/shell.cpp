@@ -25,8 +25,8 @@ namespace winapi {
 namespace {
 
 constexpr long long kRealValues[] = {
-    S_OK, S_FALSE, E_NOINTERFACE, E_FAIL, REGDB_E_CLASSNOTREG, CLSCTX_INPROC_SERVER, CP_ACP,
-    STGM_READ};
+    S_OK,   S_FALSE,  E_NOINTERFACE, E_FAIL, REGDB_E_CLASSNOTREG, CLSCTX_INPROC_SERVER,
+    CP_ACP, STGM_READ};
 
 static_assert(SameValues(ours::kValues, kRealValues),
               "the constants of shell.h are those of Windows");

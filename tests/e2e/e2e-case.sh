@@ -13,7 +13,8 @@
 # remove-with:SCENARIO:EXIT runs the installed uninstaller (C:\Program Files\MORVELANE\
 # UnInstal.Exe) after the install, played by the robot through SCENARIO, which must end with
 # EXIT, and waits (10 s at most) for its file to go; userfile:PATH writes one file of the
-# user's own at PATH below drive_c before that.
+# user's own at PATH below drive_c before that, and readonly:PATH makes the file at PATH
+# read-only.
 # SESSION is tests/wine/wine-session.sh and STATE its state folder; PACKED_DIR holds setup.exe
 # and its volumes, PRODUCT_DIR the product's own files. Before the run the traces of earlier
 # cases are removed from the prefix (the destinations, the help file, the links, the registry
@@ -124,6 +125,7 @@ play() {
 # Runs the installed uninstaller through the scenario of remove-with:.
 play_uninstaller() {
   if [ -n "$user_file" ]; then printf '%s' "my own notes" >"$drive_c/$user_file"; fi
+  if [ -n "$read_only" ]; then chmod a-w "$drive_c/$read_only"; fi
   uninstaller="$drive_c/Program Files/MORVELANE/UnInstal.Exe"
   status=0
   taskset -c "$cpu" "$wine" "$robot" "$(windows_path "${remove_with%:*}")" \
@@ -193,6 +195,7 @@ remembered=""
 earlier_dir=""
 remove_with=""
 user_file=""
+read_only=""
 earlier_text="the main program of an earlier install"
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -204,6 +207,7 @@ while [ $# -gt 0 ]; do
     earlier:*) earlier_dir=${1#earlier:} ;;
     remove-with:*) remove_with=${1#remove-with:} ;;
     userfile:*) user_file=${1#userfile:} ;;
+    readonly:*) read_only=${1#readonly:} ;;
     *) break ;;
   esac
   shift

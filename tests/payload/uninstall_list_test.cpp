@@ -17,11 +17,10 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using uninstall::UninstallList;
 
-const UninstallList kList = {
-    "Morvelane",
-    "Morvelane.Exe",
-    "Help",
-    {{"MORVELANE.HLP", 889856, 54003}, {"MORVLIB1.DLL", 943859, 163840}}};
+const UninstallList kList = {"Morvelane",
+                             "Morvelane.Exe",
+                             "Help",
+                             {{"MORVELANE.HLP", 889856, 54003}, {"MORVLIB1.DLL", 943859, 163840}}};
 
 // Decodes the whole of bytes as a list; the problem, or "" and the list.
 std::string Decode(const Bytes& bytes, UninstallList& list) {
@@ -134,9 +133,11 @@ TEST(UninstallList, RefusesToEncodeWhatCannotBeActedOn) {
   };
   const Case cases[] = {
       {"no product", {"", "A.EXE", "Help", {}}, "the product name is empty"},
-      {"a backslash", {"A\\B", "A.EXE", "Help", {}},
+      {"a backslash",
+       {"A\\B", "A.EXE", "Help", {}},
        "the product name \"A\\B\" holds a \"\\\" or a control character"},
-      {"a main program with a path", {"A", "C:A.EXE", "Help", {}},
+      {"a main program with a path",
+       {"A", "C:A.EXE", "Help", {}},
        "the main program's name \"C:A.EXE\" holds a path (\"\\\", \"/\" or \":\")"},
       {"no help folder", {"A", "A.EXE", "", {}}, "the help folder's name is empty"},
   };

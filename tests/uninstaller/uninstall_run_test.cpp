@@ -154,13 +154,12 @@ constexpr const char* kInUse =
 
 INSTANTIATE_TEST_SUITE_P(
     Files, StuckFileTest,
-    ::testing::Values(
-        StuckFileCase{"MainProgramHeldOpen", "C:\\PROGRAM FILES\\MORVELANE\\Morvelane.Exe", true,
-                      kInUse},
-        StuckFileCase{"LibraryReadOnly", "C:\\PROGRAM FILES\\MORVELANE\\MORVLIB1.DLL", false,
-                      "Access is denied."},
-        StuckFileCase{"HelpFileHeldOpen", kHelpFile, true, kInUse},
-        StuckFileCase{"ShortcutReadOnly", kShortcut, false, "Access is denied."}),
+    ::testing::Values(StuckFileCase{"MainProgramHeldOpen",
+                                    "C:\\PROGRAM FILES\\MORVELANE\\Morvelane.Exe", true, kInUse},
+                      StuckFileCase{"LibraryReadOnly", "C:\\PROGRAM FILES\\MORVELANE\\MORVLIB1.DLL",
+                                    false, "Access is denied."},
+                      StuckFileCase{"HelpFileHeldOpen", kHelpFile, true, kInUse},
+                      StuckFileCase{"ShortcutReadOnly", kShortcut, false, "Access is denied."}),
     [](const ::testing::TestParamInfo<StuckFileCase>& info) { return info.param.name; });
 
 TEST_F(UninstallRunTest, RunTwiceSaysThatNothingIsLeft) {
@@ -232,8 +231,7 @@ TEST(HandOver, ReadsItsCommandLineAndNothingElse) {
     if (!handOver) continue;
     EXPECT_EQ(handOver->ProcessId, c.processId) << c.commandLine;
     EXPECT_EQ(handOver->InstalledPath, c.path) << c.commandLine;
-    EXPECT_EQ(ParseHandOver(HandOverCommandLine("C:\\T\\U.Exe", *handOver))->InstalledPath,
-              c.path);
+    EXPECT_EQ(ParseHandOver(HandOverCommandLine("C:\\T\\U.Exe", *handOver))->InstalledPath, c.path);
   }
 }
 
@@ -282,8 +280,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 
 TEST_F(UninstallRunTest, AnUninstallerThatIsNotThereIsReported) {
-  Uninstall("box \"This uninstaller cannot remove its product. Its list of files cannot be read "
-            "(The system cannot find the path specified.).\" ok\n");
+  Uninstall(
+      "box \"This uninstaller cannot remove its product. Its list of files cannot be read "
+      "(The system cannot find the path specified.).\" ok\n");
   EXPECT_EQ(exitCode, 1) << transcript;
 }
 
@@ -316,21 +315,23 @@ class HandMadeListTest : public UninstallRunTest {
 };
 
 TEST_F(HandMadeListTest, SparesLibAndDtpFilesAndFindsHelpFilesAndLinksWhereverTheyAre) {
-  Uninstall("box \"Remove Quarry and all of its components?\" yes\n"
-            "box \"Quarry has been removed.\" ok\n",
-            "C:\\APP\\UnInstal.Exe");
+  Uninstall(
+      "box \"Remove Quarry and all of its components?\" yes\n"
+      "box \"Quarry has been removed.\" ok\n",
+      "C:\\APP\\UnInstal.Exe");
   EXPECT_EQ(exitCode, 0) << transcript;
-  for (const char* gone : {"C:\\APP\\QUARRY.EXE", "C:\\APP\\EXTRA.HLP", "C:\\APP\\MAPS.DAT",
-                           "C:\\APP\\UnInstal.Exe", "C:\\WINDOWS\\HELP\\QUARRY.HLP",
-                           "C:\\WINDOWS\\Start Menu\\Programs\\Games\\Quarry.LNK"}) {
+  for (const char* gone :
+       {"C:\\APP\\QUARRY.EXE", "C:\\APP\\EXTRA.HLP", "C:\\APP\\MAPS.DAT", "C:\\APP\\UnInstal.Exe",
+        "C:\\WINDOWS\\HELP\\QUARRY.HLP", "C:\\WINDOWS\\Start Menu\\Programs\\Games\\Quarry.LNK"}) {
     EXPECT_FALSE(Exists(gone)) << gone;
   }
-  for (const char* kept : {"C:\\APP\\DATA.LIB", "C:\\APP\\SAVES.DTP",
-                           "C:\\WINDOWS\\Start Menu\\Programs\\Other.LNK",
-                           "C:\\WINDOWS\\Start Menu\\Programs\\Broken.LNK"}) {
+  for (const char* kept :
+       {"C:\\APP\\DATA.LIB", "C:\\APP\\SAVES.DTP", "C:\\WINDOWS\\Start Menu\\Programs\\Other.LNK",
+        "C:\\WINDOWS\\Start Menu\\Programs\\Broken.LNK"}) {
     EXPECT_TRUE(Exists(kept)) << kept;
   }
-  const std::string spared = ": a .LIB or .DTP file may hold your own work, so it is never removed.";
+  const std::string spared =
+      ": a .LIB or .DTP file may hold your own work, so it is never removed.";
   EXPECT_EQ(LastBoxText(), "Quarry has been removed.\\r\\n\\r\\nKept C:\\APP\\DATA.LIB" + spared +
                                "\\r\\nKept C:\\APP\\SAVES.DTP" + spared +
                                "\\r\\nKept the folder C:\\APP: it still holds the files kept "

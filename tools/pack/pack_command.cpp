@@ -63,5 +63,6 @@ const cli::Command kPackCommand = {
     "SETUP.EXE must be the setup program as built: one with bytes behind its program image\n"
     "(an earlier trailer) is refused. A joined size other than the profile's\n"
     "ExpectedJoinedSize is warned about: the setup's meter takes that value as 100 %.\n",
-    {{"--best", "--force"}, {"--setup", "--main", "--out", "--file", "--profile", "--uninstaller-image", "--volume-size"}},
+    {{"--best", "--force"},
+     {"--setup", "--main", "--out", "--file", "--profile", "--uninstaller-image", "--volume-size"}},
     RunPack};

@@ -107,7 +107,7 @@ void AppendUninstallerEntry(const UninstallerCopy& copy, std::vector<ManifestEnt
         "with the uninstaller the container would be over 2,147,483,647 bytes, the most the "
         "setup program can unpack");
   }
-  entries.push_back({uninstall::kUninstallerName, unpackedSize,
-                     static_cast<std::int32_t>(copy.Size())});
+  entries.push_back(
+      {uninstall::kUninstallerName, unpackedSize, static_cast<std::int32_t>(copy.Size())});
   unpackedSize = static_cast<std::int32_t>(end);
 }

@@ -187,11 +187,10 @@ const char* SimUsage() {
 }
 
 SetupRunOptions ParseSetupRunOptions(int argc, const char* const* argv) {
-  const cli::Reading reading =
-      ReadPairs(argc, argv,
-                {"--setup", "--uninstall", "--drive", "--registry", "--scenario", "--profile",
-                 "--screen", "--transcript", "--turns", "--fail", "--full-disk-after",
-                 "--deny-key"});
+  const cli::Reading reading = ReadPairs(
+      argc, argv,
+      {"--setup", "--uninstall", "--drive", "--registry", "--scenario", "--profile", "--screen",
+       "--transcript", "--turns", "--fail", "--full-disk-after", "--deny-key"});
   SetupRunOptions options;
   if (reading.Count("--help") > 0) {
     options.help = true;

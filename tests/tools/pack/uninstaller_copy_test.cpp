@@ -77,8 +77,7 @@ TEST_F(UninstallerPackTest, RefusesAnImageThatCarriesAListAlready) {
     UninstallerWithList(once, list);
     ADD_FAILURE() << "a copy took a second list";
   } catch (const PackError& error) {
-    EXPECT_NE(std::string(error.what()).find("carries a list of files already"),
-              std::string::npos)
+    EXPECT_NE(std::string(error.what()).find("carries a list of files already"), std::string::npos)
         << error.what();
   }
 }
