@@ -41,3 +41,15 @@ function(setup_profile_values target profile)
   add_library(${target} OBJECT ${generated})
   target_link_libraries(${target} PUBLIC setup_core)
 endfunction()
+
+# setup_profile_resource(PROFILE FOLDER): FOLDER/profile.ini, the checked copy of one profile
+# file that setup.rc compiles into the resource "PROFILE" (RT_RCDATA) when FOLDER is the first
+# of its include folders. A profile the setup program could not use stops the build.
+function(setup_profile_resource profile folder)
+  add_custom_command(OUTPUT ${folder}/profile.ini
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+                     COMMAND ${SETUP_PROFILE_GEN} --resource ${profile} ${folder}/profile.ini
+                     DEPENDS ${profile} ${SETUP_PROFILE_GEN_DEPENDS}
+                     COMMENT "Checking the installation profile ${profile} for the resource"
+                     VERBATIM)
+endfunction()

@@ -17,14 +17,14 @@ std::string HexAddress(const void* address) {
   return digits;
 }
 
+}  // namespace
+
 std::string ProgramFileName() {
   char path[MAX_PATH + 1] = {};
   const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
   const std::string full(path, length < MAX_PATH ? length : MAX_PATH);
   return full.substr(DirectoryPart(full).size());
 }
-
-}  // namespace
 
 std::string FormatErrorReport(const std::string& className, const std::string& moduleName,
                               const void* address, const std::string& message) {

@@ -13,6 +13,9 @@
 std::string FormatErrorReport(const std::string& className, const std::string& moduleName,
                               const void* address, const std::string& message);
 
+// The program's file name (GetModuleFileNameA) without its directory.
+std::string ProgramFileName();
+
 // The report for an error of this program: the module name is the program's file name
 // (GetModuleFileNameA) without its directory.
 std::string ErrorReportText(const SetupError& error);

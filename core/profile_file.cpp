@@ -125,6 +125,42 @@ std::string Literal(const std::string& text) {
   return out + "\"";
 }
 
+// The keys in the order a profile file lists them: the backdrop, the product, the volumes,
+// the remembered destination, the messages.
+const char* const kKeyOrder[] = {
+    "GradientStartColor", "GradientEndColor", "BannerColor",         "BannerTitle",
+    "NoticeLine",         "ProductName",      "MainExeName",         "GroupName",
+    "DefaultInstallDir",  "VolumeCount",      "FirstVolumeName",     "JoinedArchiveName",
+    "ExpectedJoinedSize", "RememberedDirKey", "RememberedDirSubkey", "ProgramFilesFolder",
+    "ExitConfirmText",    "AbortedText",      "WrongDiskText",       "FinishedTextPrefix"};
+
+// A text in double quotes, each carriage return and line feed written as \r\n. A line feed
+// of its own would end the line, and the four characters \r\n would be read as a line break:
+// neither can be written.
+std::string QuotedText(const std::string& key, const std::string& text) {
+  if (text.find("\\r\\n") != std::string::npos)
+    throw ProfileError(key + ": the characters \\r\\n cannot stand in a profile's text");
+  std::string out = "\"";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "\r\n") == 0) {
+      out += "\\r\\n";
+      ++i;
+    } else if (text[i] == '\n') {
+      throw ProfileError(key +
+                         ": a line feed without a carriage return cannot stand in a "
+                         "profile's text");
+    } else {
+      out += text[i];
+    }
+  }
+  return out + "\"";
+}
+
+std::string ColourText(winapi::COLORREF colour) {
+  return std::to_string(colour & 0xFF) + ", " + std::to_string((colour >> 8) & 0xFF) + ", " +
+         std::to_string((colour >> 16) & 0xFF);
+}
+
 }  // namespace
 
 InstallProfileRecord ParseProfile(const std::string& text, const std::string& fileName) {
@@ -183,4 +219,19 @@ std::string ProfileAsCode(const InstallProfileRecord& profile) {
   for (const auto& [name, field] : kTextFields)
     code << "  p." << name << " = " << Literal(profile.*field) << ";\n";
   return code.str();
+}
+
+std::string ProfileAsText(const InstallProfileRecord& profile) {
+  std::string text;
+  for (const char* key : kKeyOrder) {
+    std::string value;
+    if (auto t = kTextFields.find(key); t != kTextFields.end())
+      value = QuotedText(key, profile.*(t->second));
+    else if (auto n = kNumberFields.find(key); n != kNumberFields.end())
+      value = std::to_string(profile.*(n->second));
+    else
+      value = ColourText(profile.*(kColourFields.at(key)));
+    text += std::string(key) + " = " + value + "\r\n";
+  }
+  return text;
 }

@@ -28,3 +28,9 @@ InstallProfileRecord LoadProfile(const std::string& path);
 // The profile as C++ statements that assign every field of `p`: the body of the build's
 // ProfileStartValues().
 std::string ProfileAsCode(const InstallProfileRecord& profile);
+
+// The profile as the text of a profile file, one "Key = value" line each, ending in "\r\n":
+// ParseProfile reads it back to the same record. Line breaks in texts are written as \r\n;
+// a text with a line feed that is not part of a carriage return and line feed, or with a
+// NUL, cannot be written so and raises ProfileError.
+std::string ProfileAsText(const InstallProfileRecord& profile);

@@ -238,7 +238,8 @@ class Parser {
         (SameWord(type.text, "DIALOG") || SameWord(type.text, "DIALOGEX"))) {
       script.dialogs.push_back(Dialog(name.text));
     } else if (type.kind == TokenKind::kWord &&
-               (SameWord(type.text, "BITMAP") || SameWord(type.text, "ICON"))) {
+               (SameWord(type.text, "BITMAP") || SameWord(type.text, "ICON") ||
+                (SameWord(type.text, "RCDATA") && Peek().kind == TokenKind::kString))) {
       FileResource file{name.text, type.text, TakeString()};
       for (char& c : file.type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       script.files.push_back(file);

@@ -2,8 +2,9 @@
 // builds its dialogs from the same templates as the resource compiler.
 //
 // What is read: DIALOG statements (position and size, STYLE, EXSTYLE, CAPTION, FONT, and
-// CONTROL lines), and BITMAP and ICON statements with their file names. Preprocessor lines,
-// comments, VERSIONINFO blocks and resources given by file (the manifest) are passed over.
+// CONTROL lines), and BITMAP, ICON and RCDATA statements with their file names. Preprocessor
+// lines, comments, VERSIONINFO blocks, RCDATA given as a block and other resources given by
+// file (the manifest) are passed over.
 // Styles are names of winapi constants joined by | (NOT name clears bits) or numbers.
 // As the resource compiler does, CAPTION adds WS_CAPTION and FONT adds DS_SETFONT; a dialog
 // without STYLE has WS_POPUP | WS_BORDER | WS_SYSMENU.
@@ -37,10 +38,10 @@ struct DialogTemplate {
   std::vector<ControlTemplate> controls;
 };
 
-// A BITMAP or ICON statement.
+// A BITMAP, ICON or RCDATA statement that names a file.
 struct FileResource {
   std::string name;
-  std::string type;  // "BITMAP" or "ICON"
+  std::string type;  // "BITMAP", "ICON" or "RCDATA"
   std::string fileName;
 };
 

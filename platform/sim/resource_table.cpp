@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
+#include "pe/dialog_template.h"
 #include "platform/resources.h"
 #include "platform/sim/machine.h"
 #include "platform/sim/resource_files.h"
@@ -45,80 +47,50 @@ std::uint32_t Little(const unsigned char* bytes, int count) {
   return value;
 }
 
-// Width, height and depth from a .bmp file's headers; zeros when it is not one.
-BitmapResource ReadBitmapHeader(const ResourceFile* file) {
+// Width, height and depth from a DIB's BITMAPINFOHEADER; zeros when it is too short.
+BitmapResource MeasureDib(const unsigned char* dib, std::size_t size) {
   BitmapResource bitmap;
-  if (!file || file->size < 14 + 40 || file->data[0] != 'B' || file->data[1] != 'M') return bitmap;
-  const unsigned char* info = file->data + 14;
-  bitmap.width = static_cast<int>(Little(info + 4, 4));
-  bitmap.height = static_cast<int>(static_cast<std::int32_t>(Little(info + 8, 4)));
+  if (size < 40) return bitmap;
+  bitmap.width = static_cast<int>(Little(dib + 4, 4));
+  bitmap.height = static_cast<int>(static_cast<std::int32_t>(Little(dib + 8, 4)));
   if (bitmap.height < 0) bitmap.height = -bitmap.height;
-  bitmap.bitsPerPixel = static_cast<int>(Little(info + 14, 2));
+  bitmap.bitsPerPixel = static_cast<int>(Little(dib + 14, 2));
   return bitmap;
 }
 
-// Little-endian writing of a dialog template in the binary layout of DLGTEMPLATE.
-class TemplateWriter {
- public:
-  void Word(std::uint32_t value) { Bytes(value, 2); }
-  void Dword(std::uint32_t value) { Bytes(value, 4); }
-  // A text as UTF-16 with its NUL (the script's texts are ASCII or Windows-1252 Latin).
-  void Text(const std::string& text) {
-    for (unsigned char c : text) Word(c);
-    Word(0);
-  }
-  void AlignToDword() {
-    while (bytes_.size() % 4) bytes_.push_back(0);
-  }
-  std::vector<unsigned char> Take() { return std::move(bytes_); }
-
- private:
-  void Bytes(std::uint32_t value, int count) {
-    for (int i = 0; i < count; ++i) bytes_.push_back(static_cast<unsigned char>(value >> (8 * i)));
-  }
-  std::vector<unsigned char> bytes_;
-};
-
-// The ordinal of a predefined control class, or 0.
-std::uint32_t ClassOrdinal(const std::string& className) {
-  const char* names[] = {"BUTTON", "EDIT", "STATIC", "LISTBOX", "SCROLLBAR", "COMBOBOX"};
-  for (std::uint32_t i = 0; i < 6; ++i) {
-    if (SameName(className, names[i])) return 0x80 + i;
-  }
-  return 0;
+// The same from a .bmp file's headers; zeros when it is not one.
+BitmapResource ReadBitmapHeader(const ResourceFile* file) {
+  if (!file || file->size < 14 || file->data[0] != 'B' || file->data[1] != 'M') return {};
+  return MeasureDib(file->data + 14, file->size - 14);
 }
 
+// The template in the layout a resource compiler gives it (DLGTEMPLATE, predefined classes as
+// ordinals), from the script's statements.
 std::vector<unsigned char> DialogBytes(const DialogTemplate& dialog) {
-  TemplateWriter out;
-  out.Dword(dialog.style);
-  out.Dword(dialog.exStyle);
-  out.Word(static_cast<std::uint32_t>(dialog.controls.size()));
-  for (int value : {dialog.x, dialog.y, dialog.width, dialog.height})
-    out.Word(static_cast<std::uint16_t>(value));
-  out.Word(0);  // no menu
-  out.Word(0);  // the dialog class
-  out.Text(dialog.caption);
-  if (dialog.style & winapi::DS_SETFONT) {
-    out.Word(static_cast<std::uint32_t>(dialog.fontPointSize));
-    out.Text(dialog.fontFace);
-  }
+  pe::Dialog out;
+  out.style = dialog.style;
+  out.exStyle = dialog.exStyle;
+  out.x = static_cast<std::int16_t>(dialog.x);
+  out.y = static_cast<std::int16_t>(dialog.y);
+  out.width = static_cast<std::int16_t>(dialog.width);
+  out.height = static_cast<std::int16_t>(dialog.height);
+  out.title = pe::Widen(dialog.caption);
+  out.pointSize = static_cast<std::uint16_t>(dialog.fontPointSize);
+  out.typeface = pe::Widen(dialog.fontFace);
   for (const ControlTemplate& control : dialog.controls) {
-    out.AlignToDword();
-    out.Dword(control.style);
-    out.Dword(control.exStyle);
-    for (int value : {control.x, control.y, control.width, control.height})
-      out.Word(static_cast<std::uint16_t>(value));
-    out.Word(static_cast<std::uint32_t>(control.id));
-    if (std::uint32_t ordinal = ClassOrdinal(control.className)) {
-      out.Word(0xFFFF);
-      out.Word(ordinal);
-    } else {
-      out.Text(control.className);
-    }
-    out.Text(control.text);
-    out.Word(0);  // no creation data
+    pe::DialogControl item;
+    item.style = control.style;
+    item.exStyle = control.exStyle;
+    item.x = static_cast<std::int16_t>(control.x);
+    item.y = static_cast<std::int16_t>(control.y);
+    item.width = static_cast<std::int16_t>(control.width);
+    item.height = static_cast<std::int16_t>(control.height);
+    item.id = static_cast<std::uint16_t>(control.id);
+    item.windowClass = pe::ControlClass(control.className);
+    item.text = {std::nullopt, pe::Widen(control.text)};
+    out.controls.push_back(std::move(item));
   }
-  return out.Take();
+  return pe::DialogBytes(out);
 }
 
 // A bitmap resource is the .bmp file without its 14-byte file header.
@@ -130,6 +102,40 @@ std::vector<unsigned char> DibBytes(const ResourceFile* file) {
 std::vector<unsigned char> FileBytes(const ResourceFile* file) {
   if (!file) return {};
   return std::vector<unsigned char>(file->data, file->data + file->size);
+}
+
+// A dialog of an image in the script's terms: predefined classes by name, texts 8-bit.
+DialogTemplate TemplateOf(const std::string& name, const pe::Dialog& dialog) {
+  static const char* const kClassNames[] = {"BUTTON",    "EDIT",    "STATIC",
+                                            "LISTBOX",   "SCROLLBAR", "COMBOBOX"};
+  DialogTemplate out;
+  out.name = name;
+  out.style = dialog.style;
+  out.exStyle = dialog.exStyle;
+  out.x = dialog.x;
+  out.y = dialog.y;
+  out.width = dialog.width;
+  out.height = dialog.height;
+  out.caption = pe::Narrow(dialog.title);
+  out.fontPointSize = dialog.pointSize;
+  out.fontFace = pe::Narrow(dialog.typeface);
+  for (const pe::DialogControl& item : dialog.controls) {
+    ControlTemplate control;
+    control.text = pe::Narrow(item.text.text);
+    control.id = item.id;
+    const std::optional<std::uint16_t>& ordinal = item.windowClass.ordinal;
+    control.className = ordinal && *ordinal >= 0x80 && *ordinal <= 0x85
+                            ? kClassNames[*ordinal - 0x80]
+                            : pe::Narrow(item.windowClass.text);
+    control.style = item.style;
+    control.exStyle = item.exStyle;
+    control.x = item.x;
+    control.y = item.y;
+    control.width = item.width;
+    control.height = item.height;
+    out.controls.push_back(std::move(control));
+  }
+  return out;
 }
 
 }  // namespace
@@ -154,8 +160,45 @@ void ResourceTable::Index() {
       entries_.push_back(
           {file.name, 2, &bitmaps_[bitmap++], DibBytes(EmbeddedFile(file.fileName))});
     } else {
-      entries_.push_back({file.name, 14, &file, FileBytes(EmbeddedFile(file.fileName))});
+      const winapi::WORD type = file.type == "RCDATA" ? 10 : 14;
+      entries_.push_back({file.name, type, &file, FileBytes(EmbeddedFile(file.fileName))});
     }
+  }
+}
+
+void ResourceTable::UseImageResources(const pe::ResourceTree& tree) {
+  // Only named resources of numbered types can be asked for by FindResourceA here; each is
+  // taken once, in the language that comes first.
+  std::vector<const pe::Resource*> named;
+  for (const pe::Resource& resource : tree.entries) {
+    if (resource.type.IsName() || !resource.name.IsName()) continue;
+    bool seen = false;
+    for (const pe::Resource* earlier : named) {
+      seen = seen || (earlier->type.Matches(resource.type) && earlier->name.Matches(resource.name));
+    }
+    if (!seen) named.push_back(&resource);
+  }
+  ResourceScript script;
+  std::vector<BitmapResource> bitmaps;
+  for (const pe::Resource* resource : named) {
+    if (resource->type.number == pe::kRtDialog) {
+      script.dialogs.push_back(
+          TemplateOf(pe::Narrow(resource->name.name), pe::ParseDialog(resource->data)));
+    } else if (resource->type.number == pe::kRtBitmap) {
+      bitmaps.push_back(MeasureDib(resource->data.data(), resource->data.size()));
+    }
+  }
+  script_ = std::move(script);
+  bitmaps_ = std::move(bitmaps);
+  entries_.clear();
+  std::size_t dialog = 0;
+  std::size_t bitmap = 0;
+  for (const pe::Resource* resource : named) {
+    const void* data = nullptr;
+    if (resource->type.number == pe::kRtDialog) data = &script_.dialogs[dialog++];
+    if (resource->type.number == pe::kRtBitmap) data = &bitmaps_[bitmap++];
+    entries_.push_back({pe::Narrow(resource->name.name), resource->type.number, data,
+                        std::vector<unsigned char>(resource->data.begin(), resource->data.end())});
   }
 }
 
@@ -176,6 +219,20 @@ bool ResourceTable::Remove(const std::string& name, winapi::LPCSTR type) {
   if (index < 0 || entries_[index].removed) return false;
   entries_[index].removed = true;
   return true;
+}
+
+void ResourceTable::Put(const std::string& name, winapi::LPCSTR type,
+                        std::vector<unsigned char> bytes) {
+  int index = IndexOf(name.c_str(), type);
+  if (index < 0) {
+    const auto typeNumber = static_cast<winapi::WORD>(reinterpret_cast<std::uintptr_t>(type));
+    entries_.push_back({name, typeNumber, nullptr, {}});
+    index = static_cast<int>(entries_.size() - 1);
+  }
+  Entry& entry = entries_[index];
+  entry.bytes = std::move(bytes);
+  entry.removed = false;
+  entry.loadFails = false;
 }
 
 bool ResourceTable::FailLoading(const std::string& name, winapi::LPCSTR type) {

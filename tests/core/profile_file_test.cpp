@@ -199,4 +199,83 @@ TEST(ProfileAsCode, AssignsEveryFieldOnceWithEscapedTexts) {
   EXPECT_EQ(assignments, static_cast<std::size_t>(kLineCount - 2));  // a comment and a blank line
 }
 
+// Every field of a record set to a value of its own, with the texts given by `text`.
+InstallProfileRecord RecordWithTexts(const std::string& text) {
+  InstallProfileRecord p;
+  p.GradientStartColor = 0x030201u;
+  p.GradientEndColor = 0xFFFFFFu;
+  p.BannerColor = 0u;
+  p.VolumeCount = 4;
+  p.ExpectedJoinedSize = 2147483647;
+  int n = 0;
+  for (std::string* field :
+       {&p.BannerTitle, &p.NoticeLine, &p.ProductName, &p.MainExeName, &p.GroupName,
+        &p.DefaultInstallDir, &p.FirstVolumeName, &p.JoinedArchiveName, &p.RememberedDirKey,
+        &p.RememberedDirSubkey, &p.ProgramFilesFolder, &p.ExitConfirmText, &p.AbortedText,
+        &p.WrongDiskText, &p.FinishedTextPrefix})
+    *field = text + std::to_string(++n);
+  return p;
+}
+
+class ProfileAsTextRoundTrip : public testing::TestWithParam<const char*> {};
+
+TEST_P(ProfileAsTextRoundTrip, ReadsBackToTheSameRecord) {
+  const InstallProfileRecord record = RecordWithTexts(GetParam());
+  const std::string text = ProfileAsText(record);
+  const InstallProfileRecord read = ParseProfile(text, "round.ini");
+  EXPECT_EQ(ProfileAsCode(read), ProfileAsCode(record)) << text;  // every field, by name
+  EXPECT_EQ(read.NoticeLine, record.NoticeLine);
+  EXPECT_EQ(text.size() - text.find_last_of('\n'), 1u) << "the text ends in a line break";
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ProfileAsTextRoundTrip,
+                         testing::Values("", "Tern", "  spaces at both ends  ",
+                                         "\"quoted\" and \"\"", "C:\\Program Files\\Tern\\", "a\\",
+                                         "\\r", "#not a comment",
+                                         "= and =", "two lines\r\nand\r\n\r\n",
+                                         "\\\r\n after a backslash", "\\r\\\r\n", "lone \r return",
+                                         "tab\there", "Caf\xE9 \xA9 1997"));
+
+TEST(ProfileAsText, WritesTheSampleLayoutOneKeyALine) {
+  InstallProfileRecord p = RecordWithTexts("x");
+  p.WrongDiskText = "Wrong disk.\r\nTry again";
+  const std::string text = ProfileAsText(p);
+  EXPECT_EQ(text.rfind("GradientStartColor = 1, 2, 3\r\nGradientEndColor = 255, 255, 255\r\n", 0),
+            0u)
+      << text;
+  EXPECT_NE(text.find("\r\nWrongDiskText = \"Wrong disk.\\r\\nTry again\"\r\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\r\nExpectedJoinedSize = 2147483647\r\n"), std::string::npos) << text;
+}
+
+struct UnwritableText {
+  const char* text;
+  const char* message;
+};
+
+class UnwritableTexts : public testing::TestWithParam<UnwritableText> {};
+
+TEST_P(UnwritableTexts, AreRefusedWithTheKey) {
+  InstallProfileRecord p = RecordWithTexts("x");
+  p.GroupName = GetParam().text;
+  try {
+    ProfileAsText(p);
+    FAIL() << "written: " << GetParam().text;
+  } catch (const ProfileError& error) {
+    EXPECT_STREQ(error.what(), GetParam().message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corpus, UnwritableTexts,
+    testing::Values(
+        UnwritableText{"one\ntwo",
+                       "GroupName: a line feed without a carriage return cannot stand in a "
+                       "profile's text"},
+        UnwritableText{"ends\n",
+                       "GroupName: a line feed without a carriage return cannot stand "
+                       "in a profile's text"},
+        UnwritableText{"a \\r\\n b",
+                       "GroupName: the characters \\r\\n cannot stand in a profile's text"}));
+
 }  // namespace

@@ -1,6 +1,6 @@
-# Runs profile-gen on the good profile and on bad copies of it: the good one gives the start
-# values; each bad one fails with "profile-gen: error: <file>:<line>: <reason>" and leaves no
-# output behind.
+# Runs profile-gen on the good profile and on bad copies of it, in both of its modes: the good
+# one gives the start values, and with --resource its text unchanged; each bad one fails with
+# "profile-gen: error: <file>:<line>: <reason>" and leaves no output behind.
 #   cmake -DPROFILE_GEN=... -DGOOD_PROFILE=... -DWORK_DIR=... -P profile_gen_check.cmake
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
@@ -9,6 +9,12 @@ file(STRINGS ${GOOD_PROFILE} good_lines)
 function(run_generator profile out_var rc_var)
   execute_process(COMMAND ${PROFILE_GEN} ${profile} ${WORK_DIR}/out.cpp
                   RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_QUIET)
+  execute_process(COMMAND ${PROFILE_GEN} --resource ${profile} ${WORK_DIR}/out.ini
+                  RESULT_VARIABLE resource_rc ERROR_VARIABLE resource_err OUTPUT_QUIET)
+  if(NOT resource_rc EQUAL rc OR NOT resource_err STREQUAL err)
+    message(FATAL_ERROR "${profile}: --resource answers ${resource_rc} ${resource_err}, "
+                        "the start values ${rc} ${err}")
+  endif()
   set(${out_var} "${err}" PARENT_SCOPE)
   set(${rc_var} ${rc} PARENT_SCOPE)
 endfunction()
@@ -17,6 +23,11 @@ run_generator(${GOOD_PROFILE} err rc)
 file(READ ${WORK_DIR}/out.cpp code)
 if(NOT rc EQUAL 0 OR NOT code MATCHES "InstallProfileRecord ProfileStartValues\\(\\)")
   message(FATAL_ERROR "the good profile was refused (${rc}): ${err}")
+endif()
+file(SHA256 ${GOOD_PROFILE} good_hash)
+file(SHA256 ${WORK_DIR}/out.ini resource_hash)
+if(NOT good_hash STREQUAL resource_hash)
+  message(FATAL_ERROR "--resource did not copy the good profile unchanged")
 endif()
 
 # bad_profile(NAME FIND REPLACE EXPECTED): the good profile with the line FIND replaced.
@@ -36,9 +47,9 @@ function(bad_profile name find replace expected)
   string(REPLACE "@LAST@" ${number} expected "${expected}")
   set(profile ${WORK_DIR}/${name}.ini)
   file(WRITE ${profile} "${text}")
-  file(REMOVE ${WORK_DIR}/out.cpp)
+  file(REMOVE ${WORK_DIR}/out.cpp ${WORK_DIR}/out.ini)
   run_generator(${profile} err rc)
-  if(rc EQUAL 0 OR EXISTS ${WORK_DIR}/out.cpp)
+  if(rc EQUAL 0 OR EXISTS ${WORK_DIR}/out.cpp OR EXISTS ${WORK_DIR}/out.ini)
     message(FATAL_ERROR "${name}: the bad profile was taken")
   endif()
   if(NOT err STREQUAL "profile-gen: error: ${profile}:${expected}\n")

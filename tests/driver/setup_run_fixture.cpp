@@ -61,7 +61,12 @@ void SetupRunTest::RemoveIntegrityBlock() {
 }
 
 void SetupRunTest::Run(const std::string& scenario) {
-  RunWithProfile(scenario, ProfileStartValues());
+  std::ostringstream lines;
+  std::ostringstream reports;
+  exitCode = simrun::RunSetupInMachine(machine, ScenarioOf(scenario), lines, reports,
+                                       scenario::ScenarioPlayer::kDefaultTurnBound, watcher);
+  transcript = lines.str();
+  errors = reports.str();
 }
 
 void SetupRunTest::RunWithProfile(const std::string& scenario,

@@ -43,7 +43,10 @@ class SetupRunTest : public ::testing::Test {
   void RemoveIntegrityBlock();
   // Runs the setup program with the scenario's text (or a file of tests/scenarios when the
   // text names one, such as "typical.scn"); the outcome is in exitCode, transcript, errors.
+  // The program reads its profile from the machine's resource "PROFILE", as setup.exe does
+  // (the build's profile unless the test put another there).
   void Run(const std::string& scenario);
+  // The same with a process that starts with `profile`, which no profile file need hold.
   void RunWithProfile(const std::string& scenario, const InstallProfileRecord& profile);
   // What the test does while the program runs (simrun::ScreenWatcher).
   std::function<void(const sim::Screen&)> watcher;

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "pe/dialog_template.h"
+#include "pe/minimal_image.h"
+#include "pe/pe_error.h"
+#include "pe/resource_tree.h"
 #include "platform/resources.h"
 #include "platform/sim/machine.h"
 #include "platform/windowing.h"
@@ -354,6 +358,94 @@ TEST_F(SimDesktopTest, TakenAwayTemplatesAreMissing) {
   EXPECT_EQ(LoadResource(module, group), nullptr);
   EXPECT_TRUE(machine.resources.Remove("logo", RT_BITMAP));
   EXPECT_EQ(LoadBitmapA(module, "logo"), nullptr);
+}
+
+TEST_F(SimDesktopTest, DataResourcesAreTheirBytesAndCanBeReplaced) {
+  HMODULE module = GetModuleHandleA(nullptr);
+  HRSRC profile = FindResourceA(module, "profile", RT_RCDATA);
+  ASSERT_NE(profile, nullptr) << "the script's PROFILE RCDATA statement";
+  const std::string embedded(static_cast<const char*>(LockResource(LoadResource(module, profile))),
+                             SizeofResource(module, profile));
+  EXPECT_NE(embedded.find("ProductName"), std::string::npos) << embedded;
+  EXPECT_EQ(FindResourceA(module, "PROFILE", RT_DIALOG), nullptr) << "only as data";
+
+  machine.resources.Put("PROFILE", RT_RCDATA, {'a', 'b'});
+  EXPECT_EQ(FindResourceA(module, "PROFILE", RT_RCDATA), profile) << "replaced in its place";
+  EXPECT_EQ(SizeofResource(module, profile), 2u);
+  EXPECT_EQ(std::string(static_cast<const char*>(LockResource(LoadResource(module, profile))), 2),
+            "ab");
+  EXPECT_TRUE(machine.resources.Remove("PROFILE", RT_RCDATA));
+  EXPECT_EQ(FindResourceA(module, "PROFILE", RT_RCDATA), nullptr);
+  machine.resources.Put("PROFILE", RT_RCDATA, {'c'});
+  EXPECT_NE(FindResourceA(module, "PROFILE", RT_RCDATA), nullptr) << "present again";
+  machine.resources.Put("EXTRA", RT_RCDATA, {'d'});
+  HRSRC extra = FindResourceA(module, "extra", RT_RCDATA);
+  ASSERT_NE(extra, nullptr) << "made when there was none";
+  EXPECT_EQ(SizeofResource(module, extra), 1u);
+}
+
+// A DIB header of a width x height bitmap of 8 bits per pixel (no pixels: only measured).
+pe::Bytes DibHeader(int width, int height) {
+  pe::Bytes dib(40, 0);
+  const std::uint32_t fields[] = {40, static_cast<std::uint32_t>(width),
+                                  static_cast<std::uint32_t>(height)};
+  for (int i = 0; i < 3; ++i) {
+    for (int b = 0; b < 4; ++b) dib[4 * i + b] = static_cast<std::uint8_t>(fields[i] >> (8 * b));
+  }
+  dib[12] = 1;  // planes
+  dib[14] = 8;  // bits per pixel
+  return dib;
+}
+
+TEST_F(SimDesktopTest, ResourcesOfAProgramImageTakeThePlaceOfTheScripts) {
+  HMODULE module = GetModuleHandleA(nullptr);
+  HRSRC mainResource = FindResourceA(module, "MAIN", RT_DIALOG);
+  const auto* templateBytes = static_cast<const std::uint8_t*>(
+      LockResource(LoadResource(module, mainResource)));
+  pe::Dialog main =
+      pe::ParseDialog(pe::Bytes(templateBytes, templateBytes + SizeofResource(module, mainResource)));
+  main.controls.back().text.text = pe::Widen("Where should Corvane Atlas go?");
+
+  pe::ResourceTree tree;
+  tree.Put(pe::ResourceId::Number(pe::kRtDialog), pe::ResourceId::Named("MAIN"),
+           pe::DialogBytes(main));
+  tree.Put(pe::ResourceId::Number(pe::kRtBitmap), pe::ResourceId::Named("LOGO"),
+           DibHeader(120, 40));
+  tree.Put(pe::ResourceId::Number(pe::kRtRcData), pe::ResourceId::Named("PROFILE"), {'x', 'y'});
+  tree.Put(pe::ResourceId::Number(pe::kRtVersion), pe::ResourceId::Number(1), {1, 2, 3});
+  const pe::ResourceTree read =
+      pe::ReadResources(pe::WriteResources(pe::MinimalImage(false, 16), tree));
+  EXPECT_TRUE(machine.resources.Remove("PROFILE", RT_RCDATA));
+  machine.resources.UseImageResources(read);
+
+  const sim::DialogTemplate* dialog = machine.resources.FindDialog("main");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->caption, "Installation");
+  ASSERT_EQ(dialog->controls.size(), 4u);
+  EXPECT_EQ(dialog->controls[0].className, "BUTTON") << "predefined classes by name";
+  EXPECT_EQ(dialog->controls[2].style & ES_UPPERCASE, static_cast<DWORD>(ES_UPPERCASE));
+  EXPECT_EQ(dialog->controls[3].text, "Where should Corvane Atlas go?");
+  EXPECT_EQ(dialog->controls[3].id, 0xFFFF);
+  EXPECT_EQ(FindResourceA(module, "GROUP", RT_DIALOG), nullptr) << "the image has none";
+
+  const sim::BitmapResource* logo = machine.resources.FindBitmap("logo");
+  ASSERT_NE(logo, nullptr);
+  EXPECT_EQ(logo->width, 120);
+  EXPECT_EQ(logo->height, 40);
+  EXPECT_EQ(logo->bitsPerPixel, 8);
+
+  HRSRC profile = FindResourceA(module, "PROFILE", RT_RCDATA);
+  ASSERT_NE(profile, nullptr) << "what was removed is forgotten";
+  ASSERT_EQ(SizeofResource(module, profile), 2u);
+  EXPECT_EQ(std::string(static_cast<const char*>(LockResource(LoadResource(module, profile))), 2),
+            "xy");
+}
+
+TEST_F(SimDesktopTest, ADamagedTemplateOfAnImageIsRefused) {
+  pe::ResourceTree tree;
+  tree.Put(pe::ResourceId::Number(pe::kRtDialog), pe::ResourceId::Named("MAIN"), {1, 2, 3});
+  EXPECT_THROW(machine.resources.UseImageResources(tree), pe::PeError);
+  EXPECT_NE(machine.resources.FindDialog("MAIN"), nullptr) << "the resources stay as they were";
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 // Where a Windows program's image ends inside its file.
 //
 // The trailer that setup-pack appends has no signature, so a setup program that already
-// carries one is recognised by its length instead: a PE file's last byte that belongs to the
-// image is known from its headers (the headers, every section's raw data, the certificate
-// table and the COFF symbol and string tables), and anything behind that was appended.
+// carries one is recognised by its length instead: where the image ends is known from its
+// headers (pe/image.h), and anything behind that was appended.
 #pragma once
 
 #include <cstdint>

@@ -2,13 +2,19 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <utility>
 
 #include "core/error_report.h"
 #include "core/profile_file.h"
+#include "driver/profile_resource.h"
 #include "driver/setup_driver.h"
 #include "pages/progress_meter.h"
+#include "pe/image.h"
+#include "pe/pe_error.h"
+#include "pe/resource_tree.h"
+#include "platform/resources.h"
 #include "tools/sim/sim_options.h"
 #include "tools/sim/sim_run.h"
 #include "uninstaller/uninstaller.h"
@@ -92,7 +98,8 @@ struct ShellMarks {
   std::size_t launches = 0;
 };
 
-void WriteShellRecords(const sim::Shell& shell, const ShellMarks& marks, std::ostream& transcript) {
+void WriteShellRecords(const sim::Shell& shell, const ShellMarks& marks,
+                       std::ostream& transcript) {
   for (std::size_t i = marks.links; i < shell.links.size(); ++i) {
     const sim::LinkRecord& link = shell.links[i];
     for (const std::string& savedTo : link.savedTo) {
@@ -108,9 +115,9 @@ void WriteShellRecords(const sim::Shell& shell, const ShellMarks& marks, std::os
   }
 }
 
-// The two records and the meter as a new process finds them.
-void StartAsNewProcess(const InstallProfileRecord& profile) {
-  InstallProfile = profile;
+// The two records and the meter as a new process finds them, before it reads its profile.
+void StartAsNewProcess() {
+  InstallProfile = InstallProfileRecord{};
   SetupState = SetupStateRecord{};
   LastPercent() = 0;
 }
@@ -139,9 +146,9 @@ int PlayInMachine(sim::Machine& machine, scenario::Scenario script, const Played
                   const ScreenWatcher& watcher) {
   TranscriptOperator user(std::move(script), transcript, turnBound, watcher);
   const ShellMarks marks{machine.shell.links.size(), machine.shell.executed.size()};
-  const int exitCode = program(user, [&](const std::string& report) {
-    errors << report << "\n";
-    transcript << "error " << Quoted(report) << "\n";
+  const int exitCode = program(user, [&](const std::string& text) {
+    errors << text << "\n";
+    transcript << "error " << Quoted(text) << "\n";
   });
   WriteShellRecords(machine.shell, marks, transcript);
   transcript << "exit code " << exitCode << "\n";
@@ -149,13 +156,28 @@ int PlayInMachine(sim::Machine& machine, scenario::Scenario script, const Played
   return exitCode;
 }
 
-// A machine with the options' drives, screen, program path and registry.
+// A program image at the setup's path brings its own resources, as the real program's file
+// does; any other file there (a data stand-in, or none) leaves the embedded resource script's.
+void UseProgramResources(const std::string& setupPath, sim::Machine& machine) {
+  std::ifstream in(machine.files.HostPath(setupPath), std::ios::binary);
+  const pe::Bytes image{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!pe::ImageEnd(image)) return;
+  try {
+    const pe::ResourceTree tree = pe::ReadResources(image);
+    if (!tree.entries.empty()) machine.resources.UseImageResources(tree);
+  } catch (const pe::PeError& e) {
+    throw std::runtime_error(setupPath + ": " + e.what());
+  }
+}
+
+// A machine with the options' drives, screen, program path, resources and registry.
 void PrepareMachine(const SetupRunOptions& options, sim::Machine& machine) {
   for (const DriveMapping& drive : options.drives)
     machine.files.MapDrive(drive.letter, drive.hostFolder);
   machine.desktop.SetScreenSize(options.screenWidth, options.screenHeight);
   machine.settings.moduleFileName =
       options.uninstallPath.empty() ? options.setupPath : options.uninstallPath;
+  if (options.uninstallPath.empty()) UseProgramResources(options.setupPath, machine);
   if (!options.registryPath.empty() && std::filesystem::exists(options.registryPath))
     machine.registry.LoadFile(options.registryPath);
   ApplyFaults(options, machine);
@@ -163,8 +185,14 @@ void PrepareMachine(const SetupRunOptions& options, sim::Machine& machine) {
 
 int RunFromOptions(const SetupRunOptions& options, std::ostream& err) {
   scenario::Scenario script = scenario::LoadScenario(options.scenarioPath);
-  const InstallProfileRecord profile =
-      options.profilePath.empty() ? ProfileStartValues() : LoadProfile(options.profilePath);
+  // A profile of the command line takes the place of the resource's text, and one that cannot
+  // be used is refused as the build refuses it.
+  std::string profileText;
+  if (!options.profilePath.empty()) {
+    LoadProfile(options.profilePath);
+    std::ifstream in(options.profilePath, std::ios::binary);
+    profileText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   std::ofstream file;
   if (!options.transcriptPath.empty()) {
     file.open(options.transcriptPath, std::ios::trunc);
@@ -175,16 +203,18 @@ int RunFromOptions(const SetupRunOptions& options, std::ostream& err) {
   std::ostream& transcript = file.is_open() ? static_cast<std::ostream&>(file) : discarded;
   sim::Machine machine;
   PrepareMachine(options, machine);
+  if (!options.profilePath.empty())
+    machine.resources.Put(kProfileResourceName, winapi::RT_RCDATA,
+                          std::vector<unsigned char>(profileText.begin(), profileText.end()));
   const auto saveRegistry = [&] {
     if (!options.registryPath.empty()) machine.registry.SaveFile(options.registryPath);
   };
   try {
     const int exitCode =
         options.uninstallPath.empty()
-            ? RunSetupInMachine(machine, std::move(script), profile, transcript, err,
-                                options.turnBound)
-            : RunUninstallerInMachine(machine, std::move(script), options.uninstallPath, transcript,
-                                      err, options.turnBound);
+            ? RunSetupInMachine(machine, std::move(script), transcript, err, options.turnBound)
+            : RunUninstallerInMachine(machine, std::move(script), options.uninstallPath,
+                                      transcript, err, options.turnBound);
     saveRegistry();
     return exitCode;
   } catch (const scenario::ScenarioFailure&) {
@@ -235,21 +265,45 @@ void TranscriptOperator::NoteNewWindows(const sim::Screen& screen) {
   }
 }
 
-int RunSetupWithOperator(sim::Machine& machine, sim::Operator& user,
-                         const InstallProfileRecord& profile, const ShowReport& report) {
+void PutProfileResource(sim::Machine& machine, const InstallProfileRecord& profile) {
+  const std::string text = ProfileAsText(profile);
+  machine.resources.Put(kProfileResourceName, winapi::RT_RCDATA,
+                        std::vector<unsigned char>(text.begin(), text.end()));
+}
+
+int RunSetupProcess(sim::Machine& machine, sim::Operator& user, const ShowReport& report,
+                    const InstallProfileRecord* profile) {
   const OperatorInstalled installed(machine, user);
   const sim::MachineScope scope(machine);
-  StartAsNewProcess(profile);
+  StartAsNewProcess();
+  if (!profile) return StartSetup(report);
+  InstallProfile = *profile;
   return RunGuarded(RunSetup, report);
+}
+
+int RunSetupWithOperator(sim::Machine& machine, sim::Operator& user,
+                         const InstallProfileRecord& profile, const ShowReport& report) {
+  return RunSetupProcess(machine, user, report, &profile);
 }
 
 int RunSetupInMachine(sim::Machine& machine, scenario::Scenario script,
                       const InstallProfileRecord& profile, std::ostream& transcript,
                       std::ostream& errors, int turnBound, const ScreenWatcher& watcher) {
+  return RunScenario(machine, std::move(script), &profile, transcript, errors, turnBound, watcher);
+}
+
+int RunSetupInMachine(sim::Machine& machine, scenario::Scenario script, std::ostream& transcript,
+                      std::ostream& errors, int turnBound, const ScreenWatcher& watcher) {
+  return RunScenario(machine, std::move(script), nullptr, transcript, errors, turnBound, watcher);
+}
+
+int RunScenario(sim::Machine& machine, scenario::Scenario script,
+                const InstallProfileRecord* profile, std::ostream& transcript, std::ostream& errors,
+                int turnBound, const ScreenWatcher& watcher) {
   return PlayInMachine(
       machine, std::move(script),
       [&](sim::Operator& user, const ShowReport& report) {
-        return RunSetupWithOperator(machine, user, profile, report);
+        return RunSetupProcess(machine, user, report, profile);
       },
       transcript, errors, turnBound, watcher);
 }

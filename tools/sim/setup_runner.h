@@ -63,16 +63,39 @@ class TranscriptOperator final : public sim::Operator {
 // --fail rules, the free space of --full-disk-after, the read-only keys of --deny-key.
 void ApplyFaults(const SetupRunOptions& options, sim::Machine& machine);
 
-// Runs the setup program's logic in `machine` as a fresh process played by `user`: the two
-// records start from `profile` and their empty state, an uncaught error's report goes to
-// `report`. Gives the program's exit code.
+// Writes `profile` into the machine's resource "PROFILE" (RT_RCDATA), the profile that the
+// setup program reads at start-up, as setup-pack writes a product's into a setup copy.
+void PutProfileResource(sim::Machine& machine, const InstallProfileRecord& profile);
+
+// Runs the setup program's logic in `machine` as a fresh process played by `user`, with an
+// empty setup state; an uncaught error's report goes to `report`. Gives the program's exit
+// code. Without `profile` it starts as setup.exe does, reading its profile from the
+// machine's resource "PROFILE" (one that cannot be read is told in a message box and ends the
+// run with 1); with one, the process starts with those values, also ones that no profile
+// file can hold (VolumeCount 0), for tests of how the program copes with them.
+int RunSetupProcess(sim::Machine& machine, sim::Operator& user, const ShowReport& report,
+                    const InstallProfileRecord* profile = nullptr);
+
+// RunSetupProcess with `profile`.
 int RunSetupWithOperator(sim::Machine& machine, sim::Operator& user,
                          const InstallProfileRecord& profile, const ShowReport& report);
 
-// Runs the setup program's logic in `machine` as a fresh process: the two records start from
-// `profile` and their empty state, the scenario plays the user, an uncaught error's report
-// goes to `errors` and the transcript. Gives the program's exit code. Throws
-// scenario::ScenarioFailure for a step that is not met or left over.
+// Runs the setup program's logic in `machine` as RunSetupProcess does: the scenario plays
+// the user, an uncaught error's report goes to `errors` and the transcript. Gives the
+// program's exit code. Throws scenario::ScenarioFailure for a step that is not met or left
+// over.
+int RunScenario(sim::Machine& machine, scenario::Scenario script,
+                const InstallProfileRecord* profile, std::ostream& transcript, std::ostream& errors,
+                int turnBound = scenario::ScenarioPlayer::kDefaultTurnBound,
+                const ScreenWatcher& watcher = {});
+
+// RunScenario with the profile from the machine's resource.
+int RunSetupInMachine(sim::Machine& machine, scenario::Scenario script, std::ostream& transcript,
+                      std::ostream& errors,
+                      int turnBound = scenario::ScenarioPlayer::kDefaultTurnBound,
+                      const ScreenWatcher& watcher = {});
+
+// RunScenario with `profile`.
 int RunSetupInMachine(sim::Machine& machine, scenario::Scenario script,
                       const InstallProfileRecord& profile, std::ostream& transcript,
                       std::ostream& errors,
