@@ -185,15 +185,18 @@ InstallProfileRecord ProfileFor(const std::optional<std::string>& path) {
 PackResult Pack(const PackOptions& options) {
   InstallProfileRecord profile = ProfileFor(options.ProfilePath);
   PackResult result;
+  const bool carriesUninstaller = options.UninstallerFromSetup || options.UninstallerPath;
   std::optional<UninstallerCopy> uninstaller;
-  if (options.UninstallerPath) {
+  if (carriesUninstaller) {
     std::vector<std::string> productPaths = options.FilePaths;
     productPaths.push_back(options.MainPath);
     RefuseUninstallerName(productPaths);
   }
   result.Entries = LayOut(options, profile, result.UnpackedSize);
-  if (options.UninstallerPath) {
-    uninstaller.emplace(*options.UninstallerPath, ListFor(profile, result.Entries));
+  if (carriesUninstaller) {
+    uninstaller.emplace(options.UninstallerPath ? ReadUninstallerImage(*options.UninstallerPath)
+                                                : CarriedUninstaller(options.SetupPath),
+                        ListFor(profile, result.Entries));
     AppendUninstallerEntry(*uninstaller, result.Entries, result.UnpackedSize);
   }
   fs::path outDir(options.OutDir);

@@ -16,10 +16,14 @@ int RunPack(cli::Arguments& args) {
   options.FilePaths = args.TakeValues("--file");
   options.ProfilePath = TakeOptionalValue(args, "--profile");
   options.UninstallerPath = TakeOptionalValue(args, "--uninstaller-image");
+  options.UninstallerFromSetup = args.TakeFlag("--uninstaller");
   std::optional<std::string> volumeSize = TakeOptionalValue(args, "--volume-size");
   options.Best = args.TakeFlag("--best");
   options.Force = args.TakeFlag("--force");
   args.ExpectNoMore();
+  if (options.UninstallerFromSetup && options.UninstallerPath) {
+    throw cli::UsageError("give --uninstaller or --uninstaller-image UNINSTAL.EXE, not both");
+  }
   if (volumeSize) options.VolumeSize = ParseByteCount(*volumeSize, "--volume-size");
 
   PackResult result = Pack(options);
@@ -37,7 +41,8 @@ int RunPack(cli::Arguments& args) {
 const cli::Command kPackCommand = {
     "pack",
     "pack --setup SETUP.EXE --main MAIN.EXE [--file FILE]... [--profile PROFILE.ini] "
-    "[--uninstaller-image UNINSTAL.EXE] [--volume-size BYTES] [--best] [--force] --out DIR",
+    "[--uninstaller | --uninstaller-image UNINSTAL.EXE] [--volume-size BYTES] [--best] [--force] "
+    "--out DIR",
     "pack a product into its volumes and a setup program that carries its file list",
     "The container is MAIN.EXE (not empty) followed by each FILE in the order given, each\n"
     "stored under its own name: at most 19 characters, no path, none of < > \" | ? * or a\n"
@@ -52,17 +57,19 @@ const cli::Command kPackCommand = {
     "when all of them are complete: a failed or interrupted pack leaves nothing new in DIR.\n"
     "Files of those names already in DIR are refused (a link or a folder always is).\n\n"
     "  --profile PROFILE.ini  the installation profile (default: the build's own)\n"
+    "  --uninstaller          carry the toolkit's uninstaller that SETUP.EXE carries (its\n"
+    "                         resource RCDATA \"UNINSTALLER\") as the last file UnInstal.Exe,\n"
+    "                         with the list of what to remove appended (ProductName,\n"
+    "                         MainExeName, the help folder and the files); a product file of\n"
+    "                         that name, in any letter case, is refused\n"
     "  --uninstaller-image UNINSTAL.EXE\n"
-    "                         carry the toolkit's uninstaller, built as UNINSTAL.EXE, as the\n"
-    "                         last file UnInstal.Exe, with the list of what to remove appended\n"
-    "                         (ProductName, MainExeName, the help folder and the files); a\n"
-    "                         product file of that name, in any letter case, is refused\n"
+    "                         the same with the uninstaller built as UNINSTAL.EXE\n"
     "  --volume-size BYTES    refuse a stream whose volumes would be larger than BYTES\n"
     "  --best                 a slower search for a smaller stream\n"
     "  --force                replace the files of those names already in DIR\n\n"
     "SETUP.EXE must be the setup program as built: one with bytes behind its program image\n"
     "(an earlier trailer) is refused. A joined size other than the profile's\n"
     "ExpectedJoinedSize is warned about: the setup's meter takes that value as 100 %.\n",
-    {{"--best", "--force"},
+    {{"--best", "--force", "--uninstaller"},
      {"--setup", "--main", "--out", "--file", "--profile", "--uninstaller-image", "--volume-size"}},
     RunPack};

@@ -5,23 +5,27 @@
 #include <iterator>
 #include <random>
 #include <stdexcept>
+#include <utility>
 
 #include "core/paths.h"
 #include "payload/placement.h"
 #include "payload/trailer_format.h"
+#include "pe/pe_error.h"
+#include "pe/resource_tree.h"
 #include "tools/pack/packed_setup.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::uint8_t> ReadImage(const std::string& path) {
+constexpr const char* kUninstallerResource = "UNINSTALLER";
+
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path, const std::string& what) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw PackError("cannot read the uninstaller " + path);
+  if (!in) throw PackError("cannot read " + what + " " + path);
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                   std::istreambuf_iterator<char>());
-  if (in.bad()) throw PackError("cannot read the uninstaller " + path);
-  if (bytes.empty()) throw PackError("the uninstaller " + path + " is empty");
+  if (in.bad()) throw PackError("cannot read " + what + " " + path);
   return bytes;
 }
 
@@ -37,6 +41,32 @@ fs::path ScratchFolder() {
 }
 
 }  // namespace
+
+std::vector<std::uint8_t> ReadUninstallerImage(const std::string& imagePath) {
+  std::vector<std::uint8_t> bytes = ReadWholeFile(imagePath, "the uninstaller");
+  if (bytes.empty()) throw PackError("the uninstaller " + imagePath + " is empty");
+  return bytes;
+}
+
+std::vector<std::uint8_t> CarriedUninstaller(const std::string& setupPath) {
+  const pe::Bytes image = ReadWholeFile(setupPath, "the setup program");
+  pe::ResourceTree tree;
+  try {
+    tree = pe::ReadResources(image);
+  } catch (const pe::PeError& error) {
+    throw PackError(setupPath + " cannot give its uninstaller: " + error.what() +
+                    "; give the uninstaller with --uninstaller-image instead");
+  }
+  const pe::Resource* carried =
+      tree.Find(pe::ResourceId::Number(pe::kRtRcData), pe::ResourceId::Named(kUninstallerResource));
+  if (!carried || carried->data.empty()) {
+    throw PackError(setupPath +
+                    " carries no uninstaller (no resource RCDATA \"UNINSTALLER\"): give the "
+                    "setup.exe of a build that makes UnInstal.Exe, or the uninstaller with "
+                    "--uninstaller-image");
+  }
+  return carried->data;
+}
 
 uninstall::UninstallList ListFor(const InstallProfileRecord& profile,
                                  const std::vector<ManifestEntry>& files) {
@@ -73,9 +103,9 @@ void RefuseUninstallerName(const std::vector<std::string>& productPaths) {
   }
 }
 
-UninstallerCopy::UninstallerCopy(const std::string& imagePath,
+UninstallerCopy::UninstallerCopy(std::vector<std::uint8_t> image,
                                  const uninstall::UninstallList& list) {
-  const std::vector<std::uint8_t> copy = UninstallerWithList(ReadImage(imagePath), list);
+  const std::vector<std::uint8_t> copy = UninstallerWithList(std::move(image), list);
   folder_ = ScratchFolder();
   path_ = folder_ / uninstall::kUninstallerName;
   std::ofstream out(path_, std::ios::binary | std::ios::trunc);

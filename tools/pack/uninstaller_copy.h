@@ -21,6 +21,14 @@ uninstall::UninstallList ListFor(const InstallProfileRecord& profile,
 std::vector<std::uint8_t> UninstallerWithList(std::vector<std::uint8_t> image,
                                               const uninstall::UninstallList& list);
 
+// The uninstaller's image that the setup program at setupPath carries as its resource RCDATA
+// "UNINSTALLER" (setup.exe as the Windows build makes it). Throws PackError for a file that
+// is not a PE image, whose resources are damaged, or that carries no uninstaller.
+std::vector<std::uint8_t> CarriedUninstaller(const std::string& setupPath);
+
+// The uninstaller's image at imagePath. Throws PackError when it cannot be read or is empty.
+std::vector<std::uint8_t> ReadUninstallerImage(const std::string& imagePath);
+
 // Throws PackError when one of the product's files (the main program or a carried one) has
 // the uninstaller's name in any letter case: it would take the uninstaller's place.
 void RefuseUninstallerName(const std::vector<std::string>& productPaths);
@@ -29,8 +37,8 @@ void RefuseUninstallerName(const std::vector<std::string>& productPaths);
 // removed when this ends.
 class UninstallerCopy {
  public:
-  // Reads the image at imagePath and writes the copy with list. Throws PackError.
-  UninstallerCopy(const std::string& imagePath, const uninstall::UninstallList& list);
+  // Writes the copy of image with list. Throws PackError.
+  UninstallerCopy(std::vector<std::uint8_t> image, const uninstall::UninstallList& list);
   ~UninstallerCopy();
   UninstallerCopy(const UninstallerCopy&) = delete;
   UninstallerCopy& operator=(const UninstallerCopy&) = delete;

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "payload/uninstall_list.h"
+#include "pe/minimal_image.h"
+#include "pe/resource_tree.h"
 #include "tests/tools/pack/pack_fixture.h"
 #include "tools/pack/packed_setup.h"
 #include "tools/pack/uninstaller_copy.h"
@@ -52,6 +54,53 @@ TEST_F(UninstallerPackTest, CarriesTheUninstallerLastWithTheProductsList) {
     EXPECT_EQ(list.Files[i].Name, result.Entries[i].Name);
     EXPECT_EQ(list.Files[i].Offset, result.Entries[i].Offset);
     EXPECT_EQ(list.Files[i].Size, result.Entries[i].Size);
+  }
+}
+
+TEST_F(UninstallerPackTest, TakesTheUninstallerThatTheSetupProgramCarries) {
+  PackOptions options = Product({{"MORVLIB1.DLL", 3000}});
+  pe::ResourceTree tree;
+  tree.Put(pe::ResourceId::Number(pe::kRtRcData), pe::ResourceId::Named("UNINSTALLER"), image);
+  options.SetupPath =
+      dir.Write("in/SETUP.EXE", pe::WriteResources(pe::MinimalImage(false, 64), tree));
+  options.UninstallerFromSetup = true;
+  PackResult result;
+  PackQuietly(options, &result);
+  ASSERT_EQ(result.Entries.size(), 2u);
+  EXPECT_EQ(result.Entries.back().Name, "UnInstal.Exe");
+  ExtractSetup(dir / "out/SETUP.EXE", dir / "unpacked", ProfileFor(std::nullopt));
+  const Bytes copy = test_support::ReadHostBytes(dir / "unpacked/UnInstal.Exe");
+  ASSERT_GT(copy.size(), image.size());
+  EXPECT_TRUE(std::equal(image.begin(), image.end(), copy.begin()));
+}
+
+TEST_F(UninstallerPackTest, RefusesASetupProgramThatCarriesNoUninstaller) {
+  struct Case {
+    const char* name;
+    Bytes setup;
+    const char* problem;
+  };
+  pe::ResourceTree other;
+  other.Put(pe::ResourceId::Number(pe::kRtRcData), pe::ResourceId::Named("PROFILE"), Bytes{1});
+  const Case cases[] = {
+      {"no resources", pe::MinimalImage(false, 64),
+       "carries no uninstaller (no resource RCDATA \"UNINSTALLER\")"},
+      {"other resources", pe::WriteResources(pe::MinimalImage(false, 64), other),
+       "carries no uninstaller (no resource RCDATA \"UNINSTALLER\")"},
+      {"no program", SampleData(3000, 5), "cannot give its uninstaller: not a PE image"},
+  };
+  for (const Case& c : cases) {
+    PackOptions options = Product({{"MORVLIB1.DLL", 300}});
+    options.SetupPath = dir.Write("in/SETUP.EXE", c.setup);
+    options.UninstallerFromSetup = true;
+    try {
+      Pack(options);
+      ADD_FAILURE() << c.name << ": packed";
+    } catch (const PackError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.problem), std::string::npos)
+          << c.name << ": " << error.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "out/SETUP.EXE")) << c.name;
   }
 }
 
