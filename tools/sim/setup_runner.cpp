@@ -98,8 +98,7 @@ struct ShellMarks {
   std::size_t launches = 0;
 };
 
-void WriteShellRecords(const sim::Shell& shell, const ShellMarks& marks,
-                       std::ostream& transcript) {
+void WriteShellRecords(const sim::Shell& shell, const ShellMarks& marks, std::ostream& transcript) {
   for (std::size_t i = marks.links; i < shell.links.size(); ++i) {
     const sim::LinkRecord& link = shell.links[i];
     for (const std::string& savedTo : link.savedTo) {
@@ -213,8 +212,8 @@ int RunFromOptions(const SetupRunOptions& options, std::ostream& err) {
     const int exitCode =
         options.uninstallPath.empty()
             ? RunSetupInMachine(machine, std::move(script), transcript, err, options.turnBound)
-            : RunUninstallerInMachine(machine, std::move(script), options.uninstallPath,
-                                      transcript, err, options.turnBound);
+            : RunUninstallerInMachine(machine, std::move(script), options.uninstallPath, transcript,
+                                      err, options.turnBound);
     saveRegistry();
     return exitCode;
   } catch (const scenario::ScenarioFailure&) {
