@@ -64,9 +64,10 @@ void Sleep(DWORD) {}
 
 DWORD GetTempPathA(DWORD bufferLength, LPSTR buffer) {
   const std::string& folder = State().tempFolder;
-  if (buffer == nullptr || bufferLength <= folder.size()) return folder.size() + 1;
+  const auto length = static_cast<DWORD>(folder.size());
+  if (buffer == nullptr || bufferLength <= length) return length + 1;
   std::memcpy(buffer, folder.c_str(), folder.size() + 1);
-  return folder.size();
+  return length;
 }
 
 BOOL CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists) {

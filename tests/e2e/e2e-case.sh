@@ -32,6 +32,7 @@
 #   said:TEXT           a message box that the robot answered held TEXT
 #   present:PATH        something at PATH below drive_c
 #   nolinkfile:NAME     the Programs folder holds no NAME
+#   restart-delete      a copy of the uninstaller is left to be deleted at the next start
 set -eu
 [ $# -ge 8 ] || { echo "usage: $0 SESSION STATE ROBOT PACKED_DIR PRODUCT_DIR SCENARIO EXPECTED WORK CHECK..." >&2; exit 2; }
 session=$1 state=$2 robot=$3 packed=$4 product=$5 scenario=$6 expected=$7 work=$8
@@ -60,6 +61,11 @@ reg_value() {
     sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
 }
 
+pending_deletes() {
+  wine_quiet reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' \
+    /v PendingFileRenameOperations
+}
+
 programs_folder() {
   folder=$(reg_value 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders' Programs)
   [ -n "$folder" ] && wine_quiet winepath -u "$folder"
@@ -72,6 +78,7 @@ clean_prefix() {
     rm -rf "${drive_c:?}/$dir"
   done
   rm -f "$drive_c/windows/help/MORVELANE.HLP"
+  rm -f "$drive_c"/users/*/Temp/UnInstal-*.Exe "$drive_c"/users/*/AppData/Local/Temp/UnInstal-*.Exe
   for dir in "$drive_c" "$drive_c/Program Files"; do  # destinations at a root
     rm -f "$dir/Morvelane.Exe" "$dir/Uninstal.exe" "$dir/MORVLIB1.DLL" "$dir/Morvelane._QL"
   done
@@ -181,6 +188,15 @@ check() {
     notlaunched) [ -z "$(product_windows)" ] || fail "the product was started" ;;
     said) cat "$work"/*.log | grep -qF "$argument" || fail "no box said '$argument'" ;;
     present) [ -e "$drive_c/$argument" ] || fail "$argument is missing" ;;
+    restart-delete)
+      # The copy asks for it right after it has removed the folder.
+      waited=0
+      until pending_deletes | grep -q 'UnInstal-' || [ $waited -ge 10 ]; do
+        sleep 0.2
+        waited=$((waited + 1))
+      done
+      pending_deletes | grep -q 'UnInstal-' ||
+        fail "no copy of the uninstaller is left to be deleted at the next start" ;;
     nolinkfile)
       [ ! -e "$(programs_folder)/$argument" ] || fail "the shortcut $argument is still there" ;;
     *) fail "unknown check '$1'" ;;
