@@ -14,7 +14,8 @@
 # UnInstal.Exe) after the install, played by the robot through SCENARIO, which must end with
 # EXIT, and waits (10 s at most) for its file to go; userfile:PATH writes one file of the
 # user's own at PATH below drive_c before that, and readonly:PATH makes the file at PATH
-# read-only.
+# read-only; again-with:SCENARIO:EXIT then puts back a copy of the uninstaller kept from before
+# its run and plays SCENARIO against it.
 # SESSION is tests/wine/wine-session.sh and STATE its state folder; PACKED_DIR holds setup.exe
 # and its volumes, PRODUCT_DIR the product's own files. Before the run the traces of earlier
 # cases are removed from the prefix (the destinations, the help file, the links, the registry
@@ -134,19 +135,36 @@ play_uninstaller() {
   if [ -n "$user_file" ]; then printf '%s' "my own notes" >"$drive_c/$user_file"; fi
   if [ -n "$read_only" ]; then chmod a-w "$drive_c/$read_only"; fi
   uninstaller="$drive_c/Program Files/MORVELANE/UnInstal.Exe"
-  status=0
-  taskset -c "$cpu" "$wine" "$robot" "$(windows_path "${remove_with%:*}")" \
-    'C:\Program Files\MORVELANE\UnInstal.Exe' >"$work/uninstaller.log" 2>&1 </dev/null ||
-    status=$?
-  cat "$work/uninstaller.log"
-  [ "$status" -eq "${remove_with##*:}" ] ||
-    fail "the uninstaller's exit code $status, expected ${remove_with##*:}"
+  cp "$uninstaller" "$work/UnInstal.Exe"
+  run_uninstaller "$remove_with" uninstaller
   # A copy of the uninstaller removes its file once it has ended, when Windows held it.
   waited=0
   while grep -q ' yes$' "${remove_with%:*}" && [ -e "$uninstaller" ] && [ $waited -lt 50 ]; do
     sleep 0.2
     waited=$((waited + 1))
   done
+}
+
+# Plays SCENARIO:EXIT ($1) against the installed uninstaller, its output in WORK/$2.log.
+run_uninstaller() {
+  status=0
+  taskset -c "$cpu" "$wine" "$robot" "$(windows_path "${1%:*}")" \
+    'C:\Program Files\MORVELANE\UnInstal.Exe' >"$work/$2.log" 2>&1 </dev/null || status=$?
+  cat "$work/$2.log"
+  [ "$status" -eq "${1##*:}" ] || fail "the uninstaller's exit code $status, expected ${1##*:}"
+}
+
+# Puts back the copy of the uninstaller kept before its run and plays again-with:.
+play_uninstaller_again() {
+  # The uninstaller's copy removes the folder right after the file.
+  waited=0
+  while [ -d "$drive_c/Program Files/MORVELANE" ] && [ $waited -lt 10 ]; do
+    sleep 0.2
+    waited=$((waited + 1))
+  done
+  mkdir -p "$drive_c/Program Files/MORVELANE"
+  cp "$work/UnInstal.Exe" "$drive_c/Program Files/MORVELANE/UnInstal.Exe"
+  run_uninstaller "$again_with" uninstaller-again
 }
 
 same_file() { cmp -s "$1" "$2" || fail "$1 differs from $2 (or is missing)"; }
@@ -212,6 +230,7 @@ earlier_dir=""
 remove_with=""
 user_file=""
 read_only=""
+again_with=""
 earlier_text="the main program of an earlier install"
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -224,6 +243,7 @@ while [ $# -gt 0 ]; do
     remove-with:*) remove_with=${1#remove-with:} ;;
     userfile:*) user_file=${1#userfile:} ;;
     readonly:*) read_only=${1#readonly:} ;;
+    again-with:*) again_with=${1#again-with:} ;;
     *) break ;;
   esac
   shift
@@ -238,6 +258,7 @@ if [ -n "$earlier_dir" ]; then
 fi
 play
 if [ -n "$remove_with" ]; then play_uninstaller; fi
+if [ -n "$again_with" ]; then play_uninstaller_again; fi
 for c in "$@"; do check "$c"; done
 [ "$failures" -eq 0 ] || exit 1
 echo "e2e: $(basename "$scenario") done"
