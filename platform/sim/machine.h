@@ -10,6 +10,7 @@
 //   drawing   device contexts, drawing objects and the drawing log (drawing.h)
 //   desktop   windows, dialogs, message boxes, the message queue, the operator (desktop.h)
 //   shell     what ShellExecuteA and the link object were asked (shell_record.h)
+//   processes the command line, the temporary folder, the processes started (processes.h)
 //
 // Typical use in a test:
 //   sim::Machine machine;
@@ -24,6 +25,7 @@
 #include "platform/sim/drawing.h"
 #include "platform/sim/failures.h"
 #include "platform/sim/file_system.h"
+#include "platform/sim/processes.h"
 #include "platform/sim/registry_tree.h"
 #include "platform/sim/resource_table.h"
 #include "platform/sim/settings.h"
@@ -47,6 +49,7 @@ class Machine {
   Drawing drawing;
   Desktop desktop{drawing, resources};
   Shell shell;
+  Processes processes;
 
   // The thread's last error: what GetLastError gives and SetLastError sets.
   winapi::DWORD lastError = winapi::ERROR_SUCCESS;

@@ -12,6 +12,7 @@
 #include "tools/pack/packed_setup.h"
 #include "tools/pack/pe_image.h"
 #include "tools/pack/pending_outputs.h"
+#include "tools/pack/uninstaller_copy.h"
 
 namespace fs = std::filesystem;
 
@@ -255,7 +256,20 @@ PackResult Pack(const PackOptions& options) {
   const InstallProfileRecord profile =
       options.Profile ? *options.Profile : ProfileFor(options.ProfilePath);
   PackResult result;
+  const bool carriesUninstaller = options.UninstallerFromSetup || options.UninstallerPath;
+  std::optional<UninstallerCopy> uninstaller;
+  if (carriesUninstaller) {
+    std::vector<std::string> productPaths = options.FilePaths;
+    productPaths.push_back(options.MainPath);
+    RefuseUninstallerName(productPaths);
+  }
   result.Entries = LayOut(options, profile, result.UnpackedSize);
+  if (carriesUninstaller) {
+    uninstaller.emplace(options.UninstallerPath ? ReadUninstallerImage(*options.UninstallerPath)
+                                                : CarriedUninstaller(options.SetupPath),
+                        ListFor(profile, result.Entries));
+    AppendUninstallerEntry(*uninstaller, result.Entries, result.UnpackedSize);
+  }
   fs::path outDir(options.OutDir);
   fs::path packedSetup = outDir / fs::path(options.SetupPath).filename();
   // With a volume size the count is known only when the stream is: every name it may take is
@@ -276,6 +290,7 @@ PackResult Pack(const PackOptions& options) {
 
   std::vector<std::string> parts = {options.MainPath};
   parts.insert(parts.end(), options.FilePaths.begin(), options.FilePaths.end());
+  if (uninstaller) parts.push_back(uninstaller->Path());
   std::uint64_t streamSize = EncodeContainer(parts, options.Best, outputs.File(0));
   const int count =
       options.VolumeSize ? VolumeCountFor(streamSize, *options.VolumeSize) : profile.VolumeCount;

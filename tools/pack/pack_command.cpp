@@ -15,10 +15,15 @@ int RunPack(cli::Arguments& args) {
   options.OutDir = TakeRequiredValue(args, "--out", "DIR");
   options.FilePaths = args.TakeValues("--file");
   options.ProfilePath = TakeOptionalValue(args, "--profile");
+  options.UninstallerPath = TakeOptionalValue(args, "--uninstaller-image");
+  options.UninstallerFromSetup = args.TakeFlag("--uninstaller");
   std::optional<std::string> volumeSize = TakeOptionalValue(args, "--volume-size");
   options.Best = args.TakeFlag("--best");
   options.Force = args.TakeFlag("--force");
   args.ExpectNoMore();
+  if (options.UninstallerFromSetup && options.UninstallerPath) {
+    throw cli::UsageError("give --uninstaller or --uninstaller-image UNINSTAL.EXE, not both");
+  }
   if (volumeSize) options.VolumeSize = ParseVolumeSize(*volumeSize, "--volume-size");
 
   PackResult result = Pack(options);
@@ -36,7 +41,8 @@ int RunPack(cli::Arguments& args) {
 const cli::Command kPackCommand = {
     "pack",
     "pack --setup SETUP.EXE --main MAIN.EXE [--file FILE]... [--profile PROFILE.ini] "
-    "[--volume-size SIZE] [--best] [--force] --out DIR",
+    "[--uninstaller | --uninstaller-image UNINSTAL.EXE] [--volume-size SIZE] [--best] [--force] "
+    "--out DIR",
     "pack a product into its volumes and a setup program that carries its file list",
     "The container is MAIN.EXE (not empty) followed by each FILE in the order given, each\n"
     "stored under its own name: at most 19 characters, no path, none of < > \" | ? * or a\n"
@@ -51,6 +57,13 @@ const cli::Command kPackCommand = {
     "when all of them are complete: a failed or interrupted pack leaves nothing new in DIR.\n"
     "Files of those names already in DIR are refused (a link or a folder always is).\n\n"
     "  --profile PROFILE.ini  the installation profile (default: the build's own)\n"
+    "  --uninstaller          carry the toolkit's uninstaller that SETUP.EXE carries (its\n"
+    "                         resource RCDATA \"UNINSTALLER\") as the last file UnInstal.Exe,\n"
+    "                         with the list of what to remove appended (ProductName,\n"
+    "                         MainExeName, the help folder and the files); a product file of\n"
+    "                         that name, in any letter case, is refused\n"
+    "  --uninstaller-image UNINSTAL.EXE\n"
+    "                         the same with the uninstaller built as UNINSTAL.EXE\n"
     "  --volume-size SIZE     split into the fewest volumes (at most 4) of at most SIZE:\n"
     "                         bytes, or 1.44M / 2.88M / 1.2M / 720K for floppy disks, or\n"
     "                         a number with K or M (650M, 700M for a CD)\n"
@@ -59,5 +72,6 @@ const cli::Command kPackCommand = {
     "SETUP.EXE must be the setup program as built: one with bytes behind its program image\n"
     "(an earlier trailer) is refused. A joined size other than the profile's\n"
     "ExpectedJoinedSize is warned about: the setup's meter takes that value as 100 %.\n",
-    {{"--best", "--force"}, {"--setup", "--main", "--out", "--file", "--profile", "--volume-size"}},
+    {{"--best", "--force", "--uninstaller"},
+     {"--setup", "--main", "--out", "--file", "--profile", "--uninstaller-image", "--volume-size"}},
     RunPack};
