@@ -134,8 +134,10 @@ DWORD FileSystem::WriteFile(HANDLE handle, const void* buffer, DWORD toWrite, DW
   MappedDrive* drive = FindDrive(file->drive);
   if (drive == nullptr) return winapi::ERROR_NOT_READY;
   if (drive->options.readOnly) return WriteProtectError(drive->options);
-  // A full medium takes the bytes that fit, as a short write.
-  std::uint64_t size = HostSize(file->fd);
+  // A full medium takes the bytes that fit, as a short write. Only a drive with a capacity
+  // needs the file's size, to count its free bytes.
+  const bool counted = drive->options.freeBytes.has_value();
+  std::uint64_t size = counted ? HostSize(file->fd) : 0;
   std::uint64_t limit = SizeLimit(*drive, size);
   std::uint64_t fits =
       file->position >= limit ? 0 : std::min<std::uint64_t>(toWrite, limit - file->position);
@@ -143,7 +145,7 @@ DWORD FileSystem::WriteFile(HANDLE handle, const void* buffer, DWORD toWrite, DW
       fits == 0 ? 0 : ::pwrite(file->fd, buffer, fits, static_cast<off_t>(file->position));
   if (count < 0) return ErrorFromErrno();
   file->position += static_cast<std::uint64_t>(count);
-  Resize(*drive, size, HostSize(file->fd));
+  if (counted) Resize(*drive, size, HostSize(file->fd));
   times_.erase(file->key);
   *written = static_cast<DWORD>(count);
   return winapi::ERROR_SUCCESS;

@@ -3,6 +3,7 @@
 //
 // A Machine is composed of parts, each declared in its own header and held as one member:
 //   settings  the program's own path, the Windows directory, the time zone (settings.h)
+//   clock     the millisecond clock that GetTickCount reads (clock.h)
 //   failures  failures injected into chosen operations (failures.h)
 //   files     drives mapped onto host folders, files, directories, searches (file_system.h)
 //   registry  the registry tree and its key handles (registry_tree.h)
@@ -20,6 +21,7 @@
 //   EXPECT_EQ(machine.files.OpenHandleCount(), 0u);
 #pragma once
 
+#include "platform/sim/clock.h"
 #include "platform/sim/desktop.h"
 #include "platform/sim/drawing.h"
 #include "platform/sim/failures.h"
@@ -40,6 +42,7 @@ class Machine {
   Machine& operator=(const Machine&) = delete;
 
   Settings settings;
+  Clock clock;
   Failures failures;
   FileSystem files{failures};
   RegistryTree registry{failures};
