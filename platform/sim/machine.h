@@ -59,19 +59,29 @@ class Machine {
 // none) is current again when the scope ends. Scopes nest; they must end in reverse order.
 class MachineScope {
  public:
-  explicit MachineScope(Machine& machine);
-  ~MachineScope();
+  explicit MachineScope(Machine& machine) : previous_(current_) { current_ = &machine; }
+  ~MachineScope() { current_ = previous_; }
   MachineScope(const MachineScope&) = delete;
   MachineScope& operator=(const MachineScope&) = delete;
 
  private:
+  friend Machine& CurrentMachine();
+  friend bool HasCurrentMachine();
+  [[noreturn]] static void NoCurrentMachine();
+
+  // The Machine that the winapi functions act on; set only by the scopes.
+  static inline Machine* current_ = nullptr;
   Machine* previous_;
 };
 
 // The current Machine. Calling a winapi function with no current Machine is a fault of the
-// caller: it prints a message saying so and aborts.
-Machine& CurrentMachine();
+// caller: it prints a message saying so and aborts. Inline, because a page that pumps once
+// per byte asks for it once per byte.
+inline Machine& CurrentMachine() {
+  if (MachineScope::current_ == nullptr) MachineScope::NoCurrentMachine();
+  return *MachineScope::current_;
+}
 // True when a MachineScope is active.
-bool HasCurrentMachine();
+inline bool HasCurrentMachine() { return MachineScope::current_ != nullptr; }
 
 }  // namespace sim
