@@ -9,7 +9,8 @@
 # asks for it); truncate:NAME cuts NAME on the medium to half its size, shorten:NAME:N cuts N
 # bytes off its end, spoil:NAME changes the 64 bytes in its middle; regdir:DIR remembers DIR as
 # "RegDir" (an empty DIR gives an empty value); earlier:DIR puts the main program of an
-# earlier install, a Morvelane.Exe of known text, into DIR (a path below drive_c).
+# earlier install, a Morvelane.Exe of known text, into DIR (a path below drive_c);
+# timeout:SECONDS gives each step of the scenario that long (the robot's 20 s otherwise).
 # SESSION is tests/wine/wine-session.sh and STATE its state folder; PACKED_DIR holds setup.exe
 # and its volumes, PRODUCT_DIR the product's own files. Before the run the traces of earlier
 # cases are removed from the prefix (the destinations, the help file, the links, the registry
@@ -105,7 +106,8 @@ play() {
   done
   for name in $spoiled; do spoil "$work/medium/$name"; done
   ln -sfn "$work/medium" "$WINEPREFIX/dosdevices/d:"
-  taskset -c "$cpu" "$wine" "$robot" --snapshot-dir "$(windows_path "$work")" \
+  taskset -c "$cpu" "$wine" "$robot" --timeout "$step_seconds" \
+    --snapshot-dir "$(windows_path "$work")" \
     "$(windows_path "$scenario")" 'D:\setup.exe' >"$work/robot.log" 2>&1 </dev/null &
   robot_pid=$!
   serve_robot_requests "$robot_pid" "$work" answer_request
@@ -164,6 +166,7 @@ spoiled=""
 remembered=""
 earlier_dir=""
 earlier_text="the main program of an earlier install"
+step_seconds=20
 while [ $# -gt 0 ]; do
   case "$1" in
     without:*) left_off="$left_off ${1#without:}" ;;
@@ -172,6 +175,7 @@ while [ $# -gt 0 ]; do
     spoil:*) spoiled="$spoiled ${1#spoil:}" ;;
     regdir:*) remembered=$1 ;;
     earlier:*) earlier_dir=${1#earlier:} ;;
+    timeout:*) step_seconds=${1#timeout:} ;;
     *) break ;;
   esac
   shift
