@@ -26,10 +26,10 @@ class PumpClock {
     const char* path = std::getenv("SETUP_PUMP_REPORT");
     if (path == nullptr || calls_ == 0) return;
     std::ofstream report(path);
-    report << "pump_calls " << calls_ << "\npump_seconds " << inside_.count()
-           << "\nwork_seconds " << Seconds(last_ - first_).count() << "\nunpack_seconds "
-           << decoding_.count() << "\nunpack_pump_calls " << decodingCalls_
-           << "\nunpack_pump_seconds " << decodingInside_.count() << "\n";
+    report << "pump_calls " << calls_ << "\npump_seconds " << inside_.count() << "\nwork_seconds "
+           << Seconds(last_ - first_).count() << "\nunpack_seconds " << decoding_.count()
+           << "\nunpack_pump_calls " << decodingCalls_ << "\nunpack_pump_seconds "
+           << decodingInside_.count() << "\n";
   }
   void Add(Clock::time_point start, Clock::time_point end) {
     if (calls_++ == 0) first_ = start;
@@ -60,7 +60,7 @@ PumpClock pumpClock;
 
 extern "C" void __real__Z12PumpMessagesv();
 extern "C" void __real__Z9LzhDecodeiPFvPhtRtES2_(std::int32_t size, ReadProc readProc,
-                                                  WriteProc writeProc);
+                                                 WriteProc writeProc);
 
 extern "C" void __wrap__Z12PumpMessagesv() {
   const Clock::time_point start = Clock::now();
@@ -69,7 +69,7 @@ extern "C" void __wrap__Z12PumpMessagesv() {
 }
 
 extern "C" void __wrap__Z9LzhDecodeiPFvPhtRtES2_(std::int32_t size, ReadProc readProc,
-                                                  WriteProc writeProc) {
+                                                 WriteProc writeProc) {
   const Clock::time_point start = Clock::now();
   pumpClock.Decoding(true);
   __real__Z9LzhDecodeiPFvPhtRtES2_(size, readProc, writeProc);

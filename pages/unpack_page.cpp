@@ -105,8 +105,7 @@ DWORD WriteWaiting(const void* caller) {
 
 // UnpackWriteProc's other cases: nothing taken once KeepGoing is clear, the final flush, and
 // a block written out (and the meter moved) before the bytes that do not fit.
-[[gnu::noinline]] void StoreAfterFlush(BYTE* buffer, WORD count, WORD& actual,
-                                       const void* caller) {
+[[gnu::noinline]] void StoreAfterFlush(BYTE* buffer, WORD count, WORD& actual, const void* caller) {
   if (SetupState.KeepGoing == 0) {
     actual = 0;
     return;

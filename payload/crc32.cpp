@@ -42,9 +42,9 @@ void Crc32::Add(const void* bytes, std::size_t count) {
     const std::uint32_t low = value ^ LowFirst(byte);
     const std::uint32_t high = LowFirst(byte + 4);
     value = kTables[7][low & 0xFFu] ^ kTables[6][(low >> 8) & 0xFFu] ^
-            kTables[5][(low >> 16) & 0xFFu] ^ kTables[4][low >> 24] ^
-            kTables[3][high & 0xFFu] ^ kTables[2][(high >> 8) & 0xFFu] ^
-            kTables[1][(high >> 16) & 0xFFu] ^ kTables[0][high >> 24];
+            kTables[5][(low >> 16) & 0xFFu] ^ kTables[4][low >> 24] ^ kTables[3][high & 0xFFu] ^
+            kTables[2][(high >> 8) & 0xFFu] ^ kTables[1][(high >> 16) & 0xFFu] ^
+            kTables[0][high >> 24];
   }
   for (; count > 0; --count, ++byte) value = (value >> 8) ^ kTables[0][(value ^ *byte) & 0xFFu];
   register_ = value;

@@ -216,9 +216,9 @@ DWORD FileSystem::GetFileSize(HANDLE handle, std::uint64_t* size) {
 DWORD FileSystem::FlushWrites() {
   std::size_t done = 0;
   while (done < behind_.bytes.size()) {
-    const ssize_t count = ::pwrite(behind_.fd, behind_.bytes.data() + done,
-                                   behind_.bytes.size() - done,
-                                   static_cast<off_t>(behind_.at + done));
+    const ssize_t count =
+        ::pwrite(behind_.fd, behind_.bytes.data() + done, behind_.bytes.size() - done,
+                 static_cast<off_t>(behind_.at + done));
     if (count <= 0) {
       behind_.bytes.clear();
       return count < 0 ? ErrorFromErrno() : winapi::ERROR_DISK_FULL;

@@ -59,8 +59,8 @@ class Machine {
 // none) is current again when the scope ends. Scopes nest; they must end in reverse order.
 class MachineScope {
  public:
-  explicit MachineScope(Machine& machine) : previous_(current_) { current_ = &machine; }
-  ~MachineScope() { current_ = previous_; }
+  explicit MachineScope(Machine& machine) : previous_(current) { current = &machine; }
+  ~MachineScope() { current = previous_; }
   MachineScope(const MachineScope&) = delete;
   MachineScope& operator=(const MachineScope&) = delete;
 
@@ -70,7 +70,7 @@ class MachineScope {
   [[noreturn]] static void NoCurrentMachine();
 
   // The Machine that the winapi functions act on; set only by the scopes.
-  static inline Machine* current_ = nullptr;
+  static inline Machine* current = nullptr;
   Machine* previous_;
 };
 
@@ -78,10 +78,10 @@ class MachineScope {
 // caller: it prints a message saying so and aborts. Inline, because a page that pumps once
 // per byte asks for it once per byte.
 inline Machine& CurrentMachine() {
-  if (MachineScope::current_ == nullptr) MachineScope::NoCurrentMachine();
-  return *MachineScope::current_;
+  if (MachineScope::current == nullptr) MachineScope::NoCurrentMachine();
+  return *MachineScope::current;
 }
 // True when a MachineScope is active.
-inline bool HasCurrentMachine() { return MachineScope::current_ != nullptr; }
+inline bool HasCurrentMachine() { return MachineScope::current != nullptr; }
 
 }  // namespace sim

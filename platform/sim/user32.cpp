@@ -45,8 +45,8 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
   sim::Desktop& desktop = Desk();
   desktop.CountPeek();
   if (desktop.Idle()) return FALSE;
-  return message &&
-                 desktop.Peek(*message, window, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0)
+  return message && desktop.Peek(*message, window, filterMin, filterMax,
+                                 (removeFlags & PM_REMOVE) != 0)
              ? TRUE
              : FALSE;
 }

@@ -69,12 +69,14 @@ TEST_P(PumpIntervalTest, PumpsOnceTheIntervalHasPassed) {
   EXPECT_LE(peeks, pumps + kOtherPeeks);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Intervals, PumpIntervalTest,
-    ::testing::Values(PumpCase{"EveryByte", 0, 0}, PumpCase{"Every10ms", 10, 0},
-                      PumpCase{"Every10msAcrossTheWrap", 10, 0xFFFFFF00u},
-                      PumpCase{"EverySecond", 1000, 0}),
-    [](const ::testing::TestParamInfo<PumpCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Intervals, PumpIntervalTest,
+                         ::testing::Values(PumpCase{"EveryByte", 0, 0},
+                                           PumpCase{"Every10ms", 10, 0},
+                                           PumpCase{"Every10msAcrossTheWrap", 10, 0xFFFFFF00u},
+                                           PumpCase{"EverySecond", 1000, 0}),
+                         [](const ::testing::TestParamInfo<PumpCase>& info) {
+                           return info.param.name;
+                         });
 
 // The user is answered with an interval as without one.
 class PumpIntervalAnswersTest : public SetupRunTest,
@@ -90,9 +92,8 @@ class PumpIntervalAnswersTest : public SetupRunTest,
 };
 
 TEST_P(PumpIntervalAnswersTest, CancelConfirmedStopsTheRun) {
-  AtUnpacking40Percent([this](const sim::WindowView& page) {
-    return machine.desktop.Click(page.window, 2);
-  });
+  AtUnpacking40Percent(
+      [this](const sim::WindowView& page) { return machine.desktop.Click(page.window, 2); });
   RunWithProfile(kCancelConfirmed, ProfileWithInterval(GetParam()));
   ASSERT_TRUE(acted);
   EXPECT_EQ(exitCode, 0) << errors << transcript;
@@ -105,9 +106,8 @@ TEST_P(PumpIntervalAnswersTest, CancelConfirmedStopsTheRun) {
 }
 
 TEST_P(PumpIntervalAnswersTest, CancelAnsweredNoGoesOnToTheEnd) {
-  AtUnpacking40Percent([this](const sim::WindowView& page) {
-    return machine.desktop.Click(page.window, 2);
-  });
+  AtUnpacking40Percent(
+      [this](const sim::WindowView& page) { return machine.desktop.Click(page.window, 2); });
   RunWithProfile(kCancelAnsweredNo, ProfileWithInterval(GetParam()));
   ASSERT_TRUE(acted);
   EXPECT_EQ(exitCode, 0) << errors << transcript;

@@ -55,7 +55,8 @@ TEST(Crc32, EveryLengthAndAlignmentAgreesWithTheBitwiseDefinition) {
   for (std::size_t start = 0; start < 8; ++start) {
     for (std::size_t length = 0; start + length <= bytes.size(); ++length) {
       const std::vector<std::uint8_t> part(bytes.begin() + start, bytes.begin() + start + length);
-      EXPECT_EQ(Crc32Of(bytes.data() + start, length), BitwiseCrc32(part)) << start << " " << length;
+      EXPECT_EQ(Crc32Of(bytes.data() + start, length), BitwiseCrc32(part))
+          << start << " " << length;
     }
   }
 }

@@ -30,8 +30,8 @@ class Bytes {
 };
 
 void AppendCode(std::string& out, Bytes& random, std::size_t size) {
-  static const std::string kPatterns[] = {"\x55\x8B\xEC", "\x8B\x45", "\xE8", "\x89\x45",
-                                          "\x83\xC4", "\xFF\x15", "\x5D\xC3", "\x6A"};
+  static const std::string kPatterns[] = {"\x55\x8B\xEC", "\x8B\x45", "\xE8",     "\x89\x45",
+                                          "\x83\xC4",     "\xFF\x15", "\x5D\xC3", "\x6A"};
   while (size > 0) {
     std::string piece = kPatterns[random.Next() % 8];
     const std::uint32_t operand = random.Next() % 4096;
@@ -96,11 +96,10 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   const std::uint64_t size = static_cast<std::uint64_t>(megabytes) * kMegabyte;
   // The main program 60 %, the library 20 %, the help file 15 %, the uninstaller 5 %.
-  const bool written =
-      WriteProductFile(dir + "/Morvelane.Exe", size * 60 / 100, 1, 5, 1) &&
-      WriteProductFile(dir + "/MORVLIB1.DLL", size * 20 / 100, 2, 3, 0) &&
-      WriteProductFile(dir + "/MORVELANE.HLP", size * 15 / 100, 3, 0, 7) &&
-      WriteProductFile(dir + "/Uninstal.exe", size - size * 95 / 100, 4, 6, 1);
+  const bool written = WriteProductFile(dir + "/Morvelane.Exe", size * 60 / 100, 1, 5, 1) &&
+                       WriteProductFile(dir + "/MORVLIB1.DLL", size * 20 / 100, 2, 3, 0) &&
+                       WriteProductFile(dir + "/MORVELANE.HLP", size * 15 / 100, 3, 0, 7) &&
+                       WriteProductFile(dir + "/Uninstal.exe", size - size * 95 / 100, 4, 6, 1);
   if (!written) {
     std::cerr << "make-product: cannot write the product into " << dir
               << ": make sure the folder exists and can be written\n";
