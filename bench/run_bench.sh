@@ -3,8 +3,8 @@
 #  1. run_bench: the unattended run of a 100 MB product in setup-sim against cp of its volumes;
 #  2. setup-sim's peak memory (maximum resident set size) for a 10 MB and a 100 MB product:
 #     it must not grow with the product's size; and for the 100 MB product, side by side in
-#     one run, the unattended setup-sim run against `setup-pack lzh decode` of its stream to a
-#     file (the run should take at most 1.5 times as long);
+#     three rounds, the unattended setup-sim run against `setup-pack lzh decode` of its stream
+#     to a file (the run should take at most 1.5 times as long);
 #  3. under Wine, when it is there, Wine pinned to one processor: the typical run of the
 #     sample product, then products of 3, 6 and 16 MB (tests/support/make_product.cpp), each
 #     installed by the robot with the timed setup program (every PumpMessages call and the
@@ -28,6 +28,31 @@ echo "load at the start: $(uptime)"
 
 printf 'on "Destination Directory"\nclick 1\non "Program Group"\nclick 1\nbox "Morvelane has been" no\n' \
   >"$work/unattended.scn"
+
+# compare_with_decoding PACKED DISK SIZE: three rounds, each the unattended run of PACKED onto
+# a fresh DISK and then `setup-pack lzh decode` of its stream (SIZE bytes) to a file; every
+# round's seconds and ratio, and the ratio of the best of each (on a shared machine the best
+# is the least disturbed).
+compare_with_decoding() {
+  best_run="" best_decode=""
+  for round in 1 2 3; do
+    rm -rf "$2" && mkdir -p "$2/Program Files" "$2/WINDOWS/HELP"
+    /usr/bin/time -f "%e" -o "$work/run-time" "$host/tools/sim/setup-sim" --setup 'D:\SETUP.EXE' \
+      --drive "C=$2" --drive "D=$1" --scenario "$work/unattended.scn"
+    /usr/bin/time -f "%e" -o "$work/decode-time" "$host/tools/pack/setup-pack" lzh decode "$3" \
+      "$1/Morvelane.001" "$work/decoded"
+    rm -f "$work/decoded"
+    run=$(cat "$work/run-time") decode=$(cat "$work/decode-time")
+    echo "  round $round: setup-sim run $run s, setup-pack lzh decode $decode s," \
+      "ratio $(echo "scale=2; $run / $decode" | bc)"
+    if [ -z "$best_run" ] || [ "$(echo "$run < $best_run" | bc)" = 1 ]; then best_run=$run; fi
+    if [ -z "$best_decode" ] || [ "$(echo "$decode < $best_decode" | bc)" = 1 ]; then
+      best_decode=$decode
+    fi
+  done
+  echo "  best of three: the whole run takes $(echo "scale=2; $best_run / $best_decode" | bc)" \
+    "times as long as decoding its stream alone"
+}
 for mb in 10 100; do
   "$host/bench/run_bench" pack "$work/p$mb" "$mb"
   mkdir -p "$work/c$mb/Program Files" "$work/c$mb/WINDOWS/HELP"
@@ -35,14 +60,7 @@ for mb in 10 100; do
     --drive "C=$work/c$mb" --drive "D=$work/p$mb/packed" --scenario "$work/unattended.scn"
   read -r kb seconds <"$work/time$mb"
   echo "setup-sim, $mb MB product: max RSS $kb KB, $seconds s"
-  if [ "$mb" = 100 ]; then
-    /usr/bin/time -f "%M %e" -o "$work/decode" "$host/tools/pack/setup-pack" lzh decode \
-      $((mb * 1000000)) "$work/p$mb/packed/Morvelane.001" "$work/decoded"
-    read -r decode_kb decode_seconds <"$work/decode"
-    echo "setup-pack lzh decode of its stream to a file: max RSS $decode_kb KB, $decode_seconds s;" \
-      "the whole run takes $(echo "scale=2; $seconds / $decode_seconds" | bc) times as long"
-    rm -f "$work/decoded"
-  fi
+  [ "$mb" = 100 ] && compare_with_decoding "$work/p$mb/packed" "$work/c$mb" $((mb * 1000000))
   rm -rf "$work/p$mb" "$work/c$mb"
 done
 

@@ -36,8 +36,8 @@ measure() {
   for run in 1 2 3; do
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
-    printf '%-11s run %s: ' "$label" "$run"
-    "$@" "$wine" "$exe" "$calls" </dev/null 2>/dev/null | tr -d '\r'
+    "$@" "$wine" "$exe" "$calls" </dev/null 2>/dev/null | tr -d '\r' |
+      while IFS= read -r line; do printf '%-11s run %s: %s\n' "$label" "$run" "$line"; done
   done
 }
 
