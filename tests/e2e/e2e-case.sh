@@ -16,6 +16,7 @@
 # user's own at PATH below drive_c before that, and readonly:PATH makes the file at PATH
 # read-only; again-with:SCENARIO:EXIT then puts back a copy of the uninstaller kept from before
 # its run and plays SCENARIO against it.
+# timeout:SECONDS gives each step of the scenario that long (the robot's 20 s otherwise).
 # SESSION is tests/wine/wine-session.sh and STATE its state folder; PACKED_DIR holds setup.exe
 # and its volumes, PRODUCT_DIR the product's own files. Before the run the traces of earlier
 # cases are removed from the prefix (the destinations, the help file, the links, the registry
@@ -120,7 +121,8 @@ play() {
   done
   for name in $spoiled; do spoil "$work/medium/$name"; done
   ln -sfn "$work/medium" "$WINEPREFIX/dosdevices/d:"
-  taskset -c "$cpu" "$wine" "$robot" --snapshot-dir "$(windows_path "$work")" \
+  taskset -c "$cpu" "$wine" "$robot" --timeout "$step_seconds" \
+    --snapshot-dir "$(windows_path "$work")" \
     "$(windows_path "$scenario")" 'D:\setup.exe' >"$work/robot.log" 2>&1 </dev/null &
   robot_pid=$!
   serve_robot_requests "$robot_pid" "$work" answer_request
@@ -232,6 +234,7 @@ user_file=""
 read_only=""
 again_with=""
 earlier_text="the main program of an earlier install"
+step_seconds=20
 while [ $# -gt 0 ]; do
   case "$1" in
     without:*) left_off="$left_off ${1#without:}" ;;
@@ -244,6 +247,7 @@ while [ $# -gt 0 ]; do
     userfile:*) user_file=${1#userfile:} ;;
     readonly:*) read_only=${1#readonly:} ;;
     again-with:*) again_with=${1#again-with:} ;;
+    timeout:*) step_seconds=${1#timeout:} ;;
     *) break ;;
   esac
   shift
