@@ -1,6 +1,7 @@
 #!/bin/sh
-# What one PumpMessages with an empty queue costs under Wine, with Wine and its server pinned
-# to processor 0 and unpinned: runs wine_pump.exe (bench/wine_pump.cpp) three times each.
+# What one PumpMessages with an empty queue costs under Wine, and one GetTickCount (what the
+# unpacking page pays per byte with a pump interval), with Wine and its server pinned to
+# processor 0 and unpinned: runs wine_pump.exe (bench/wine_pump.cpp) three times each.
 #
 #   bench/wine-pump.sh WINE_PUMP_EXE [CALLS [STATE_DIR]]
 #
@@ -35,8 +36,8 @@ measure() {
   for run in 1 2 3; do
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
-    printf '%-11s run %s: ' "$label" "$run"
-    "$@" "$wine" "$exe" "$calls" </dev/null 2>/dev/null | tr -d '\r'
+    "$@" "$wine" "$exe" "$calls" </dev/null 2>/dev/null | tr -d '\r' |
+      while IFS= read -r line; do printf '%-11s run %s: %s\n' "$label" "$run" "$line"; done
   done
 }
 

@@ -37,6 +37,11 @@ const std::map<std::string, NumberField> kNumberFields = {
     {"ExpectedJoinedSize", &InstallProfileRecord::ExpectedJoinedSize},
 };
 
+// Keys that a profile may leave out; the field then keeps its start value, 0.
+const std::map<std::string, NumberField> kOptionalNumberFields = {
+    {"PumpInterval", &InstallProfileRecord::PumpInterval},
+};
+
 const std::map<std::string, ColourField> kColourFields = {
     {"GradientStartColor", &InstallProfileRecord::GradientStartColor},
     {"GradientEndColor", &InstallProfileRecord::GradientEndColor},
@@ -73,6 +78,10 @@ bool ParseDecimal(const std::string& s, long long& out) {
 
 std::int32_t ParseNumber(const std::string& key, const std::string& value, const Where& where) {
   long long v = 0;
+  // Beyond a second between two pumps the page would no longer answer the user.
+  if (key == "PumpInterval" && (!ParseDecimal(value, v) || v < 0 || v > kMaxPumpInterval))
+    where.Fail("PumpInterval must be a number of milliseconds from 0 to " +
+               std::to_string(kMaxPumpInterval) + ", not " + value);
   if (!ParseDecimal(value, v) || v < INT32_MIN || v > INT32_MAX)
     where.Fail(key + " must be a decimal 32-bit integer, not " + value);
   // The setup program fetches at most four volumes: more would never be joined.
@@ -182,6 +191,8 @@ InstallProfileRecord ParseProfile(const std::string& text, const std::string& fi
       profile.*(t->second) = ParseText(value, where);
     } else if (auto n = kNumberFields.find(key); n != kNumberFields.end()) {
       profile.*(n->second) = ParseNumber(key, value, where);
+    } else if (auto o = kOptionalNumberFields.find(key); o != kOptionalNumberFields.end()) {
+      profile.*(o->second) = ParseNumber(key, value, where);
     } else if (auto c = kColourFields.find(key); c != kColourFields.end()) {
       profile.*(c->second) = ParseColour(key, value, where);
     } else {
@@ -214,8 +225,9 @@ std::string ProfileAsCode(const InstallProfileRecord& profile) {
   std::ostringstream code;
   for (const auto& [name, field] : kColourFields)
     code << "  p." << name << " = 0x" << std::hex << (profile.*field) << std::dec << "u;\n";
-  for (const auto& [name, field] : kNumberFields)
-    code << "  p." << name << " = " << (profile.*field) << ";\n";
+  for (const auto& fields : {kNumberFields, kOptionalNumberFields})
+    for (const auto& [name, field] : fields)
+      code << "  p." << name << " = " << (profile.*field) << ";\n";
   for (const auto& [name, field] : kTextFields)
     code << "  p." << name << " = " << Literal(profile.*field) << ";\n";
   return code.str();

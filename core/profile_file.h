@@ -3,14 +3,18 @@
 // Format: one "Key = value" a line; blank lines and lines starting with '#' are ignored.
 // Texts stand in double quotes, taken as they stand except that the four characters \r\n
 // mean a carriage return and a line feed. Colours are "red, green, blue", each 0 to 255.
-// Numbers are decimal 32-bit integers; VolumeCount is 1 to 4 and ExpectedJoinedSize is
-// positive. Every key must be given exactly once.
+// Numbers are decimal 32-bit integers; VolumeCount is 1 to 4, ExpectedJoinedSize is
+// positive and PumpInterval is 0 to kMaxPumpInterval. Every key must be given exactly once,
+// except PumpInterval, which may be left out (it is then 0).
 #pragma once
 
 #include <stdexcept>
 #include <string>
 
 #include "core/setup_state.h"
+
+// The longest PumpInterval a profile may ask for, in milliseconds.
+constexpr std::int32_t kMaxPumpInterval = 1000;
 
 // A profile that cannot be used: what() reads "<file>:<line>: <what is wrong>".
 class ProfileError : public std::runtime_error {

@@ -33,6 +33,12 @@ struct InstallProfileRecord {
   std::string FirstVolumeName;  // takes the extension of each further volume asked for
   std::string JoinedArchiveName;
   std::int32_t ExpectedJoinedSize = 0;  // nominal size of all volumes: the joining page's 100 %
+  // How often the unpacking page lets the user in while it decodes, in milliseconds: 0 pumps
+  // the messages after every byte it hands the decoder; N > 0 pumps after the first byte and
+  // then only once N ms have passed since the last pump, so that Cancel, the exit question,
+  // the backdrop's repaint and WM_QUIT wait at most about N ms. Where every look at the
+  // message queue is dear (under Wine) that is the difference between minutes and seconds.
+  std::int32_t PumpInterval = 0;
   // Where the destination page finds a remembered destination, and the folder it appends to
   // the program files directory.
   std::string RememberedDirKey;

@@ -11,6 +11,7 @@
 #include "pages/group_page.h"
 #include "pages/join_page.h"
 #include "pages/unpack_page.h"
+#include "payload/uninstall_list.h"
 #include "platform/files.h"
 #include "platform/gdi.h"
 #include "platform/handles.h"
@@ -64,8 +65,8 @@ namespace {
 constexpr std::size_t kDestinationRow = 0;
 constexpr std::size_t kGroupRow = 3;
 
-constexpr const char* kUninstallKey = "Software\\microsoft\\windows\\currentversion\\uninstall";
-constexpr const char* kUninstallerName = "UnInstal.Exe";
+using uninstall::kUninstallerName;
+using uninstall::kUninstallKey;
 
 // Start-up: the setup state, the window class, the backdrop, the logo and WindowsDir.
 void StartUp(HINSTANCE module) {

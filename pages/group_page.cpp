@@ -30,13 +30,6 @@ void AcceptGroup(HWND page) {
   EndDialog(page, 1);
 }
 
-std::string ProgramsFolder() {
-  return ReadRegistryString(
-      {HKEY_CURRENT_USER, "Software\\microsoft\\windows\\currentversion\\explorer", "Shell Folders",
-       "programs"},
-      "");
-}
-
 // Saves the link through its persistence interface; skipped when there is none.
 void SaveLink(IShellLinkA& link, const std::string& path) {
   handles::ComReference<IPersistFile> file;
@@ -59,6 +52,13 @@ INT_PTR WINAPI_CALLBACK GroupDlgProc(HWND page, UINT message, WPARAM wParam, LPA
     case WM_DESTROY: EndDialog(page, 0); break;
   }
   return FALSE;
+}
+
+std::string ProgramsFolder() {
+  return ReadRegistryString(
+      {HKEY_CURRENT_USER, "Software\\microsoft\\windows\\currentversion\\explorer", "Shell Folders",
+       "programs"},
+      "");
 }
 
 std::string ShortcutPath(const std::string& programsFolder) {

@@ -16,6 +16,11 @@ winapi::INT_PTR WINAPI_CALLBACK GroupDlgProc(winapi::HWND page, winapi::UINT mes
 // directory. Reports nothing: every failure on the way leaves the link unwritten or partial.
 void CreateProgramShortcut();
 
+// The Programs folder: the "programs" value of HKEY_CURRENT_USER
+// "Software\microsoft\windows\currentversion\explorer\Shell Folders", empty when it is absent.
+// The uninstaller looks for the product's shortcuts there too.
+std::string ProgramsFolder();
+
 // The link file's path: the Programs folder joined with GroupName + ".LNK", used as typed.
 std::string ShortcutPath(const std::string& programsFolder);
 

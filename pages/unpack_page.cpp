@@ -12,6 +12,7 @@
 #include "payload/split_container.h"
 #include "platform/files.h"
 #include "platform/handles.h"
+#include "platform/windowing.h"
 
 using namespace winapi;
 
@@ -29,6 +30,32 @@ std::int32_t InputAvail = 0;  // valid bytes of InputBuffer
 WORD OutputFill = 1;          // next free byte of OutputBuffer, from 1
 std::int32_t OutputWritten = 0;
 int ReadsPastEnd = 0;
+
+// When UnpackReadProc pumps the messages: after every byte with an interval of 0, otherwise
+// after the first byte and then once the interval has passed since the last pump. The clock
+// is not read at all with 0.
+class PumpSchedule {
+ public:
+  void Start(std::int32_t intervalMs) {
+    interval_ = static_cast<DWORD>(intervalMs > 0 ? intervalMs : 0);
+    pumped_ = false;
+  }
+  bool Due() {
+    if (interval_ == 0) return true;
+    const DWORD now = GetTickCount();
+    // Unsigned subtraction, so that the clock's wrap after 49.7 days changes nothing.
+    if (pumped_ && now - lastPump_ < interval_) return false;
+    pumped_ = true;
+    lastPump_ = now;
+    return true;
+  }
+
+ private:
+  DWORD interval_ = 0;
+  DWORD lastPump_ = 0;
+  bool pumped_ = false;
+};
+PumpSchedule Pumps;
 
 // Closes both files however the work ends.
 struct CloseFilesAtEnd {
@@ -48,6 +75,7 @@ void ResetUnpackBuffers() {
   OutputFill = 1;
   OutputWritten = 0;
   ReadsPastEnd = 0;
+  Pumps.Start(InstallProfile.PumpInterval);
 }
 
 // Reads the next block of the archive; false at its end. Raises on a failed read and on a
@@ -73,6 +101,27 @@ DWORD WriteWaiting(const void* caller) {
     RaiseIoError(static_cast<int>(GetLastError()), caller);
   if (written != waiting) RaiseIoError(kDiskFull, caller);
   return written;
+}
+
+// UnpackWriteProc's other cases: nothing taken once KeepGoing is clear, the final flush, and
+// a block written out (and the meter moved) before the bytes that do not fit.
+[[gnu::noinline]] void StoreAfterFlush(BYTE* buffer, WORD count, WORD& actual, const void* caller) {
+  if (SetupState.KeepGoing == 0) {
+    actual = 0;
+    return;
+  }
+  if (count == 0) {
+    WriteWaiting(caller);
+    return;
+  }
+  if (OutputFill > kBlockSize || OutputFill + count > kBlockSize + 1) {
+    OutputWritten += static_cast<std::int32_t>(WriteWaiting(caller));
+    OutputFill = 1;
+    MeterUpdate(OutputWritten, SetupState.UnpackedSize, false);
+  }
+  std::memcpy(SetupState.OutputBuffer.get() + (OutputFill - 1), buffer, count);
+  OutputFill = static_cast<WORD>(OutputFill + count);
+  actual = count;
 }
 
 HANDLE CreateContainer(const std::string& path) {
@@ -131,32 +180,23 @@ INT_PTR WINAPI_CALLBACK UnpackDlgProc(HWND page, UINT message, WPARAM wParam, LP
 }
 
 [[gnu::noinline]] void UnpackReadProc(BYTE* buffer, WORD, WORD& actual) {
-  const void* caller = SETUP_CALLER_ADDRESS();
   actual = 0;
   if (SetupState.KeepGoing == 0) return;
-  if (InputPos > InputAvail && !FillInput(caller)) return;
+  if (InputPos > InputAvail && !FillInput(SETUP_CALLER_ADDRESS())) return;
   *buffer = SetupState.InputBuffer[InputPos - 1];
   ++InputPos;
   actual = 1;
-  PumpMessages();
+  if (Pumps.Due()) PumpMessages();
 }
 
 [[gnu::noinline]] void UnpackWriteProc(BYTE* buffer, WORD count, WORD& actual) {
-  const void* caller = SETUP_CALLER_ADDRESS();
-  if (SetupState.KeepGoing == 0) {
-    actual = 0;
+  // The decoder's call, once per byte: one byte into a block that has room for it. It stays
+  // free of the rest, so that it needs no frame.
+  if (count == 1 && OutputFill <= kBlockSize && SetupState.KeepGoing != 0) {
+    SetupState.OutputBuffer[OutputFill - 1] = *buffer;
+    ++OutputFill;
+    actual = 1;
     return;
   }
-  if (count == 0) {
-    WriteWaiting(caller);
-    return;
-  }
-  if (OutputFill > kBlockSize || OutputFill + count > kBlockSize + 1) {
-    OutputWritten += static_cast<std::int32_t>(WriteWaiting(caller));
-    OutputFill = 1;
-    MeterUpdate(OutputWritten, SetupState.UnpackedSize, false);
-  }
-  std::memcpy(SetupState.OutputBuffer.get() + (OutputFill - 1), buffer, count);
-  OutputFill = static_cast<WORD>(OutputFill + count);
-  actual = count;
+  StoreAfterFlush(buffer, count, actual, SETUP_CALLER_ADDRESS());
 }

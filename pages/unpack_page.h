@@ -18,9 +18,11 @@ winapi::INT_PTR WINAPI_CALLBACK UnpackDlgProc(winapi::HWND page, winapi::UINT me
 
 // The decoder's byte source over the archive: one byte per call out of 2048-byte blocks read
 // into SetupState.InputBuffer (1-based positions), with the messages pumped after each byte
-// delivered. Nothing is delivered once KeepGoing is clear. At the end of the archive it
-// delivers nothing for the decoder's look-ahead of two bytes; a third request past the end
-// raises EInOutError 100 ("Read beyond end of file"), a failed read the system's code.
+// delivered, or, when InstallProfile.PumpInterval is N > 0, after the first byte and then
+// only once GetTickCount says N ms have passed since the last pump. Nothing is delivered once
+// KeepGoing is clear. At the end of the archive it delivers nothing for the decoder's
+// look-ahead of two bytes; a third request past the end raises EInOutError 100 ("Read beyond
+// end of file"), a failed read the system's code.
 void UnpackReadProc(winapi::BYTE* buffer, winapi::WORD count, winapi::WORD& actual);
 
 // The decoder's byte sink into the container: bytes wait in SetupState.OutputBuffer and go

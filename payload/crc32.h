@@ -2,7 +2,8 @@
 // polynomial 0xEDB88320, register preset to all ones and inverted at the end (the common
 // CRC-32 of file checks: "123456789" gives 0xCBF43926).
 //
-// One table lookup per byte; a 2048-byte block of the joining page costs a few microseconds.
+// Eight bytes at a time through eight tables (8 KiB); a 2048-byte block of the joining page
+// costs about a microsecond.
 #pragma once
 
 #include <cstddef>

@@ -8,3 +8,7 @@ Placement PlacementOf(const std::string& name) {
   if (extension == ".LIB" || extension == ".DTP") return Placement::kKeptWhenPresent;
   return Placement::kInstallFolder;
 }
+
+std::string HelpFolderOf(const std::string& windowsDir, const std::string& helpFolderName) {
+  return JoinPath(windowsDir, helpFolderName);
+}

@@ -1,6 +1,7 @@
 // Where the setup program puts a file that the container carries, decided by the last
 // extension of its name (ExtensionOf), in any mix of letter cases. The splitting places the
-// files by it, and setup-pack lists and extracts them by it.
+// files by it, setup-pack lists and extracts them by it, and the uninstaller removes them by
+// it.
 #pragma once
 
 #include <string>
@@ -12,3 +13,11 @@ enum class Placement {
 };
 
 Placement PlacementOf(const std::string& name);
+
+// The name of the help folder below the Windows folder.
+constexpr const char* kHelpFolderName = "Help";
+
+// The folder that help files go to: helpFolderName (kHelpFolderName for the setup program;
+// the uninstaller carries the name its setup used) below windowsDir.
+std::string HelpFolderOf(const std::string& windowsDir,
+                         const std::string& helpFolderName = kHelpFolderName);

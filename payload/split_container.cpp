@@ -22,7 +22,7 @@ bool IsSparedWhenPresent(const std::string& name) {
 
 std::string TargetPath(const std::string& name) {
   if (PlacementOf(name) == Placement::kHelpFolder) {
-    return JoinPath(JoinPath(SetupState.WindowsDir, "Help"), name);
+    return JoinPath(HelpFolderOf(SetupState.WindowsDir), name);
   }
   return JoinPath(SetupState.InstallDir, name);
 }

@@ -5,6 +5,8 @@
 // reason in GetLastError(); nothing here throws.
 #pragma once
 
+#include <cstdarg>
+
 #include "platform/types.h"
 
 namespace winapi {
@@ -71,6 +73,17 @@ constexpr DWORD ERROR_DIRECTORY = 267;
 
 DWORD GetLastError();
 void SetLastError(DWORD error);
+
+// FormatMessageA's flags.
+constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x200;
+constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x1000;
+constexpr DWORD ERROR_MR_MID_NOT_FOUND = 317;
+// The system's text of an error code into buffer (flags FORMAT_MESSAGE_FROM_SYSTEM |
+// FORMAT_MESSAGE_IGNORE_INSERTS, no source, language 0: the user's, no arguments), in the
+// form "Access is denied.\r\n"; the count copied without the NUL, or 0 when the system has no
+// text for the code (ERROR_MR_MID_NOT_FOUND) or it does not fit.
+DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPSTR buffer,
+                     DWORD size, std::va_list* arguments);
 
 // Opens or creates a file. INVALID_HANDLE_VALUE on failure.
 HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,

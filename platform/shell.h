@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "platform/files.h"
 #include "platform/types.h"
 #include "platform/windowing.h"
 
@@ -55,16 +56,23 @@ struct IUnknown {
   ~IUnknown() = default;  // objects end through Release()
 };
 
-// The link file: IPersistFile::Save writes it to `fileName`.
+constexpr DWORD STGM_READ = 0x0;
+
+// The link file: IPersistFile::Save writes it to `fileName`; Load reads an existing one (mode
+// STGM_READ) into the link object, failing for a file that is not a link.
 struct IPersistFile : IUnknown {
+  virtual HRESULT Load(LPCOLESTR fileName, DWORD mode) = 0;
   virtual HRESULT Save(LPCOLESTR fileName, BOOL remember) = 0;
 
  protected:
   ~IPersistFile() = default;
 };
 
-// The shortcut being made: target, working directory and show command.
+// The shortcut being made or read: target, working directory and show command. GetPath
+// copies the target (at most size - 1 characters and a NUL) into file; findData is not
+// filled here (always nullptr) and flags are SLGP_* (0: the target as stored).
 struct IShellLinkA : IUnknown {
+  virtual HRESULT GetPath(LPSTR file, int size, WIN32_FIND_DATAA* findData, DWORD flags) = 0;
   virtual HRESULT SetPath(LPCSTR file) = 0;
   virtual HRESULT SetWorkingDirectory(LPCSTR dir) = 0;
   virtual HRESULT SetShowCmd(int showCmd) = 0;

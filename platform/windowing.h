@@ -188,6 +188,10 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
 BOOL TranslateMessage(const MSG* message);
 LRESULT DispatchMessageA(const MSG* message);
+// Milliseconds since the system started, wrapping at 2^32 (kernel32): what a loop that pumps
+// the queue now and then times its pumps by. The simulated clock is described in
+// platform/sim/clock.h.
+DWORD GetTickCount();
 
 // Creates a modal dialog from the dialog template resource `templateName`, owned by `owner`
 // (which is disabled while the dialog runs), sends WM_INITDIALOG with `initParam` and runs the

@@ -312,8 +312,6 @@ bool Desktop::Post(winapi::HWND window, winapi::UINT message, winapi::WPARAM wPa
   return true;
 }
 
-std::uint64_t Desktop::ScreenChanges() const { return changes_ + drawing_.Changes(); }
-
 bool Desktop::Matches(const winapi::MSG& message, winapi::HWND filter, winapi::UINT filterMin,
                       winapi::UINT filterMax) const {
   if (filter && !IsSelfOrChild(message.hwnd, filter)) return false;
@@ -346,10 +344,7 @@ bool Desktop::PaintMessage(winapi::MSG& message, winapi::HWND filter) {
 
 bool Desktop::Peek(winapi::MSG& message, winapi::HWND filter, winapi::UINT filterMin,
                    winapi::UINT filterMax, bool remove) {
-  // The common case of a page pumping once per byte: nothing waits and nothing changed.
-  if (queue_.empty() && needPaint_ == 0 && (!operator_ || ScreenChanges() == offeredAt_)) {
-    return false;
-  }
+  if (Idle()) return false;
   bool paintWanted = (filterMin == 0 && filterMax == 0) ||
                      (filterMin <= winapi::WM_PAINT && winapi::WM_PAINT <= filterMax);
   if (TakeMessage(message, filter, filterMin, filterMax, remove)) return true;

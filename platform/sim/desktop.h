@@ -37,12 +37,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/sim/drawing.h"
 #include "platform/sim/operator.h"
 #include "platform/windowing.h"
 
 namespace sim {
 
-class Drawing;
 class ResourceTable;
 struct DialogTemplate;
 
@@ -76,6 +76,8 @@ class Desktop final : public Input {
   Screen Snapshot() const;
   // Messages posted and not yet taken.
   std::size_t QueuedMessages() const { return queue_.size(); }
+  // PeekMessageA calls so far: how often the program looked at the queue.
+  std::uint64_t PeekCalls() const { return peekCalls_; }
   // Windows that exist, controls included.
   int WindowCount() const { return static_cast<int>(windows_.size()); }
 
@@ -100,6 +102,13 @@ class Desktop final : public Input {
                        winapi::LPARAM lParam);
   bool Peek(winapi::MSG& message, winapi::HWND window, winapi::UINT filterMin,
             winapi::UINT filterMax, bool remove);
+  // Whether a Peek would find nothing at all: no message posted, no window to paint and
+  // nothing new for the operator. The case of a page that pumps once per byte, so it is
+  // inline for PeekMessageA to ask first.
+  bool Idle() const {
+    return queue_.empty() && needPaint_ == 0 && (!operator_ || ScreenChanges() == offeredAt_);
+  }
+  void CountPeek() { ++peekCalls_; }
   winapi::LRESULT Dispatch(const winapi::MSG& message);
 
   winapi::INT_PTR DialogBox(const DialogTemplate& dialogTemplate, winapi::HWND owner,
@@ -181,7 +190,7 @@ class Desktop final : public Input {
   // Typing.
   std::string FittedText(const Window& edit, const std::string& text) const;
   void Changed() { ++changes_; }
-  std::uint64_t ScreenChanges() const;
+  std::uint64_t ScreenChanges() const { return changes_ + drawing_.Changes(); }
 
   Drawing& drawing_;
   ResourceTable& resources_;
@@ -194,6 +203,7 @@ class Desktop final : public Input {
   winapi::HWND focus_ = nullptr;
   std::uintptr_t nextHandle_ = 0x10000;
   std::uint64_t changes_ = 0;  // changes the operator can see: windows, texts, states
+  std::uint64_t peekCalls_ = 0;
   std::uint64_t offeredAt_ = ~std::uint64_t{0};  // ScreenChanges() when the operator was last asked
 };
 

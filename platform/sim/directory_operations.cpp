@@ -84,6 +84,7 @@ DWORD FileSystem::ListMatches(const Location& location, Search* search) const {
 DWORD FileSystem::FindFirstFile(const std::string& pattern, winapi::WIN32_FIND_DATAA* data,
                                 HANDLE* find) {
   *find = winapi::INVALID_HANDLE_VALUE;
+  if (DWORD error = FlushWrites()) return error;
   Location location;
   if (DWORD error = Locate(pattern, PathUse::kPattern, &location)) return error;
   if (DWORD error = failures_.Check("FindFirstFileA", location.path.Text())) return error;

@@ -82,6 +82,7 @@ DWORD FileSystem::OpenHostFile(const Location& location, DWORD access, bool trun
 DWORD FileSystem::CreateFile(const std::string& path, DWORD access, DWORD share, DWORD disposition,
                              DWORD attributes, HANDLE* handle) {
   *handle = winapi::INVALID_HANDLE_VALUE;
+  if (DWORD error = FlushWrites()) return error;
   Location location;
   if (DWORD error = Locate(path, PathUse::kName, &location)) return error;
   if (DWORD error = failures_.Check("CreateFileA", location.path.Text())) return error;
@@ -117,6 +118,7 @@ DWORD FileSystem::ReadFile(HANDLE handle, void* buffer, DWORD toRead, DWORD* rea
   OpenFile* file = FileOf(handle);
   if (file == nullptr) return winapi::ERROR_INVALID_HANDLE;
   if (DWORD error = failures_.Check("ReadFile", Find(handle)->path)) return error;
+  if (DWORD error = FlushWritesOf(file->key)) return error;
   if (!(file->access & winapi::GENERIC_READ)) return winapi::ERROR_ACCESS_DENIED;
   ssize_t count = ::pread(file->fd, buffer, toRead, static_cast<off_t>(file->position));
   if (count < 0) return ErrorFromErrno();
@@ -134,8 +136,25 @@ DWORD FileSystem::WriteFile(HANDLE handle, const void* buffer, DWORD toWrite, DW
   MappedDrive* drive = FindDrive(file->drive);
   if (drive == nullptr) return winapi::ERROR_NOT_READY;
   if (drive->options.readOnly) return WriteProtectError(drive->options);
-  // A full medium takes the bytes that fit, as a short write.
-  std::uint64_t size = HostSize(file->fd);
+  // A full medium takes the bytes that fit, as a short write. Only a drive with a capacity
+  // needs the file's size, to count its free bytes.
+  const bool counted = drive->options.freeBytes.has_value();
+  if (!counted && toWrite <= kWriteBehindBytes) {
+    if (!WriteBehindFollows(*file, toWrite)) {
+      if (DWORD error = FlushWrites()) return error;
+      behind_.fd = file->fd;
+      behind_.key = file->key;
+      behind_.at = file->position;
+    }
+    const char* bytes = static_cast<const char*>(buffer);
+    behind_.bytes.insert(behind_.bytes.end(), bytes, bytes + toWrite);
+    file->position += toWrite;
+    times_.erase(file->key);
+    *written = toWrite;
+    return winapi::ERROR_SUCCESS;
+  }
+  if (DWORD error = FlushWrites()) return error;
+  std::uint64_t size = counted ? HostSize(file->fd) : 0;
   std::uint64_t limit = SizeLimit(*drive, size);
   std::uint64_t fits =
       file->position >= limit ? 0 : std::min<std::uint64_t>(toWrite, limit - file->position);
@@ -143,7 +162,7 @@ DWORD FileSystem::WriteFile(HANDLE handle, const void* buffer, DWORD toWrite, DW
       fits == 0 ? 0 : ::pwrite(file->fd, buffer, fits, static_cast<off_t>(file->position));
   if (count < 0) return ErrorFromErrno();
   file->position += static_cast<std::uint64_t>(count);
-  Resize(*drive, size, HostSize(file->fd));
+  if (counted) Resize(*drive, size, HostSize(file->fd));
   times_.erase(file->key);
   *written = static_cast<DWORD>(count);
   return winapi::ERROR_SUCCESS;
@@ -154,6 +173,7 @@ DWORD FileSystem::SetFilePointer(HANDLE handle, std::int64_t distance, DWORD met
   OpenFile* file = FileOf(handle);
   if (file == nullptr) return winapi::ERROR_INVALID_HANDLE;
   if (DWORD error = failures_.Check("SetFilePointer", Find(handle)->path)) return error;
+  if (DWORD error = FlushWritesOf(file->key)) return error;
   std::int64_t base = 0;
   switch (method) {
     case winapi::FILE_BEGIN: base = 0; break;
@@ -171,6 +191,7 @@ DWORD FileSystem::SetEndOfFile(HANDLE handle) {
   OpenFile* file = FileOf(handle);
   if (file == nullptr) return winapi::ERROR_INVALID_HANDLE;
   if (DWORD error = failures_.Check("SetEndOfFile", Find(handle)->path)) return error;
+  if (DWORD error = FlushWritesOf(file->key)) return error;
   if (!Writes(file->access)) return winapi::ERROR_ACCESS_DENIED;
   MappedDrive* drive = FindDrive(file->drive);
   if (drive == nullptr) return winapi::ERROR_NOT_READY;
@@ -187,19 +208,50 @@ DWORD FileSystem::GetFileSize(HANDLE handle, std::uint64_t* size) {
   OpenFile* file = FileOf(handle);
   if (file == nullptr) return winapi::ERROR_INVALID_HANDLE;
   if (DWORD error = failures_.Check("GetFileSize", Find(handle)->path)) return error;
+  if (DWORD error = FlushWritesOf(file->key)) return error;
   *size = HostSize(file->fd);
   return winapi::ERROR_SUCCESS;
+}
+
+DWORD FileSystem::FlushWrites() {
+  std::size_t done = 0;
+  while (done < behind_.bytes.size()) {
+    const ssize_t count =
+        ::pwrite(behind_.fd, behind_.bytes.data() + done, behind_.bytes.size() - done,
+                 static_cast<off_t>(behind_.at + done));
+    if (count <= 0) {
+      behind_.bytes.clear();
+      return count < 0 ? ErrorFromErrno() : winapi::ERROR_DISK_FULL;
+    }
+    done += static_cast<std::size_t>(count);
+  }
+  behind_.bytes.clear();
+  return winapi::ERROR_SUCCESS;
+}
+
+DWORD FileSystem::FlushWritesOf(const std::string& key) {
+  return !behind_.bytes.empty() && behind_.key == key ? FlushWrites() : winapi::ERROR_SUCCESS;
+}
+
+bool FileSystem::WriteBehindFollows(const OpenFile& file, DWORD toWrite) const {
+  return !behind_.bytes.empty() && behind_.fd == file.fd &&
+         behind_.at + behind_.bytes.size() == file.position &&
+         behind_.bytes.size() + toWrite <= kWriteBehindBytes;
 }
 
 DWORD FileSystem::CloseHandle(HANDLE object) {
   auto found = handles_.find(reinterpret_cast<std::uintptr_t>(object));
   if (found == handles_.end()) return winapi::ERROR_INVALID_HANDLE;
   DWORD error = failures_.Check("CloseHandle", found->second->path);
+  if (const auto* file = std::get_if<OpenFile>(&found->second->content)) {
+    if (DWORD lost = FlushWritesOf(file->key); lost && !error) error = lost;
+  }
   handles_.erase(found);  // a failed close still ends the handle, as on Windows
   return error;
 }
 
 DWORD FileSystem::DeleteFile(const std::string& path) {
+  if (DWORD error = FlushWrites()) return error;
   Location location;
   if (DWORD error = Locate(path, PathUse::kName, &location)) return error;
   if (DWORD error = failures_.Check("DeleteFileA", location.path.Text())) return error;

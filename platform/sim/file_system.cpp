@@ -71,7 +71,7 @@ bool Allows(DWORD share, DWORD access) {
 }  // namespace
 
 FileSystem::FileSystem(Failures& failures) : failures_(failures) {}
-FileSystem::~FileSystem() = default;
+FileSystem::~FileSystem() { FlushWrites(); }
 
 // --- Control API ---
 
@@ -88,6 +88,7 @@ void FileSystem::MapDrive(char letter, const fs::path& hostFolder, DriveOptions 
 }
 
 void FileSystem::UnmapDrive(char letter) {
+  FlushWrites();
   drives_.erase(static_cast<char>(std::toupper(static_cast<unsigned char>(letter))));
 }
 

@@ -42,6 +42,11 @@
 // ERROR_SHARING_VIOLATION; so does DeleteFileA of a file that is open without
 // FILE_SHARE_DELETE. ReadFile on a handle without GENERIC_READ, WriteFile without
 // GENERIC_WRITE, fail with ERROR_ACCESS_DENIED. OpenHandleCount() shows leaks.
+//
+// Writes of a handle may reach the host file late: at the next operation on a handle of that
+// file, at an open, a deletion or a search, or once 64 KiB have gathered; always before its
+// handle is closed. What the winapi functions see is never out of date; a test that reads a
+// host file while a handle of it is open may see it short.
 #pragma once
 
 #include <cstddef>
@@ -158,6 +163,25 @@ class FileSystem {
   std::uint64_t SizeLimit(const MappedDrive& drive, std::uint64_t size) const;
   void Resize(MappedDrive& drive, std::uint64_t oldSize, std::uint64_t newSize);
 
+  // Small writes go to the host in large ones: the bytes that WriteFile took through one
+  // handle, at consecutive positions, wait here until kWriteBehindBytes are together or
+  // something else looks at that file (an operation on a handle of it, or an open, deletion,
+  // search or unmapping, which may look at any file). Only drives without a capacity take
+  // part, so that a full drive's short writes stay exact.
+  static constexpr std::size_t kWriteBehindBytes = 64 * 1024;
+  struct WriteBehind {
+    int fd = -1;
+    std::string key;
+    std::uint64_t at = 0;  // the file position of bytes[0]
+    std::vector<char> bytes;
+  };
+  // Gives the waiting bytes to the host: every file's, or only those of the file `key`.
+  winapi::DWORD FlushWrites();
+  winapi::DWORD FlushWritesOf(const std::string& key);
+  // Whether toWrite bytes at the file's position can join the waiting bytes.
+  bool WriteBehindFollows(const OpenFile& file, winapi::DWORD toWrite) const;
+
+  WriteBehind behind_;
   Failures& failures_;
   std::map<char, std::unique_ptr<MappedDrive>> drives_;  // by upper-case letter
   std::string currentDirectory_ = "C:\\";

@@ -31,7 +31,42 @@ DWORD CopyOut(const std::string& text, LPSTR buffer, DWORD size) {
   return static_cast<DWORD>(text.size());
 }
 
+// The system's texts for the codes that file and registry operations of the simulated Windows
+// leave behind, as Windows words them.
+struct SystemText {
+  DWORD code;
+  const char* text;
+};
+constexpr SystemText kSystemTexts[] = {
+    {ERROR_FILE_NOT_FOUND, "The system cannot find the file specified."},
+    {ERROR_PATH_NOT_FOUND, "The system cannot find the path specified."},
+    {ERROR_ACCESS_DENIED, "Access is denied."},
+    {ERROR_INVALID_HANDLE, "The handle is invalid."},
+    {ERROR_WRITE_PROTECT, "The media is write protected."},
+    {ERROR_NOT_READY, "The device is not ready."},
+    {ERROR_SHARING_VIOLATION,
+     "The process cannot access the file because it is being used by another process."},
+    {ERROR_DISK_FULL, "There is not enough space on the disk."},
+    {ERROR_INVALID_NAME, "The filename, directory name, or volume label syntax is incorrect."},
+    {ERROR_DIR_NOT_EMPTY, "The directory is not empty."},
+    {ERROR_DIRECTORY, "The directory name is invalid."},
+};
+
 }  // namespace
+
+DWORD FormatMessageA(DWORD flags, LPCVOID, DWORD messageId, DWORD, LPSTR buffer, DWORD size,
+                     std::va_list*) {
+  if (!(flags & FORMAT_MESSAGE_FROM_SYSTEM) || buffer == nullptr) {
+    return Ending(ERROR_INVALID_PARAMETER, DWORD{0});
+  }
+  for (const SystemText& entry : kSystemTexts) {
+    if (entry.code != messageId) continue;
+    const std::string text = std::string(entry.text) + "\r\n";
+    const DWORD copied = CopyOut(text, buffer, size);
+    return copied == text.size() ? copied : Ending(ERROR_INSUFFICIENT_BUFFER, DWORD{0});
+  }
+  return Ending(ERROR_MR_MID_NOT_FOUND, DWORD{0});
+}
 
 DWORD GetLastError() { return sim::CurrentMachine().lastError; }
 

@@ -3,6 +3,7 @@
 //
 // A Machine is composed of parts, each declared in its own header and held as one member:
 //   settings  the program's own path, the Windows directory, the time zone (settings.h)
+//   clock     the millisecond clock that GetTickCount reads (clock.h)
 //   failures  failures injected into chosen operations (failures.h)
 //   files     drives mapped onto host folders, files, directories, searches (file_system.h)
 //   registry  the registry tree and its key handles (registry_tree.h)
@@ -10,6 +11,7 @@
 //   drawing   device contexts, drawing objects and the drawing log (drawing.h)
 //   desktop   windows, dialogs, message boxes, the message queue, the operator (desktop.h)
 //   shell     what ShellExecuteA and the link object were asked (shell_record.h)
+//   processes the command line, the temporary folder, the processes started (processes.h)
 //
 // Typical use in a test:
 //   sim::Machine machine;
@@ -20,10 +22,12 @@
 //   EXPECT_EQ(machine.files.OpenHandleCount(), 0u);
 #pragma once
 
+#include "platform/sim/clock.h"
 #include "platform/sim/desktop.h"
 #include "platform/sim/drawing.h"
 #include "platform/sim/failures.h"
 #include "platform/sim/file_system.h"
+#include "platform/sim/processes.h"
 #include "platform/sim/registry_tree.h"
 #include "platform/sim/resource_table.h"
 #include "platform/sim/settings.h"
@@ -40,6 +44,7 @@ class Machine {
   Machine& operator=(const Machine&) = delete;
 
   Settings settings;
+  Clock clock;
   Failures failures;
   FileSystem files{failures};
   RegistryTree registry{failures};
@@ -47,6 +52,7 @@ class Machine {
   Drawing drawing;
   Desktop desktop{drawing, resources};
   Shell shell;
+  Processes processes;
 
   // The thread's last error: what GetLastError gives and SetLastError sets.
   winapi::DWORD lastError = winapi::ERROR_SUCCESS;
@@ -56,19 +62,29 @@ class Machine {
 // none) is current again when the scope ends. Scopes nest; they must end in reverse order.
 class MachineScope {
  public:
-  explicit MachineScope(Machine& machine);
-  ~MachineScope();
+  explicit MachineScope(Machine& machine) : previous_(current) { current = &machine; }
+  ~MachineScope() { current = previous_; }
   MachineScope(const MachineScope&) = delete;
   MachineScope& operator=(const MachineScope&) = delete;
 
  private:
+  friend Machine& CurrentMachine();
+  friend bool HasCurrentMachine();
+  [[noreturn]] static void NoCurrentMachine();
+
+  // The Machine that the winapi functions act on; set only by the scopes.
+  static inline Machine* current = nullptr;
   Machine* previous_;
 };
 
 // The current Machine. Calling a winapi function with no current Machine is a fault of the
-// caller: it prints a message saying so and aborts.
-Machine& CurrentMachine();
+// caller: it prints a message saying so and aborts. Inline, because a page that pumps once
+// per byte asks for it once per byte.
+inline Machine& CurrentMachine() {
+  if (MachineScope::current == nullptr) MachineScope::NoCurrentMachine();
+  return *MachineScope::current;
+}
 // True when a MachineScope is active.
-bool HasCurrentMachine();
+inline bool HasCurrentMachine() { return MachineScope::current != nullptr; }
 
 }  // namespace sim

@@ -1,5 +1,8 @@
 // The shell operations of shell.h over the simulated drives, and the ANSI code page.
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/files.h"
@@ -28,6 +31,9 @@ std::string AnsiString(const char16_t* wide) {
   for (; wide && *wide; ++wide) text += AnsiOf(*wide);
   return text;
 }
+
+// A link file is a few lines; a larger file is no link.
+constexpr std::size_t kLargestLinkFile = 64 * 1024;
 
 sim::Shell& ShellState() { return sim::CurrentMachine().shell; }
 
@@ -59,6 +65,15 @@ class LinkObject final : public winapi::IShellLinkA, public winapi::IPersistFile
     return left;
   }
 
+  winapi::HRESULT GetPath(winapi::LPSTR file, int size, winapi::WIN32_FIND_DATAA*,
+                          winapi::DWORD) override {
+    if (!file || size <= 0) return winapi::E_FAIL;
+    const std::string& path = Record().path;
+    const std::size_t copied = std::min(path.size(), static_cast<std::size_t>(size - 1));
+    path.copy(file, copied);
+    file[copied] = '\0';
+    return path.empty() ? winapi::S_FALSE : winapi::S_OK;
+  }
   winapi::HRESULT SetPath(winapi::LPCSTR file) override {
     Record().path = file ? file : "";
     return winapi::S_OK;
@@ -71,6 +86,7 @@ class LinkObject final : public winapi::IShellLinkA, public winapi::IPersistFile
     Record().showCmd = showCmd;
     return winapi::S_OK;
   }
+  winapi::HRESULT Load(winapi::LPCOLESTR fileName, winapi::DWORD) override;
   winapi::HRESULT Save(winapi::LPCOLESTR fileName, winapi::BOOL) override;
 
  private:
@@ -80,6 +96,48 @@ class LinkObject final : public winapi::IShellLinkA, public winapi::IPersistFile
   std::size_t record_;
   winapi::ULONG references_ = 1;
 };
+
+// The whole of a small file on the simulated drives; nothing when it cannot be read.
+std::optional<std::string> ReadSmallFile(const std::string& path) {
+  using namespace winapi;
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::string text;
+  char block[512];
+  DWORD read = 0;
+  BOOL ok = TRUE;
+  while ((ok = ReadFile(file, block, sizeof block, &read, nullptr)) && read > 0 &&
+         text.size() < kLargestLinkFile) {
+    text.append(block, read);
+  }
+  CloseHandle(file);
+  if (!ok) return std::nullopt;
+  return text;
+}
+
+// The value of `key=` in the link file's text, up to the line's end; nothing without it.
+std::optional<std::string> LinkField(const std::string& text, const std::string& key) {
+  const std::string start = "\r\n" + key + "=";
+  std::string::size_type at = text.find(start);
+  if (at == std::string::npos) return std::nullopt;
+  at += start.size();
+  return text.substr(at, text.find("\r\n", at) - at);
+}
+
+// Reads a file that Save wrote; E_FAIL for anything else, the record unchanged.
+winapi::HRESULT LinkObject::Load(winapi::LPCOLESTR fileName, winapi::DWORD) {
+  std::optional<std::string> text = ReadSmallFile(AnsiString(fileName));
+  if (!text || text->compare(0, 10, "[Shortcut]") != 0) return winapi::E_FAIL;
+  std::optional<std::string> target = LinkField(*text, "Target");
+  std::optional<std::string> directory = LinkField(*text, "WorkingDirectory");
+  std::optional<std::string> showCmd = LinkField(*text, "ShowCmd");
+  if (!target || !directory || !showCmd) return winapi::E_FAIL;
+  Record().path = *target;
+  Record().workingDirectory = *directory;
+  Record().showCmd = std::atoi(showCmd->c_str());
+  return winapi::S_OK;
+}
 
 winapi::HRESULT LinkObject::Save(winapi::LPCOLESTR fileName, winapi::BOOL) {
   using namespace winapi;

@@ -5,6 +5,7 @@
 //   Target=C:\Program Files\Morvelane\Morvelane.Exe
 //   WorkingDirectory=C:\Program Files\Morvelane
 //   ShowCmd=1
+// IPersistFile::Load reads such a file back into the link object (any other file is refused).
 // Tests read the records and may make CoCreateInstance fail.
 #pragma once
 

@@ -42,8 +42,11 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
-  return message &&
-                 Desk().Peek(*message, window, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0)
+  sim::Desktop& desktop = Desk();
+  desktop.CountPeek();
+  if (desktop.Idle()) return FALSE;
+  return message && desktop.Peek(*message, window, filterMin, filterMax,
+                                 (removeFlags & PM_REMOVE) != 0)
              ? TRUE
              : FALSE;
 }
@@ -53,6 +56,8 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
 BOOL TranslateMessage(const MSG*) { return FALSE; }
 
 LRESULT DispatchMessageA(const MSG* message) { return message ? Desk().Dispatch(*message) : 0; }
+
+DWORD GetTickCount() { return sim::CurrentMachine().clock.Read(); }
 
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc,
                         LPARAM initParam) {

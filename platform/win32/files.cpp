@@ -37,7 +37,10 @@ constexpr winapi::DWORD kValues[] = {winapi::GENERIC_READ,
                                      winapi::ERROR_WRITE_PROTECT,
                                      winapi::ERROR_FILENAME_EXCED_RANGE,
                                      winapi::ERROR_INVALID_NAME,
-                                     winapi::ERROR_DIR_NOT_EMPTY};
+                                     winapi::ERROR_DIR_NOT_EMPTY,
+                                     winapi::FORMAT_MESSAGE_IGNORE_INSERTS,
+                                     winapi::FORMAT_MESSAGE_FROM_SYSTEM,
+                                     winapi::ERROR_MR_MID_NOT_FOUND};
 }  // namespace ours
 
 #include <windows.h>
@@ -76,7 +79,10 @@ constexpr ::DWORD kRealValues[] = {GENERIC_READ,
                                    ERROR_WRITE_PROTECT,
                                    ERROR_FILENAME_EXCED_RANGE,
                                    ERROR_INVALID_NAME,
-                                   ERROR_DIR_NOT_EMPTY};
+                                   ERROR_DIR_NOT_EMPTY,
+                                   FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   FORMAT_MESSAGE_FROM_SYSTEM,
+                                   ERROR_MR_MID_NOT_FOUND};
 
 static_assert(SameValues(ours::kValues, kRealValues),
               "our file constants have the values of Windows");
@@ -108,6 +114,11 @@ const ::FILETIME* Real(const FILETIME* time) { return reinterpret_cast<const ::F
 
 DWORD GetLastError() { return ::GetLastError(); }
 void SetLastError(DWORD error) { ::SetLastError(error); }
+
+DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPSTR buffer,
+                     DWORD size, std::va_list* arguments) {
+  return ::FormatMessageA(flags, source, messageId, languageId, buffer, size, arguments);
+}
 
 HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
                    SECURITY_ATTRIBUTES* security, DWORD creationDisposition,

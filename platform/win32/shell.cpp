@@ -12,7 +12,8 @@ constexpr long long kValues[] = {winapi::S_OK,
                                  winapi::E_FAIL,
                                  winapi::REGDB_E_CLASSNOTREG,
                                  winapi::CLSCTX_INPROC_SERVER,
-                                 winapi::CP_ACP};
+                                 winapi::CP_ACP,
+                                 winapi::STGM_READ};
 }  // namespace ours
 
 #include <objbase.h>
@@ -24,12 +25,14 @@ namespace winapi {
 namespace {
 
 constexpr long long kRealValues[] = {
-    S_OK, S_FALSE, E_NOINTERFACE, E_FAIL, REGDB_E_CLASSNOTREG, CLSCTX_INPROC_SERVER, CP_ACP};
+    S_OK,   S_FALSE,  E_NOINTERFACE, E_FAIL, REGDB_E_CLASSNOTREG, CLSCTX_INPROC_SERVER,
+    CP_ACP, STGM_READ};
 
 static_assert(SameValues(ours::kValues, kRealValues),
               "the constants of shell.h are those of Windows");
 static_assert(sizeof(winapi::GUID) == sizeof(::GUID));
 static_assert(sizeof(winapi::WCHAR) == sizeof(::WCHAR));
+static_assert(sizeof(winapi::WIN32_FIND_DATAA) == sizeof(::WIN32_FIND_DATAA));
 
 const ::GUID& Real(const winapi::GUID& guid) { return *reinterpret_cast<const ::GUID*>(&guid); }
 
@@ -63,9 +66,15 @@ class LinkObject final : public IShellLinkA, public IPersistFile {
     if (left == 0) delete this;
     return left;
   }
+  HRESULT GetPath(LPSTR file, int size, WIN32_FIND_DATAA* findData, DWORD flags) override {
+    return link_->GetPath(file, size, reinterpret_cast<::WIN32_FIND_DATAA*>(findData), flags);
+  }
   HRESULT SetPath(LPCSTR file) override { return link_->SetPath(file); }
   HRESULT SetWorkingDirectory(LPCSTR dir) override { return link_->SetWorkingDirectory(dir); }
   HRESULT SetShowCmd(int showCmd) override { return link_->SetShowCmd(showCmd); }
+  HRESULT Load(LPCOLESTR fileName, DWORD mode) override {
+    return file_->Load(reinterpret_cast<LPCOLESTR_Real>(fileName), mode);
+  }
   HRESULT Save(LPCOLESTR fileName, BOOL remember) override {
     return file_->Save(reinterpret_cast<LPCOLESTR_Real>(fileName), remember);
   }

@@ -167,6 +167,8 @@ LRESULT DispatchMessageA(const MSG* message) {
   return ::DispatchMessageA(To<const ::MSG*>(message));
 }
 
+DWORD GetTickCount() { return ::GetTickCount(); }
+
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc,
                         LPARAM initParam) {
   return ::DialogBoxParamA(To<::HINSTANCE>(instance), templateName, Real(owner),

@@ -71,6 +71,21 @@ TEST(ParseProfile, ReadsEveryValue) {
   EXPECT_EQ(p.FinishedTextPrefix, "Done.\r\n\r\nRun ");
 }
 
+// PumpInterval alone may be left out; the blank line 11 of the good profile takes it.
+TEST(ParseProfile, TakesPumpIntervalFromZeroToOneSecondAndZeroWhenLeftOut) {
+  const struct {
+    const char* line;
+    std::int32_t interval;
+  } kCases[] = {{nullptr, 0},
+                {"PumpInterval = 0", 0},
+                {"PumpInterval = 10", 10},
+                {"PumpInterval=1000", 1000}};
+  for (const auto& c : kCases) {
+    const InstallProfileRecord p = ParseProfile(ProfileWith(11, c.line), "pump.ini");
+    EXPECT_EQ(p.PumpInterval, c.interval) << (c.line ? c.line : "(left out)");
+  }
+}
+
 TEST(ParseProfile, AcceptsCarriageReturnLineEndsAndKeepsTextsAsTheyStand) {
   std::string crlf;
   for (char c : ProfileWith(6, "NoticeLine = \"  a \\r b\\n \\\\r\\n \"")) {
@@ -146,6 +161,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadProfile{
             15, "ExpectedJoinedSize = \"1100000\"",
             "bad.ini:15: ExpectedJoinedSize must be a decimal 32-bit integer, not \"1100000\""},
+        BadProfile{11, "PumpInterval = 1001",
+                   "bad.ini:11: PumpInterval must be a number of milliseconds from 0 to 1000, "
+                   "not 1001"},
+        BadProfile{11, "PumpInterval = -1",
+                   "bad.ini:11: PumpInterval must be a number of milliseconds from 0 to 1000, "
+                   "not -1"},
+        BadProfile{11, "PumpInterval = 10 ms",
+                   "bad.ini:11: PumpInterval must be a number of milliseconds from 0 to 1000, "
+                   "not 10 ms"},
+        BadProfile{11, "PumpInterval =",
+                   "bad.ini:11: PumpInterval must be a number of milliseconds from 0 to 1000, "
+                   "not "},
+        BadProfile{11, "PumpInterval = 99999999999",
+                   "bad.ini:11: PumpInterval must be a number of milliseconds from 0 to 1000, "
+                   "not 99999999999"},
         // Colours.
         BadProfile{2, "GradientStartColor = 0, 0",
                    "bad.ini:2: GradientStartColor must be three numbers 0 to 255 (red, green, "
@@ -193,10 +223,13 @@ TEST(ProfileAsCode, AssignsEveryFieldOnceWithEscapedTexts) {
       << code;
   EXPECT_NE(code.find("  p.GradientStartColor = 0x30201u;\n"), std::string::npos) << code;
   EXPECT_NE(code.find("  p.ExpectedJoinedSize = 2000000;\n"), std::string::npos) << code;
+  // PumpInterval is left out of the profile and is assigned its 0 all the same.
+  EXPECT_NE(code.find("  p.PumpInterval = 0;\n"), std::string::npos) << code;
   std::size_t assignments = 0;
   for (std::size_t at = code.find("  p."); at != std::string::npos; at = code.find("  p.", at + 1))
     ++assignments;
-  EXPECT_EQ(assignments, static_cast<std::size_t>(kLineCount - 2));  // a comment and a blank line
+  // Every line but a comment and a blank one, and the PumpInterval that no line gives.
+  EXPECT_EQ(assignments, static_cast<std::size_t>(kLineCount - 2 + 1));
 }
 
 // Every field of a record set to a value of its own, with the texts given by `text`.

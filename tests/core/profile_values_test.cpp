@@ -23,6 +23,7 @@ void ExpectSameProfile(const InstallProfileRecord& actual, const InstallProfileR
   EXPECT_FIELD(FirstVolumeName);
   EXPECT_FIELD(JoinedArchiveName);
   EXPECT_FIELD(ExpectedJoinedSize);
+  EXPECT_FIELD(PumpInterval);
   EXPECT_FIELD(RememberedDirKey);
   EXPECT_FIELD(RememberedDirSubkey);
   EXPECT_FIELD(ProgramFilesFolder);
@@ -53,6 +54,7 @@ TEST(MorvelaneProfile, HoldsTheProductsValues) {
   expected.FirstVolumeName = "Morvelane.001";
   expected.JoinedArchiveName = "Morvelane._QL";
   expected.ExpectedJoinedSize = 1100000;
+  expected.PumpInterval = 0;  // the sample pumps after every byte
   expected.RememberedDirKey = "Software\\Quillatern";
   expected.RememberedDirSubkey = "Morvelane";
   expected.ProgramFilesFolder = "Morvelane";

@@ -32,12 +32,8 @@ class CancelRunTest : public SetupRunTest {
   // "on" step would take the joining page, which has the same caption.)
   void CancelUnpackingAt40Percent() {
     watcher = [this](const sim::Screen& screen) {
-      const sim::WindowView* top = screen.Top();
-      if (cancelPressed || !top || top->caption != "Please Stand By...") return;
-      const sim::ControlView* text = top->Control(0xFFFF);
-      if (!text || text->text != "Uncompressing the Morvelane files:") return;
-      if (top->lastText.size() >= 2 && std::stoi(top->lastText) >= 40)
-        cancelPressed = machine.desktop.Click(top->window, 2);
+      if (!cancelPressed && UnpackingPercent(screen) >= 40)
+        cancelPressed = machine.desktop.Click(screen.Top()->window, 2);
     };
   }
   bool cancelPressed = false;

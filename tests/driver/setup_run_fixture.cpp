@@ -79,6 +79,14 @@ void SetupRunTest::RunWithProfile(const std::string& scenario,
   errors = reports.str();
 }
 
+int SetupRunTest::UnpackingPercent(const sim::Screen& screen) {
+  const sim::WindowView* top = screen.Top();
+  if (!top || top->caption != "Please Stand By...") return -1;
+  const sim::ControlView* text = top->Control(0xFFFF);
+  if (!text || text->text != "Uncompressing the Morvelane files:") return -1;
+  return top->lastText.size() >= 2 ? std::stoi(top->lastText) : 0;
+}
+
 fs::path SetupRunTest::Host(const std::string& windowsPath) const {
   return machine.files.HostPath(windowsPath);
 }

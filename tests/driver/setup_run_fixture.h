@@ -51,6 +51,10 @@ class SetupRunTest : public ::testing::Test {
   // What the test does while the program runs (simrun::ScreenWatcher).
   std::function<void(const sim::Screen&)> watcher;
 
+  // The percentage that the unpacking page's meter shows when that page is the top window, or
+  // -1. (The joining page has the same caption; the text above the meter tells them apart.)
+  static int UnpackingPercent(const sim::Screen& screen);
+
   // The host path of a Windows path on the simulated drives.
   std::filesystem::path Host(const std::string& windowsPath) const;
   bool Exists(const std::string& windowsPath) const;

@@ -9,7 +9,14 @@
 # asks for it); truncate:NAME cuts NAME on the medium to half its size, shorten:NAME:N cuts N
 # bytes off its end, spoil:NAME changes the 64 bytes in its middle; regdir:DIR remembers DIR as
 # "RegDir" (an empty DIR gives an empty value); earlier:DIR puts the main program of an
-# earlier install, a Morvelane.Exe of known text, into DIR (a path below drive_c).
+# earlier install, a Morvelane.Exe of known text, into DIR (a path below drive_c);
+# remove-with:SCENARIO:EXIT runs the installed uninstaller (C:\Program Files\MORVELANE\
+# UnInstal.Exe) after the install, played by the robot through SCENARIO, which must end with
+# EXIT, and waits (10 s at most) for its file to go; userfile:PATH writes one file of the
+# user's own at PATH below drive_c before that, and readonly:PATH makes the file at PATH
+# read-only; again-with:SCENARIO:EXIT then puts back a copy of the uninstaller kept from before
+# its run and plays SCENARIO against it.
+# timeout:SECONDS gives each step of the scenario that long (the robot's 20 s otherwise).
 # SESSION is tests/wine/wine-session.sh and STATE its state folder; PACKED_DIR holds setup.exe
 # and its volumes, PRODUCT_DIR the product's own files. Before the run the traces of earlier
 # cases are removed from the prefix (the destinations, the help file, the links, the registry
@@ -27,6 +34,9 @@
 #   said:TEXT           a message box that the robot answered held TEXT
 #   logo:SHOT:BMP       the screenshot SHOT shows the bitmap BMP where the backdrop puts its
 #                       logo (204 x 66 pixels, centred, 72 pixels above the bottom)
+#   present:PATH        something at PATH below drive_c
+#   nolinkfile:NAME     the Programs folder holds no NAME
+#   restart-delete      a copy of the uninstaller is left to be deleted at the next start
 set -eu
 [ $# -ge 8 ] || { echo "usage: $0 SESSION STATE ROBOT PACKED_DIR PRODUCT_DIR SCENARIO EXPECTED WORK CHECK..." >&2; exit 2; }
 session=$1 state=$2 robot=$3 packed=$4 product=$5 scenario=$6 expected=$7 work=$8
@@ -55,6 +65,11 @@ reg_value() {
     sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
 }
 
+pending_deletes() {
+  wine_quiet reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' \
+    /v PendingFileRenameOperations
+}
+
 programs_folder() {
   folder=$(reg_value 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders' Programs)
   [ -n "$folder" ] && wine_quiet winepath -u "$folder"
@@ -67,6 +82,7 @@ clean_prefix() {
     rm -rf "${drive_c:?}/$dir"
   done
   rm -f "$drive_c/windows/help/MORVELANE.HLP"
+  rm -f "$drive_c"/users/*/Temp/UnInstal-*.Exe "$drive_c"/users/*/AppData/Local/Temp/UnInstal-*.Exe
   for dir in "$drive_c" "$drive_c/Program Files"; do  # destinations at a root
     rm -f "$dir/Morvelane.Exe" "$dir/Uninstal.exe" "$dir/MORVLIB1.DLL" "$dir/Morvelane._QL"
   done
@@ -108,7 +124,8 @@ play() {
   done
   for name in $spoiled; do spoil "$work/medium/$name"; done
   ln -sfn "$work/medium" "$WINEPREFIX/dosdevices/d:"
-  taskset -c "$cpu" "$wine" "$robot" --snapshot-dir "$(windows_path "$work")" \
+  taskset -c "$cpu" "$wine" "$robot" --timeout "$step_seconds" \
+    --snapshot-dir "$(windows_path "$work")" \
     "$(windows_path "$scenario")" 'D:\setup.exe' >"$work/robot.log" 2>&1 </dev/null &
   robot_pid=$!
   serve_robot_requests "$robot_pid" "$work" answer_request
@@ -116,6 +133,43 @@ play() {
   wait "$robot_pid" || status=$?
   cat "$work/robot.log"
   [ "$status" -eq "$expected" ] || fail "exit code $status, expected $expected"
+}
+
+# Runs the installed uninstaller through the scenario of remove-with:.
+play_uninstaller() {
+  if [ -n "$user_file" ]; then printf '%s' "my own notes" >"$drive_c/$user_file"; fi
+  if [ -n "$read_only" ]; then chmod a-w "$drive_c/$read_only"; fi
+  uninstaller="$drive_c/Program Files/MORVELANE/UnInstal.Exe"
+  cp "$uninstaller" "$work/UnInstal.Exe"
+  run_uninstaller "$remove_with" uninstaller
+  # A copy of the uninstaller removes its file once it has ended, when Windows held it.
+  waited=0
+  while grep -q ' yes$' "${remove_with%:*}" && [ -e "$uninstaller" ] && [ $waited -lt 50 ]; do
+    sleep 0.2
+    waited=$((waited + 1))
+  done
+}
+
+# Plays SCENARIO:EXIT ($1) against the installed uninstaller, its output in WORK/$2.log.
+run_uninstaller() {
+  status=0
+  taskset -c "$cpu" "$wine" "$robot" "$(windows_path "${1%:*}")" \
+    'C:\Program Files\MORVELANE\UnInstal.Exe' >"$work/$2.log" 2>&1 </dev/null || status=$?
+  cat "$work/$2.log"
+  [ "$status" -eq "${1##*:}" ] || fail "the uninstaller's exit code $status, expected ${1##*:}"
+}
+
+# Puts back the copy of the uninstaller kept before its run and plays again-with:.
+play_uninstaller_again() {
+  # The uninstaller's copy removes the folder right after the file.
+  waited=0
+  while [ -d "$drive_c/Program Files/MORVELANE" ] && [ $waited -lt 10 ]; do
+    sleep 0.2
+    waited=$((waited + 1))
+  done
+  mkdir -p "$drive_c/Program Files/MORVELANE"
+  cp "$work/UnInstal.Exe" "$drive_c/Program Files/MORVELANE/UnInstal.Exe"
+  run_uninstaller "$again_with" uninstaller-again
 }
 
 same_file() { cmp -s "$1" "$2" || fail "$1 differs from $2 (or is missing)"; }
@@ -155,7 +209,7 @@ check() {
       [ -n "$windows" ] || fail "the product was not started"
       for window in $windows; do xdotool windowkill "$window" 2>/dev/null || true; done ;;
     notlaunched) [ -z "$(product_windows)" ] || fail "the product was started" ;;
-    said) grep -qF "$argument" "$work/robot.log" || fail "no box said '$argument'" ;;
+    said) cat "$work"/*.log | grep -qF "$argument" || fail "no box said '$argument'" ;;
     logo)
       shot="$work/${argument%%:*}.png"
       size=$(identify -format '%w %h' "$shot" 2>/dev/null) || { fail "no screenshot $shot"; return; }
@@ -163,6 +217,18 @@ check() {
       convert "$shot" -crop "204x66+$x+$y" +repage "$work/logo-shown.png"
       differing=$(compare -metric AE "$work/logo-shown.png" "${argument#*:}" null: 2>&1) || true
       [ "$differing" = 0 ] || fail "the logo differs from ${argument#*:} in $differing pixels" ;;
+    present) [ -e "$drive_c/$argument" ] || fail "$argument is missing" ;;
+    restart-delete)
+      # The copy asks for it right after it has removed the folder.
+      waited=0
+      until pending_deletes | grep -q 'UnInstal-' || [ $waited -ge 10 ]; do
+        sleep 0.2
+        waited=$((waited + 1))
+      done
+      pending_deletes | grep -q 'UnInstal-' ||
+        fail "no copy of the uninstaller is left to be deleted at the next start" ;;
+    nolinkfile)
+      [ ! -e "$(programs_folder)/$argument" ] || fail "the shortcut $argument is still there" ;;
     *) fail "unknown check '$1'" ;;
   esac
 }
@@ -173,7 +239,12 @@ shortened=""
 spoiled=""
 remembered=""
 earlier_dir=""
+remove_with=""
+user_file=""
+read_only=""
+again_with=""
 earlier_text="the main program of an earlier install"
+step_seconds=20
 while [ $# -gt 0 ]; do
   case "$1" in
     without:*) left_off="$left_off ${1#without:}" ;;
@@ -182,6 +253,11 @@ while [ $# -gt 0 ]; do
     spoil:*) spoiled="$spoiled ${1#spoil:}" ;;
     regdir:*) remembered=$1 ;;
     earlier:*) earlier_dir=${1#earlier:} ;;
+    remove-with:*) remove_with=${1#remove-with:} ;;
+    userfile:*) user_file=${1#userfile:} ;;
+    readonly:*) read_only=${1#readonly:} ;;
+    again-with:*) again_with=${1#again-with:} ;;
+    timeout:*) step_seconds=${1#timeout:} ;;
     *) break ;;
   esac
   shift
@@ -195,6 +271,8 @@ if [ -n "$earlier_dir" ]; then
   printf '%s' "$earlier_text" >"$drive_c/$earlier_dir/Morvelane.Exe"
 fi
 play
+if [ -n "$remove_with" ]; then play_uninstaller; fi
+if [ -n "$again_with" ]; then play_uninstaller_again; fi
 for c in "$@"; do check "$c"; done
 [ "$failures" -eq 0 ] || exit 1
 echo "e2e: $(basename "$scenario") done"

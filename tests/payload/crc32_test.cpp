@@ -48,6 +48,19 @@ TEST(Crc32, TableAgreesWithTheBitwiseDefinition) {
   }
 }
 
+// Eight bytes go at a time and the rest one by one: every length from every alignment.
+TEST(Crc32, EveryLengthAndAlignmentAgreesWithTheBitwiseDefinition) {
+  std::vector<std::uint8_t> bytes(64);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
+  for (std::size_t start = 0; start < 8; ++start) {
+    for (std::size_t length = 0; start + length <= bytes.size(); ++length) {
+      const std::vector<std::uint8_t> part(bytes.begin() + start, bytes.begin() + start + length);
+      EXPECT_EQ(Crc32Of(bytes.data() + start, length), BitwiseCrc32(part))
+          << start << " " << length;
+    }
+  }
+}
+
 // The joining page adds a volume block by block: any split gives the CRC of the whole.
 TEST(Crc32, PiecesGiveTheCrcOfTheWhole) {
   std::vector<std::uint8_t> bytes(5000);

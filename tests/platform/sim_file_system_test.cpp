@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -156,6 +157,60 @@ TEST_F(SimFileSystemTest, ReadOnlyDriveRefusesEveryChange) {
   EXPECT_EQ(CreateError(machine.Path("NEW.TXT")), ERROR_ACCESS_DENIED);
   EXPECT_EQ(GetDriveTypeA("C:\\"), DRIVE_CDROM);
   Files().Drive('C').readOnly = false;
+}
+
+// Small writes reach the host in large ones, but every call sees them at once: another
+// handle's read, the size, a write elsewhere in the file, and the host after the close.
+TEST_F(SimFileSystemTest, WritesHeldBackAreSeenByEveryCallAndReachTheHostAtTheClose) {
+  const std::string path = machine.Path("held.bin");
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  HANDLE writer = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  DWORD moved = 0;
+  auto write = [&](const std::string& bytes) {
+    ASSERT_TRUE(WriteFile(writer, bytes.data(), static_cast<DWORD>(bytes.size()), &moved, nullptr));
+    EXPECT_EQ(moved, bytes.size());
+  };
+  write("abc");
+  write("def");
+  HANDLE reader = CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  auto readAll = [&] {
+    char bytes[32] = {};
+    SetFilePointer(reader, 0, nullptr, FILE_BEGIN);
+    EXPECT_TRUE(ReadFile(reader, bytes, sizeof bytes, &moved, nullptr));
+    return std::string(bytes, moved);
+  };
+  EXPECT_EQ(readAll(), "abcdef");
+  write("ghij");
+  EXPECT_EQ(GetFileSize(writer, nullptr), 10u);
+  SetFilePointer(writer, 2, nullptr, FILE_BEGIN);
+  write("XY");
+  write("kl");
+  EXPECT_EQ(readAll(), "abXYklghij");
+  write("mn");
+  CloseHandle(reader);
+  CloseHandle(writer);
+  std::ifstream host(Files().HostPath(path), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(host), {}), "abXYklmnij");
+}
+
+// Many blocks, more than are held back at once, arrive whole and in order.
+TEST_F(SimFileSystemTest, ManySmallWritesArriveWholeAndInOrder) {
+  const std::string path = machine.Path("blocks.bin");
+  HANDLE file = Create(path);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  std::string expected;
+  for (int block = 0; block < 100; ++block) {
+    const std::string bytes(2048, static_cast<char>('A' + block % 26));
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(file, bytes.data(), 2048, &written, nullptr));
+    expected += bytes;
+  }
+  CloseHandle(file);
+  EXPECT_EQ(ReadWholeFile(path), expected);
 }
 
 TEST_F(SimFileSystemTest, FullDiskTakesWhatFitsAndGivesSpaceBackOnDelete) {

@@ -14,6 +14,7 @@
 #include "tools/pack/packed_setup.h"
 #include "tools/pack/pending_outputs.h"
 #include "tools/pack/stamp.h"
+#include "tools/pack/uninstaller_copy.h"
 
 namespace fs = std::filesystem;
 
@@ -299,7 +300,20 @@ PackResult Pack(const PackOptions& options) {
   // Whatever cannot be stamped is refused before the long work.
   StampSetup(setup, options.SetupPath, stamp);
   PackResult result;
+  const bool carriesUninstaller = options.UninstallerFromSetup || options.UninstallerPath;
+  std::optional<UninstallerCopy> uninstaller;
+  if (carriesUninstaller) {
+    std::vector<std::string> productPaths = options.FilePaths;
+    productPaths.push_back(options.MainPath);
+    RefuseUninstallerName(productPaths);
+  }
   result.Entries = LayOut(options, profile, result.UnpackedSize);
+  if (carriesUninstaller) {
+    uninstaller.emplace(options.UninstallerPath ? ReadUninstallerImage(*options.UninstallerPath)
+                                                : CarriedUninstaller(options.SetupPath),
+                        ListFor(profile, result.Entries));
+    AppendUninstallerEntry(*uninstaller, result.Entries, result.UnpackedSize);
+  }
   fs::path outDir(options.OutDir);
   fs::path packedSetup = outDir / fs::path(options.SetupPath).filename();
   // With a volume size the count is known only when the stream is: every name it may take is
@@ -319,6 +333,7 @@ PackResult Pack(const PackOptions& options) {
 
   std::vector<std::string> parts = {options.MainPath};
   parts.insert(parts.end(), options.FilePaths.begin(), options.FilePaths.end());
+  if (uninstaller) parts.push_back(uninstaller->Path());
   std::uint64_t streamSize = EncodeContainer(parts, options.Best, outputs.File(0));
   const int count =
       options.VolumeSize ? VolumeCountFor(streamSize, *options.VolumeSize) : profile.VolumeCount;

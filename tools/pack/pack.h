@@ -28,6 +28,10 @@ struct PackOptions {
   std::string SetupPath;
   std::string MainPath;
   std::vector<std::string> FilePaths;
+  // The toolkit's uninstaller to carry as UnInstal.Exe, last, with the product's list: the
+  // one SetupPath carries (RCDATA "UNINSTALLER"), or the image at UninstallerPath.
+  bool UninstallerFromSetup = false;
+  std::optional<std::string> UninstallerPath;
   std::optional<std::string> ProfilePath;  // the setup program's own profile when absent
   // The product's profile as a record (from a project file), in place of ProfilePath's.
   std::optional<InstallProfileRecord> Profile;

@@ -17,10 +17,15 @@ int RunPack(cli::Arguments& args) {
   options.ProfilePath = TakeOptionalValue(args, "--profile");
   options.LogoPath = TakeOptionalValue(args, "--logo");
   options.IconPath = TakeOptionalValue(args, "--icon");
+  options.UninstallerPath = TakeOptionalValue(args, "--uninstaller-image");
+  options.UninstallerFromSetup = args.TakeFlag("--uninstaller");
   std::optional<std::string> volumeSize = TakeOptionalValue(args, "--volume-size");
   options.Best = args.TakeFlag("--best");
   options.Force = args.TakeFlag("--force");
   args.ExpectNoMore();
+  if (options.UninstallerFromSetup && options.UninstallerPath) {
+    throw cli::UsageError("give --uninstaller or --uninstaller-image UNINSTAL.EXE, not both");
+  }
   if (volumeSize) options.VolumeSize = ParseVolumeSize(*volumeSize, "--volume-size");
 
   PackResult result = Pack(options);
@@ -38,7 +43,8 @@ int RunPack(cli::Arguments& args) {
 const cli::Command kPackCommand = {
     "pack",
     "pack --setup SETUP.EXE --main MAIN.EXE [--file FILE]... [--profile PROFILE.ini] "
-    "[--logo LOGO.bmp] [--icon ICON.ico] [--volume-size SIZE] [--best] [--force] --out DIR",
+    "[--logo LOGO.bmp] [--icon ICON.ico] [--uninstaller | --uninstaller-image UNINSTAL.EXE] "
+    "[--volume-size SIZE] [--best] [--force] --out DIR",
     "pack a product into its volumes and a setup program that carries its file list",
     "The container is MAIN.EXE (not empty) followed by each FILE in the order given, each\n"
     "stored under its own name: at most 19 characters, no path, none of < > \" | ? * or a\n"
@@ -57,6 +63,13 @@ const cli::Command kPackCommand = {
     "  --logo LOGO.bmp        the backdrop's logo: a 204 x 66 bitmap of 1, 4, 8 or 24 bits\n"
     "                         per pixel, uncompressed\n"
     "  --icon ICON.ico        the setup program's icon\n"
+    "  --uninstaller          carry the toolkit's uninstaller that SETUP.EXE carries (its\n"
+    "                         resource RCDATA \"UNINSTALLER\") as the last file UnInstal.Exe,\n"
+    "                         with the list of what to remove appended (ProductName,\n"
+    "                         MainExeName, the help folder and the files); a product file of\n"
+    "                         that name, in any letter case, is refused\n"
+    "  --uninstaller-image UNINSTAL.EXE\n"
+    "                         the same with the uninstaller built as UNINSTAL.EXE\n"
     "  --volume-size SIZE     split into the fewest volumes (at most 4) of at most SIZE:\n"
     "                         bytes, or 1.44M / 2.88M / 1.2M / 720K for floppy disks, or\n"
     "                         a number with K or M (650M, 700M for a CD)\n"
@@ -70,6 +83,7 @@ const cli::Command kPackCommand = {
     "SETUP.EXE must be the setup program as built: one that is no PE image, is signed\n"
     "(sign after packing) or has bytes behind its program image (an earlier trailer) is\n"
     "refused.\n",
-    {{"--best", "--force"},
-     {"--setup", "--main", "--out", "--file", "--profile", "--logo", "--icon", "--volume-size"}},
+    {{"--best", "--force", "--uninstaller"},
+     {"--setup", "--main", "--out", "--file", "--profile", "--logo", "--icon",
+      "--uninstaller-image", "--volume-size"}},
     RunPack};

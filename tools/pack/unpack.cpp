@@ -97,8 +97,8 @@ CheckedSetup ExtractSetup(const std::string& setupPath, const std::string& outDi
   std::vector<std::uint64_t> sizes = {MainProgramSize(setup)};
   for (const trailer::Record& record : setup.Records) {
     const bool help = PlacementOf(record.Entry.Name) == Placement::kHelpFolder;
-    if (help) MakeHelpFolder(outputs, out / "Help");
-    finals.push_back((help ? out / "Help" : out) / record.Entry.Name);
+    if (help) MakeHelpFolder(outputs, out / kHelpFolderName);
+    finals.push_back((help ? out / kHelpFolderName : out) / record.Entry.Name);
     sizes.push_back(static_cast<std::uint64_t>(record.Entry.Size));
   }
   outputs.Reserve(finals);

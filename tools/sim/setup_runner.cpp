@@ -17,6 +17,7 @@
 #include "platform/resources.h"
 #include "tools/sim/sim_options.h"
 #include "tools/sim/sim_run.h"
+#include "uninstaller/uninstaller.h"
 
 namespace simrun {
 namespace {
@@ -91,15 +92,23 @@ std::string DescribeNewWindow(const sim::WindowView& view) {
   return line;
 }
 
-void WriteShellRecords(const sim::Shell& shell, std::ostream& transcript) {
-  for (const sim::LinkRecord& link : shell.links) {
+// Where the shell's records stood when a run began: only what the run added is written.
+struct ShellMarks {
+  std::size_t links = 0;
+  std::size_t launches = 0;
+};
+
+void WriteShellRecords(const sim::Shell& shell, const ShellMarks& marks, std::ostream& transcript) {
+  for (std::size_t i = marks.links; i < shell.links.size(); ++i) {
+    const sim::LinkRecord& link = shell.links[i];
     for (const std::string& savedTo : link.savedTo) {
       transcript << "shortcut " << Quoted(savedTo) << " target " << Quoted(link.path)
                  << " directory " << Quoted(link.workingDirectory) << " show " << link.showCmd
                  << "\n";
     }
   }
-  for (const sim::ShellExecuteCall& call : shell.executed) {
+  for (std::size_t i = marks.launches; i < shell.executed.size(); ++i) {
+    const sim::ShellExecuteCall& call = shell.executed[i];
     transcript << "launch " << Quoted(call.file) << " directory " << Quoted(call.directory)
                << " show " << call.showCmd << "\n";
   }
@@ -126,6 +135,26 @@ class OperatorInstalled {
   sim::Machine& machine_;
 };
 
+// Plays the scenario against a program run in machine (which installs the operator and makes
+// the machine current) and writes the transcript's end: the shortcuts and launches of the
+// run, the exit code. Throws scenario::ScenarioFailure for a step not met or left over.
+using PlayedProgram = std::function<int(sim::Operator& user, const ShowReport& report)>;
+
+int PlayInMachine(sim::Machine& machine, scenario::Scenario script, const PlayedProgram& program,
+                  std::ostream& transcript, std::ostream& errors, int turnBound,
+                  const ScreenWatcher& watcher) {
+  TranscriptOperator user(std::move(script), transcript, turnBound, watcher);
+  const ShellMarks marks{machine.shell.links.size(), machine.shell.executed.size()};
+  const int exitCode = program(user, [&](const std::string& text) {
+    errors << text << "\n";
+    transcript << "error " << Quoted(text) << "\n";
+  });
+  WriteShellRecords(machine.shell, marks, transcript);
+  transcript << "exit code " << exitCode << "\n";
+  user.RequireFinished(exitCode);
+  return exitCode;
+}
+
 // A program image at the setup's path brings its own resources, as the real program's file
 // does; any other file there (a data stand-in, or none) leaves the embedded resource script's.
 void UseProgramResources(const std::string& setupPath, sim::Machine& machine) {
@@ -145,8 +174,9 @@ void PrepareMachine(const SetupRunOptions& options, sim::Machine& machine) {
   for (const DriveMapping& drive : options.drives)
     machine.files.MapDrive(drive.letter, drive.hostFolder);
   machine.desktop.SetScreenSize(options.screenWidth, options.screenHeight);
-  machine.settings.moduleFileName = options.setupPath;
-  UseProgramResources(options.setupPath, machine);
+  machine.settings.moduleFileName =
+      options.uninstallPath.empty() ? options.setupPath : options.uninstallPath;
+  if (options.uninstallPath.empty()) UseProgramResources(options.setupPath, machine);
   if (!options.registryPath.empty() && std::filesystem::exists(options.registryPath))
     machine.registry.LoadFile(options.registryPath);
   ApplyFaults(options, machine);
@@ -180,7 +210,10 @@ int RunFromOptions(const SetupRunOptions& options, std::ostream& err) {
   };
   try {
     const int exitCode =
-        RunSetupInMachine(machine, std::move(script), transcript, err, options.turnBound);
+        options.uninstallPath.empty()
+            ? RunSetupInMachine(machine, std::move(script), transcript, err, options.turnBound)
+            : RunUninstallerInMachine(machine, std::move(script), options.uninstallPath, transcript,
+                                      err, options.turnBound);
     saveRegistry();
     return exitCode;
   } catch (const scenario::ScenarioFailure&) {
@@ -266,16 +299,26 @@ int RunSetupInMachine(sim::Machine& machine, scenario::Scenario script, std::ost
 int RunScenario(sim::Machine& machine, scenario::Scenario script,
                 const InstallProfileRecord* profile, std::ostream& transcript, std::ostream& errors,
                 int turnBound, const ScreenWatcher& watcher) {
-  TranscriptOperator user(std::move(script), transcript, turnBound, watcher);
-  const auto report = [&](const std::string& text) {
-    errors << text << "\n";
-    transcript << "error " << Quoted(text) << "\n";
-  };
-  const int exitCode = RunSetupProcess(machine, user, report, profile);
-  WriteShellRecords(machine.shell, transcript);
-  transcript << "exit code " << exitCode << "\n";
-  user.RequireFinished(exitCode);
-  return exitCode;
+  return PlayInMachine(
+      machine, std::move(script),
+      [&](sim::Operator& user, const ShowReport& report) {
+        return RunSetupProcess(machine, user, report, profile);
+      },
+      transcript, errors, turnBound, watcher);
+}
+
+int RunUninstallerInMachine(sim::Machine& machine, scenario::Scenario script,
+                            const std::string& uninstallerPath, std::ostream& transcript,
+                            std::ostream& errors, int turnBound, const ScreenWatcher& watcher) {
+  return PlayInMachine(
+      machine, std::move(script),
+      [&](sim::Operator& user, const ShowReport& report) {
+        const OperatorInstalled installed(machine, user);
+        const sim::MachineScope scope(machine);
+        machine.settings.moduleFileName = uninstallerPath;
+        return RunGuarded([&] { return RunUninstaller(uninstallerPath); }, report);
+      },
+      transcript, errors, turnBound, watcher);
 }
 
 int SetupRunnerMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {

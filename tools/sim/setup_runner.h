@@ -3,8 +3,8 @@
 // file, played by a scenario, and a transcript of what the program showed and did. Its
 // command line is read in sim_options.cpp:
 //
-//   setup-sim --setup WINPATH --drive LETTER=DIR... [--registry FILE] --scenario FILE
-//             [--profile FILE] [--screen WxH] [--transcript FILE] [--turns N]
+//   setup-sim (--setup | --uninstall) WINPATH --drive LETTER=DIR... [--registry FILE]
+//             --scenario FILE [--profile FILE] [--screen WxH] [--transcript FILE] [--turns N]
 //             [--fail KIND:N[:CODE]]... [--full-disk-after [LETTER=]BYTES]...
 //             [--deny-key KEYPATH]...
 //
@@ -101,6 +101,16 @@ int RunSetupInMachine(sim::Machine& machine, scenario::Scenario script,
                       std::ostream& errors,
                       int turnBound = scenario::ScenarioPlayer::kDefaultTurnBound,
                       const ScreenWatcher& watcher = {});
+
+// Runs the uninstaller's logic in `machine` as a fresh process whose file is uninstallerPath
+// (a Windows path on the machine's drives), played by the scenario, with a transcript as for
+// the setup program. Gives the uninstaller's exit code. Throws scenario::ScenarioFailure for a
+// step that is not met or left over.
+int RunUninstallerInMachine(sim::Machine& machine, scenario::Scenario script,
+                            const std::string& uninstallerPath, std::ostream& transcript,
+                            std::ostream& errors,
+                            int turnBound = scenario::ScenarioPlayer::kDefaultTurnBound,
+                            const ScreenWatcher& watcher = {});
 
 // The whole of setup-sim for the arguments after the program's name; gives the exit code:
 // the setup program's, 2 for a wrong command line or an unusable file, 99 for a failed

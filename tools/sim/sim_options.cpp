@@ -187,16 +187,17 @@ const char* SimUsage() {
 }
 
 SetupRunOptions ParseSetupRunOptions(int argc, const char* const* argv) {
-  const cli::Reading reading =
-      ReadPairs(argc, argv,
-                {"--setup", "--drive", "--registry", "--scenario", "--profile", "--screen",
-                 "--transcript", "--turns", "--fail", "--full-disk-after", "--deny-key"});
+  const cli::Reading reading = ReadPairs(
+      argc, argv,
+      {"--setup", "--uninstall", "--drive", "--registry", "--scenario", "--profile", "--screen",
+       "--transcript", "--turns", "--fail", "--full-disk-after", "--deny-key"});
   SetupRunOptions options;
   if (reading.Count("--help") > 0) {
     options.help = true;
     return options;
   }
   options.setupPath = Last(reading, "--setup");
+  options.uninstallPath = Last(reading, "--uninstall");
   for (const std::string& drive : reading.Values("--drive")) {
     options.drives.push_back(ParseDrive(drive));
   }
@@ -211,14 +212,20 @@ SetupRunOptions ParseSetupRunOptions(int argc, const char* const* argv) {
     options.freeSpace.push_back(ParseFreeSpace(limit, options.drives));
   for (const std::string& key : reading.Values("--deny-key"))
     options.deniedKeys.push_back(ParseDeniedKey(key));
-  if (options.setupPath.empty()) throw UsageError("--setup WINPATH is missing");
+  if (options.setupPath.empty() == options.uninstallPath.empty()) {
+    throw UsageError(options.setupPath.empty()
+                         ? "--setup WINPATH is missing (or --uninstall WINPATH, to run the "
+                           "uninstaller)"
+                         : "give --setup WINPATH or --uninstall WINPATH, not both");
+  }
   if (options.drives.empty()) throw UsageError("--drive LETTER=DIR is missing");
   if (options.scenarioPath.empty()) throw UsageError("--scenario FILE is missing");
   return options;
 }
 
 const char* SetupRunUsage() {
-  return "usage: setup-sim --setup WINPATH --drive LETTER=DIR... [--registry FILE]\n"
+  return "usage: setup-sim (--setup | --uninstall) WINPATH --drive LETTER=DIR...\n"
+         "                 [--registry FILE]\n"
          "                 --scenario FILE [--profile FILE] [--screen WxH]\n"
          "                 [--transcript FILE] [--turns N] [--fail KIND:N[:CODE]]...\n"
          "                 [--full-disk-after [L=]BYTES]... [--deny-key KEYPATH]...\n"
@@ -229,6 +236,11 @@ const char* SetupRunUsage() {
          "message naming the step when a step of the scenario is not met.\n"
          "  --setup WINPATH    the setup program's Windows path, e.g. D:\\SETUP.EXE: the packed\n"
          "                     setup file with its trailer; its volumes lie beside it\n"
+         "  --uninstall WINPATH\n"
+         "                     runs the toolkit's uninstaller instead, as the installed file\n"
+         "                     WINPATH (e.g. C:\\Program Files\\Morvelane\\UnInstal.Exe) with\n"
+         "                     its list; it exits with the uninstaller's exit code (0 removed\n"
+         "                     or left alone, 1 when something could not be removed)\n"
          "  --drive L=DIR      maps drive letter L onto the host folder DIR (repeatable)\n"
          "  --registry FILE    registry text file: loaded first when it exists, saved at the end\n"
          "  --profile FILE     run with this installation profile instead of the built one\n"

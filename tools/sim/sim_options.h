@@ -3,7 +3,8 @@
 // simulated Windows. Both are read by the shared reader (tools/cli/command_line.h).
 //
 //   sim-demo --scenario FILE [--screen WxH] [--transcript FILE] [--turns N]
-//   setup-sim --setup WINPATH --drive LETTER=DIR... [--registry FILE] --scenario FILE
+//   setup-sim (--setup | --uninstall) WINPATH --drive LETTER=DIR... [--registry FILE]
+//             --scenario FILE
 //             [--profile FILE] [--screen WxH] [--transcript FILE] [--turns N]
 //             [--fail KIND:N[:CODE]]... [--full-disk-after [LETTER=]BYTES]...
 //             [--deny-key KEYPATH]...
@@ -71,6 +72,9 @@ struct FreeSpaceLimit {
 struct SetupRunOptions {
   bool help = false;
   std::string setupPath;  // the setup program's Windows path, e.g. "D:\SETUP.EXE"
+  // Or the installed uninstaller's, e.g. "C:\Program Files\Morvelane\UnInstal.Exe": the run
+  // is then the uninstaller's.
+  std::string uninstallPath;
   std::vector<DriveMapping> drives;
   std::string registryPath;  // empty: an empty registry, not saved
   std::string scenarioPath;

@@ -66,6 +66,8 @@ TEST_F(SetupPackProgram, UsageErrorsGiveTwo) {
       {"extract SETUP.EXE", "setup-pack: error: missing DIR"},
       {"verify a b", "unexpected operand 'b'"},
       {"verify --fast a", "unknown option '--fast'"},
+      {"pack --setup s --main m --out o --uninstaller --uninstaller-image u",
+       "give --uninstaller or --uninstaller-image UNINSTAL.EXE, not both"},
   };
   for (const Case& c : cases) {
     ProgramRun run = SetupPack(c.arguments);

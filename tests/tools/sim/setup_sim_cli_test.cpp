@@ -65,6 +65,38 @@ TEST_F(SetupSimCliTest, InstallsAndSavesTheRegistryAndTheTranscript) {
   EXPECT_NE(transcript.find("\nexit code 0\n"), std::string::npos);
 }
 
+TEST_F(SetupSimCliTest, UninstallsWhatItInstalledUnderAnotherGroup) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(root / "d")) fs::remove(entry);
+  for (const fs::directory_entry& entry : fs::directory_iterator(SETUP_WITH_UNINSTALLER_DIR))
+    fs::copy_file(entry.path(), root / "d" / entry.path().filename());
+  fs::create_directories(root / "c" / "Menu");
+  std::ofstream(root / "registry.txt")
+      << "[HKEY_CURRENT_USER\\Software\\microsoft\\windows\\currentversion\\explorer\\"
+         "Shell Folders]\n\"programs\"=sz:\"C:\\Menu\"\n";
+  ASSERT_EQ(Run(Typical("group-tools.scn")), 0) << err;
+  ASSERT_TRUE(fs::exists(root / "c" / "Menu" / "Tools.LNK"));
+  ASSERT_TRUE(fs::exists(root / "c" / "Program Files" / "MORVELANE" / "UnInstal.Exe"));
+
+  std::ofstream(root / "yes.scn") << "box \"Remove Morvelane and all of its components?\" yes\n"
+                                     "box \"Morvelane has been removed.\" ok\n";
+  std::vector<std::string> uninstall = Typical();
+  uninstall[0] = "--uninstall";
+  uninstall[1] = "C:\\Program Files\\Morvelane\\UnInstal.Exe";
+  uninstall[9] = (root / "yes.scn").string();
+  EXPECT_EQ(Run(uninstall), 0) << err;
+  EXPECT_FALSE(fs::exists(root / "c" / "Program Files" / "MORVELANE"));
+  EXPECT_FALSE(fs::exists(root / "c" / "Menu" / "Tools.LNK"));
+  EXPECT_FALSE(fs::exists(root / "c" / "WINDOWS" / "HELP" / "MORVELANE.HLP"));
+  const std::string registry = ReadHostFile(root / "registry.txt");
+  EXPECT_EQ(registry.find("uninstall\\Morvelane]"), std::string::npos) << registry;
+  EXPECT_EQ(ReadHostFile(root / "transcript.txt"),
+            "box \"Morvelane\" \"Remove Morvelane and all of its components?\" buttons &Yes &No\n"
+            "answer yes\n"
+            "box \"Morvelane\" \"Morvelane has been removed.\" buttons OK\n"
+            "answer ok\n"
+            "exit code 0\n");
+}
+
 TEST_F(SetupSimCliTest, GivesTheSetupProgramsExitCodeAndItsErrorReport) {
   fs::remove(root / "d" / "Morvelane.001");
   EXPECT_EQ(Run(Typical("accept-destination.scn")), 1);
@@ -112,6 +144,9 @@ TEST_F(SetupSimCliTest, RefusesAWrongCommandLineWithTheUsage) {
       {{"--bogus"}, "unknown argument '--bogus'"},
       {{"D:\\SETUP.EXE"}, "unknown argument 'D:\\SETUP.EXE'"},
       {{"--setup"}, "--setup wants a value"},
+      {{"--setup", "D:\\S.EXE", "--uninstall", "C:\\A\\UnInstal.Exe", "--drive",
+        "C=" + root.string(), "--scenario", "x"},
+       "give --setup WINPATH or --uninstall WINPATH, not both"},
       {{"--screen", "big", "--setup", "x"}, "--screen wants WIDTHxHEIGHT"},
       {{"--fail", "wirte:3"}, "--fail wirte:3: 'wirte' is not a kind of operation"},
       {{"--fail", "write"}, "--fail write: the number of the call is missing"},

@@ -1,0 +1,132 @@
+#include "payload/uninstall_list.h"
+
+#include <cstring>
+#include <stdexcept>
+
+#include "payload/crc32.h"
+#include "payload/trailer_format.h"
+
+namespace uninstall {
+namespace {
+
+constexpr std::uint8_t kNoNameLength = 0xFF;
+constexpr char kListMarker[] = "UNINSTALL FILE LIST";
+constexpr std::size_t kMarkerSize = sizeof kListMarker - 1;
+static_assert(1 + kMarkerSize + 4 + 4 == kFooterSize);
+constexpr std::size_t kLengthField = 1 + kMarkerSize;
+constexpr std::size_t kListCrcField = kLengthField + 4;
+constexpr std::size_t kHeadSize = 2;  // version and N
+constexpr std::size_t kMaxTextLength = 255;
+
+std::string ProductNameProblem(const std::string& name) {
+  if (name.empty()) return "the product name is empty";
+  if (name.size() > kMaxTextLength) return "the product name is longer than 255 characters";
+  for (unsigned char c : name) {
+    if (c < 0x20 || c == '\\') {
+      return "the product name \"" + name + "\" holds a \"\\\" or a control character";
+    }
+  }
+  return "";
+}
+
+void AppendText(const std::string& text, std::vector<std::uint8_t>& bytes) {
+  bytes.push_back(static_cast<std::uint8_t>(text.size()));
+  bytes.insert(bytes.end(), text.begin(), text.end());
+}
+
+// Reads the text at bytes[at] that must end before end; false when it does not fit.
+bool TakeText(const std::uint8_t* bytes, std::size_t end, std::size_t& at, std::string& text) {
+  if (at >= end || end - at - 1 < bytes[at]) return false;
+  text.assign(reinterpret_cast<const char*>(bytes + at + 1), bytes[at]);
+  at += 1 + bytes[at];
+  return true;
+}
+
+// The records of a list of count records at bytes[at], or what is wrong with one.
+std::string TakeRecords(const std::uint8_t* bytes, std::size_t end, std::size_t count,
+                        std::size_t& at, std::vector<ManifestEntry>& files) {
+  if (end - at < count * trailer::kRecordSize) {
+    return "its " + std::to_string(count) + " records do not fit its length";
+  }
+  for (std::size_t i = 0; i < count; ++i, at += trailer::kRecordSize) {
+    trailer::Record record = trailer::DecodeRecord(bytes + at);
+    std::string problem = trailer::RecordProblem(record);
+    if (!problem.empty()) return "record " + std::to_string(i + 1) + ": " + problem;
+    files.push_back(record.Entry);
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string ListProblem(const UninstallList& list) {
+  std::string problem = ProductNameProblem(list.ProductName);
+  if (!problem.empty()) return problem;
+  problem = trailer::NameProblem(list.MainExeName);
+  if (!problem.empty()) return "the main program's name " + problem;
+  problem = trailer::NameProblem(list.HelpFolderName);
+  if (!problem.empty()) return "the help folder's name " + problem;
+  if (list.Files.size() > trailer::kMaxRecords) return "it lists more than 255 files";
+  for (const ManifestEntry& entry : list.Files) {
+    problem = trailer::RecordProblem({static_cast<std::uint8_t>(entry.Name.size()), entry});
+    if (!problem.empty()) return problem;
+  }
+  return "";
+}
+
+std::vector<std::uint8_t> EncodeUninstallList(const UninstallList& list) {
+  std::string problem = ListProblem(list);
+  if (!problem.empty()) throw std::invalid_argument(problem);
+  std::vector<std::uint8_t> bytes = {kListVersion, static_cast<std::uint8_t>(list.Files.size())};
+  for (const ManifestEntry& entry : list.Files) {
+    trailer::RecordBytes record = trailer::EncodeRecord(entry);
+    bytes.insert(bytes.end(), record.begin(), record.end());
+  }
+  AppendText(list.ProductName, bytes);
+  AppendText(list.MainExeName, bytes);
+  AppendText(list.HelpFolderName, bytes);
+
+  const std::size_t footer = bytes.size();
+  bytes.resize(footer + kFooterSize);
+  bytes[footer] = kNoNameLength;
+  std::memcpy(&bytes[footer + 1], kListMarker, kMarkerSize);
+  trailer::EncodeInt32(static_cast<std::int32_t>(bytes.size()), &bytes[footer + kLengthField]);
+  trailer::EncodeInt32(static_cast<std::int32_t>(Crc32Of(bytes.data(), bytes.size() - 4)),
+                       &bytes[footer + kListCrcField]);
+  return bytes;
+}
+
+std::optional<std::uint32_t> UninstallListLength(const std::uint8_t* footer) {
+  if (footer[0] != kNoNameLength || std::memcmp(footer + 1, kListMarker, kMarkerSize) != 0) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(trailer::DecodeInt32(footer + kLengthField));
+}
+
+std::string DecodeUninstallList(const std::uint8_t* bytes, std::size_t length,
+                                UninstallList& list) {
+  if (length < kHeadSize + 3 + kFooterSize || length > kMaxListSize) {
+    return "its length " + std::to_string(length) + " is not one of a list";
+  }
+  const std::size_t end = length - kFooterSize;
+  const auto crc = static_cast<std::uint32_t>(trailer::DecodeInt32(bytes + end + kListCrcField));
+  if (crc != Crc32Of(bytes, length - 4)) return "its CRC-32 does not match its contents";
+  if (bytes[0] != kListVersion) {
+    return "its version " + std::to_string(bytes[0]) + " is not 1, the only one this program reads";
+  }
+  UninstallList decoded;
+  std::size_t at = kHeadSize;
+  std::string problem = TakeRecords(bytes, end, bytes[1], at, decoded.Files);
+  if (!problem.empty()) return problem;
+  if (!TakeText(bytes, end, at, decoded.ProductName) ||
+      !TakeText(bytes, end, at, decoded.MainExeName) ||
+      !TakeText(bytes, end, at, decoded.HelpFolderName) || at != end) {
+    return "its texts do not fill its length";
+  }
+  problem = ListProblem(decoded);
+  if (!problem.empty()) return problem;
+  list = std::move(decoded);
+  return "";
+}
+
+}  // namespace uninstall

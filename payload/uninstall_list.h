@@ -1,0 +1,71 @@
+// What the toolkit's uninstaller carries behind its own program image: the product's name,
+// its main program, the folder its help files went to and the list of the files its setup
+// placed. setup-pack appends it to the uninstaller's copy; the uninstaller reads it from its
+// own file. This module is the one place that knows its bytes, and the home of the names the
+// setup program registers the uninstaller under.
+//
+// Layout at the end of the file, E the file's size and L the list's length; integers are
+// little-endian, a text is a length byte (0 to 255) followed by its bytes:
+//
+//   position   length  field
+//   E - L      1       version, 1
+//   E - L + 1  1       N, the number of records, 0 to 255
+//   E - L + 2  28*N    the records of the carried files, as the manifest trailer holds them
+//                      (payload/trailer_format.h), in container order
+//   then       1+n     ProductName, the uninstall key's subkey and the boxes' caption
+//   then       1+n     MainExeName, the main program in the install folder
+//   then       1+n     the help folder's name below the Windows folder
+//   E - 28     28      the footer, as long as a record:
+//     E - 28   1         0xFF, a name length that no record has
+//     E - 27   19        the marker "UNINSTALL FILE LIST"
+//     E - 8    4         L, unsigned: where the list starts, counted back from E
+//     E - 4    4         the CRC-32 of the list's first L - 4 bytes
+//
+// A file whose last 28 bytes lack the marker carries no list. With the marker, the list must
+// be whole: a length that does not fit, a CRC that differs, another version, a record or a
+// text that is not sound, or bytes left over make a damaged list.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/setup_state.h"
+
+namespace uninstall {
+
+// The uninstaller's file name in the install folder, and where Windows finds it.
+constexpr const char* kUninstallerName = "UnInstal.Exe";
+constexpr const char* kUninstallKey = "Software\\microsoft\\windows\\currentversion\\uninstall";
+
+constexpr std::size_t kFooterSize = 28;
+constexpr std::uint8_t kListVersion = 1;
+// The longest list: the head, 255 records, three texts of 255 characters and the footer.
+constexpr std::size_t kMaxListSize = 2 + 28 * 255 + 3 * 256 + kFooterSize;
+
+struct UninstallList {
+  std::string ProductName;
+  std::string MainExeName;
+  std::string HelpFolderName;
+  std::vector<ManifestEntry> Files;  // the carried files, in container order
+};
+
+// Empty when list can be carried and acted on: a product name of 1 to 255 characters without
+// "\" or a control character, a main program and a help folder name that NameProblem accepts,
+// at most 255 files each with a plain name. Otherwise what is wrong.
+std::string ListProblem(const UninstallList& list);
+
+// The list's bytes, footer last. Throws std::invalid_argument with ListProblem's text.
+std::vector<std::uint8_t> EncodeUninstallList(const UninstallList& list);
+
+// The list's length L when the 28 bytes at footer (a file's last ones) carry the marker;
+// nothing when they do not.
+std::optional<std::uint32_t> UninstallListLength(const std::uint8_t* footer);
+
+// Decodes the length bytes of a whole list (the footer last) into list. Empty when it is
+// sound; otherwise what is wrong, and list is left unchanged.
+std::string DecodeUninstallList(const std::uint8_t* bytes, std::size_t length, UninstallList& list);
+
+}  // namespace uninstall

@@ -1,0 +1,72 @@
+// kernel32's process operations, the temporary folder and the file copy: each forwards to
+// Windows.
+#include "platform/process.h"
+
+#include <cstddef>
+
+#include "platform/win32/same_values.h"
+
+namespace ours {
+constexpr winapi::DWORD kValues[] = {winapi::SYNCHRONIZE,     winapi::INFINITE,
+                                     winapi::WAIT_OBJECT_0,   winapi::WAIT_TIMEOUT,
+                                     winapi::WAIT_FAILED,     winapi::MOVEFILE_DELAY_UNTIL_REBOOT,
+                                     winapi::DETACHED_PROCESS};
+}  // namespace ours
+
+#include <windows.h>
+
+namespace winapi {
+namespace {
+
+constexpr ::DWORD kRealValues[] = {SYNCHRONIZE,     INFINITE,    WAIT_OBJECT_0,
+                                   WAIT_TIMEOUT,    WAIT_FAILED, MOVEFILE_DELAY_UNTIL_REBOOT,
+                                   DETACHED_PROCESS};
+static_assert(SameValues(ours::kValues, kRealValues),
+              "our process constants have the values of Windows");
+static_assert(sizeof(winapi::STARTUPINFOA) == sizeof(::STARTUPINFOA));
+static_assert(offsetof(winapi::STARTUPINFOA, hStdError) == offsetof(::STARTUPINFOA, hStdError));
+static_assert(sizeof(winapi::PROCESS_INFORMATION) == sizeof(::PROCESS_INFORMATION));
+static_assert(offsetof(winapi::PROCESS_INFORMATION, dwThreadId) ==
+              offsetof(::PROCESS_INFORMATION, dwThreadId));
+
+}  // namespace
+
+BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine,
+                    SECURITY_ATTRIBUTES* processAttributes, SECURITY_ATTRIBUTES* threadAttributes,
+                    BOOL inheritHandles, DWORD creationFlags, LPVOID environment,
+                    LPCSTR currentDirectory, STARTUPINFOA* startupInfo,
+                    PROCESS_INFORMATION* processInformation) {
+  return ::CreateProcessA(
+      applicationName, commandLine, reinterpret_cast<::SECURITY_ATTRIBUTES*>(processAttributes),
+      reinterpret_cast<::SECURITY_ATTRIBUTES*>(threadAttributes), inheritHandles, creationFlags,
+      environment, currentDirectory, reinterpret_cast<::STARTUPINFOA*>(startupInfo),
+      reinterpret_cast<::PROCESS_INFORMATION*>(processInformation));
+}
+
+HANDLE OpenProcess(DWORD desiredAccess, BOOL inheritHandle, DWORD processId) {
+  return ::OpenProcess(desiredAccess, inheritHandle, processId);
+}
+
+DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds) {
+  return ::WaitForSingleObject(object, milliseconds);
+}
+
+DWORD GetCurrentProcessId() { return ::GetCurrentProcessId(); }
+
+LPSTR GetCommandLineA() { return ::GetCommandLineA(); }
+
+void Sleep(DWORD milliseconds) { ::Sleep(milliseconds); }
+
+DWORD GetTempPathA(DWORD bufferLength, LPSTR buffer) {
+  return ::GetTempPathA(bufferLength, buffer);
+}
+
+BOOL CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists) {
+  return ::CopyFileA(existingFileName, newFileName, failIfExists);
+}
+
+BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags) {
+  return ::MoveFileExA(existingFileName, newFileName, flags);
+}
+
+}  // namespace winapi

@@ -1,0 +1,58 @@
+// What the uninstaller removes, and the removal itself. The survey looks, the removal acts:
+// between them the user is asked.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "payload/uninstall_list.h"
+
+// Where the product was installed, as the uninstaller finds it on this machine.
+struct ProductPlaces {
+  std::string InstallFolder;   // the uninstaller's own folder, as DirectoryPart gives it
+  std::string WindowsFolder;   // GetWindowsDirectoryA
+  std::string ProgramsFolder;  // the "programs" value the setup wrote its shortcut into
+};
+
+// Something that stays, and why, as a line of the final box says it.
+struct KeptItem {
+  std::string What;
+  std::string Why;
+};
+
+struct RemovalPlan {
+  // The product's files that are present: the main program, then each carried file at its
+  // place (a help file in the help folder and, where the setup fell back, the install folder).
+  std::vector<std::string> Files;
+  std::vector<std::string> Shortcuts;  // the links to the main program
+  bool KeyPresent = false;             // the product's subkey of the uninstall key
+  std::string Uninstaller;             // its own file, when present: removed after the rest
+  std::string Folder;                  // the install folder, without its last "\"
+  std::vector<KeptItem> Spared;        // the .LIB and .DTP files present, never removed
+};
+
+// Looks for what the setup placed by the list; changes nothing. The uninstaller's own name
+// in the list is taken as the uninstaller (last), not as one of the files.
+RemovalPlan SurveyProduct(const uninstall::UninstallList& list, const ProductPlaces& places,
+                          const std::string& uninstallerPath);
+
+// True when none of the product's files, shortcuts or its key is left (the uninstaller
+// itself and the folder aside).
+bool NothingLeft(const RemovalPlan& plan);
+
+struct RemovalOutcome {
+  std::vector<KeptItem> Kept;  // the spared files, then what could not be removed
+  bool Failed = false;         // something that was to be removed is still there
+  // The uninstaller's file and the folder are left to a copy that removes them once this
+  // process has ended (self_removal.h).
+  bool HandedOver = false;
+};
+
+// Removes the files, the shortcuts, the key, the uninstaller and then the folder when it is
+// empty; goes on after a failure and reports each. Never removes anything else. When Windows
+// refuses to delete the uninstaller's file because it is this program's, the file and the
+// folder are handed over (self_removal.h).
+RemovalOutcome RemoveProduct(const RemovalPlan& plan, const std::string& productName);
+
+// The path of the product's subkey below HKEY_LOCAL_MACHINE.
+std::string ProductKeyPath(const std::string& productName);

@@ -1,0 +1,30 @@
+// The toolkit's uninstaller, UnInstal.Exe: removes what the setup program placed, by the
+// list that setup-pack appended to its file (payload/uninstall_list.h).
+//
+// A run, from the install folder (the uninstaller's own):
+//   1. The list is read from the uninstaller's file, and the Programs folder from the
+//      registry. A list that is missing or damaged, or a folder that cannot be told, ends the
+//      run with a box that says what is wrong, captioned "UnInstal.Exe"; nothing is changed;
+//      exit code 1.
+//   2. When none of the product's files, shortcuts or its uninstall key is left, the box
+//      "There is nothing left of <ProductName> to remove." ends the run; exit code 0.
+//   3. MessageBoxA(no owner, "Remove <ProductName> and all of its components?", ProductName,
+//      MB_YESNO); No ends the run with nothing changed, exit code 0.
+//   4. Yes removes, by the list: the main program and each carried file at its place (a help
+//      file in the help folder, or in the install folder where the setup fell back to it),
+//      never a .LIB or .DTP file; every link in the Programs folder whose target is the main
+//      program; the product's subkey of the uninstall key under HKEY_LOCAL_MACHINE; the
+//      uninstaller itself; then the install folder, only when it is empty.
+//   5. MessageBoxA(no owner, "<ProductName> has been removed.", ProductName, MB_OK), followed
+//      by one line for each thing kept and why. Exit code 0, or 1 when something that was to be
+//      removed could not be.
+#pragma once
+
+#include <string>
+
+// Runs the uninstaller whose file is uninstallerPath (a full Windows path: its folder is the
+// install folder) and gives its exit code.
+int RunUninstaller(const std::string& uninstallerPath);
+
+// The text of the final box for a product and the lines of what was kept.
+std::string RemovedText(const std::string& productName, const std::string& keptLines);
