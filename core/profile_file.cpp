@@ -245,5 +245,9 @@ std::string ProfileAsText(const InstallProfileRecord& profile) {
       value = ColourText(profile.*(kColourFields.at(key)));
     text += std::string(key) + " = " + value + "\r\n";
   }
+  // The keys that may be left out are written when they differ from their default, 0.
+  for (const auto& [name, field] : kOptionalNumberFields) {
+    if (profile.*field != 0) text += name + " = " + std::to_string(profile.*field) + "\r\n";
+  }
   return text;
 }

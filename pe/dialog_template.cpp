@@ -78,6 +78,11 @@ NameOrOrdinal ControlClass(const std::string& name) {
   return {std::nullopt, Widen(name)};
 }
 
+std::optional<std::uint16_t> PredefinedClass(const NameOrOrdinal& windowClass) {
+  if (windowClass.ordinal) return windowClass.ordinal;
+  return ControlClass(Narrow(windowClass.text)).ordinal;
+}
+
 Dialog ParseDialog(const Bytes& bytes) {
   TemplateReader in(bytes);
   Dialog dialog;

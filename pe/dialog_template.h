@@ -48,6 +48,11 @@ struct Dialog {
 // LISTBOX, SCROLLBAR, COMBOBOX, in any case) as their ordinals 0x80 to 0x85, others by name.
 NameOrOrdinal ControlClass(const std::string& name);
 
+// The ordinal of a control's class whether it is written as one or by name (a resource
+// compiler writes the class of a CONTROL statement by name): 0x82 for STATIC; nullopt for
+// other classes.
+std::optional<std::uint16_t> PredefinedClass(const NameOrOrdinal& windowClass);
+
 // Throws PeError for bytes that are not a whole classic template.
 Dialog ParseDialog(const Bytes& bytes);
 Bytes DialogBytes(const Dialog& dialog);

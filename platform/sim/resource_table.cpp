@@ -106,8 +106,8 @@ std::vector<unsigned char> FileBytes(const ResourceFile* file) {
 
 // A dialog of an image in the script's terms: predefined classes by name, texts 8-bit.
 DialogTemplate TemplateOf(const std::string& name, const pe::Dialog& dialog) {
-  static const char* const kClassNames[] = {"BUTTON",    "EDIT",    "STATIC",
-                                            "LISTBOX",   "SCROLLBAR", "COMBOBOX"};
+  static const char* const kClassNames[] = {"BUTTON",  "EDIT",      "STATIC",
+                                            "LISTBOX", "SCROLLBAR", "COMBOBOX"};
   DialogTemplate out;
   out.name = name;
   out.style = dialog.style;

@@ -281,6 +281,16 @@ TEST(ProfileAsText, WritesTheSampleLayoutOneKeyALine) {
   EXPECT_NE(text.find("\r\nExpectedJoinedSize = 2147483647\r\n"), std::string::npos) << text;
 }
 
+// A key that may be left out is written when it is set, so that the text reads back to it.
+TEST(ProfileAsText, WritesTheOptionalKeysThatAreSet) {
+  InstallProfileRecord p = RecordWithTexts("x");
+  EXPECT_EQ(ProfileAsText(p).find("PumpInterval"), std::string::npos);
+  p.PumpInterval = 10;
+  const std::string text = ProfileAsText(p);
+  EXPECT_NE(text.find("\r\nPumpInterval = 10\r\n"), std::string::npos) << text;
+  EXPECT_EQ(ParseProfile(text, "pump.ini").PumpInterval, 10);
+}
+
 struct UnwritableText {
   const char* text;
   const char* message;

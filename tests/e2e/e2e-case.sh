@@ -32,6 +32,8 @@
 #   launched            the product's window came up (it is then closed)
 #   notlaunched         no window of the product came up
 #   said:TEXT           a message box that the robot answered held TEXT
+#   logo:SHOT:BMP       the screenshot SHOT shows the bitmap BMP where the backdrop puts its
+#                       logo (204 x 66 pixels, centred, 72 pixels above the bottom)
 #   present:PATH        something at PATH below drive_c
 #   nolinkfile:NAME     the Programs folder holds no NAME
 #   restart-delete      a copy of the uninstaller is left to be deleted at the next start
@@ -87,6 +89,7 @@ clean_prefix() {
   links=$(programs_folder || true)
   if [ -n "$links" ]; then rm -f "$links/Morvelane.LNK" "$links/Tools.LNK" "$links/.LNK"; fi
   wine_quiet reg delete "$uninstall_key" /f >/dev/null || true
+  wine_quiet reg delete "${uninstall_key%\\*}\\Brindlewick Atlas" /f >/dev/null || true
   wine_quiet reg delete 'HKCU\Software\Quillatern' /f >/dev/null || true
 }
 
@@ -207,6 +210,13 @@ check() {
       for window in $windows; do xdotool windowkill "$window" 2>/dev/null || true; done ;;
     notlaunched) [ -z "$(product_windows)" ] || fail "the product was started" ;;
     said) cat "$work"/*.log | grep -qF "$argument" || fail "no box said '$argument'" ;;
+    logo)
+      shot="$work/${argument%%:*}.png"
+      size=$(identify -format '%w %h' "$shot" 2>/dev/null) || { fail "no screenshot $shot"; return; }
+      x=$((${size% *} / 2 - 102)) y=$((${size#* } - 72))
+      convert "$shot" -crop "204x66+$x+$y" +repage "$work/logo-shown.png"
+      differing=$(compare -metric AE "$work/logo-shown.png" "${argument#*:}" null: 2>&1) || true
+      [ "$differing" = 0 ] || fail "the logo differs from ${argument#*:} in $differing pixels" ;;
     present) [ -e "$drive_c/$argument" ] || fail "$argument is missing" ;;
     restart-delete)
       # The copy asks for it right after it has removed the folder.

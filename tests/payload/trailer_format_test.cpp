@@ -24,7 +24,8 @@ constexpr std::int32_t kSampleUnpackedSize = 1286899;
 
 TEST(TrailerLayout, SampleManifestBytes) {
   std::vector<std::uint8_t> bytes = EncodeTrailer(kSampleManifest, kSampleUnpackedSize);
-  ASSERT_EQ(bytes.size(), 89u);  // 3 * 28 + 5: file positions 83,968 to 84,056
+  // 3 * 28 + 5: behind an image of 83,968 bytes, file positions 83,968 to 84,056.
+  ASSERT_EQ(bytes.size(), 89u);
 
   // Record 1: the length byte, the name, zeros behind it, Offset and Size.
   const std::uint8_t record1[28] = {13,   'M',  'O',  'R',  'V',  'E',  'L',  'A', 'N', 'E',

@@ -76,6 +76,9 @@ TEST(DialogTemplate, RoundTripsAndRefusesOthers) {
   EXPECT_EQ(read.controls[1].text.ordinal, 7);
   EXPECT_EQ(read.controls[1].creationData, (Bytes{1, 2, 3}));
   EXPECT_EQ(read.typeface, u"MS Sans Serif");
+  EXPECT_EQ(pe::PredefinedClass(read.controls[0].windowClass), 0x80);
+  EXPECT_EQ(pe::PredefinedClass({std::nullopt, u"Static"}), 0x82);
+  EXPECT_EQ(pe::PredefinedClass(read.controls[1].windowClass), std::nullopt);
   for (std::size_t cut : {std::size_t{0}, std::size_t{10}, bytes.size() - 1}) {
     EXPECT_THROW(pe::ParseDialog(Bytes(bytes.begin(), bytes.begin() + cut)), pe::PeError) << cut;
   }

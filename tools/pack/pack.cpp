@@ -4,14 +4,16 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "core/profile_file.h"
 #include "payload/manifest_rules.h"
 #include "payload/trailer_format.h"
+#include "pe/image.h"
 #include "tools/pack/container_encoding.h"
 #include "tools/pack/packed_setup.h"
-#include "tools/pack/pe_image.h"
 #include "tools/pack/pending_outputs.h"
+#include "tools/pack/stamp.h"
 #include "tools/pack/uninstaller_copy.h"
 
 namespace fs = std::filesystem;
@@ -76,32 +78,85 @@ std::vector<ManifestEntry> LayOut(const PackOptions& options, const InstallProfi
   return entries;
 }
 
-// A setup program that already has bytes behind its image carries an earlier trailer; one
-// that is signed would lose its signature to the trailer.
-void CheckSetupIsFresh(const std::string& setupPath, std::vector<std::string>& warnings) {
-  std::uint64_t size = SizeOfInput(setupPath);
+std::string ReadWhole(const std::string& path) {
+  SizeOfInput(path);
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.is_open() || in.bad()) throw PackError("cannot read " + path);
+  return text;
+}
+
+// The setup program as built: not signed (a signature would not survive the stamping and the
+// trailer), a PE image, with nothing behind its image (bytes there are a trailer from an
+// earlier pack).
+void CheckSetupIsFresh(const std::string& setupPath, const pe::Bytes& setup) {
   if (std::optional<trailer::CertificateTable> signature = ReadSignature(setupPath)) {
     throw PackError(setupPath + " is signed (a certificate table of " +
                     std::to_string(signature->Size) +
                     " bytes ends it), and packing would break the signature: give the unsigned "
                     "setup.exe that the build made, and sign the packed copy after packing");
   }
-  std::optional<std::uint64_t> imageEnd = PeImageEnd(setupPath);
+  std::optional<std::uint64_t> imageEnd = pe::ImageEnd(setup);
   if (!imageEnd) {
-    warnings.push_back(setupPath +
-                       " is not a PE image: whether it already carries a trailer cannot be told");
-  } else if (size > *imageEnd) {
-    throw PackError(setupPath + " has " + std::to_string(size - *imageEnd) +
+    throw PackError(setupPath +
+                    " is not a PE image, so the product cannot be stamped into it: "
+                    "give the setup.exe that the build made");
+  }
+  if (pe::ReadHeaders(setup).Directory(pe::kCertificateDirectory).size != 0) {
+    throw PackError(setupPath + " is signed (its headers name a certificate table), and packing " +
+                    "would break the signature: give the unsigned setup.exe that the build made, " +
+                    "and sign the packed copy after packing");
+  }
+  if (setup.size() > *imageEnd) {
+    throw PackError(setupPath + " has " + std::to_string(setup.size() - *imageEnd) +
                     " bytes behind its program image, a trailer from an earlier pack: "
                     "give the setup.exe that the build made");
   }
+}
+
+std::string ProfileText(const InstallProfileRecord& profile) {
+  try {
+    return ProfileAsText(profile);
+  } catch (const ProfileError& error) {
+    throw PackError(error.what());
+  }
+}
+
+// The product's profile: the one given, else the setup program's own, else the build's.
+InstallProfileRecord ProductProfile(const PackOptions& options, const pe::Bytes& setup,
+                                    StampInput& stamp) {
+  try {
+    InstallProfileRecord profile = ProfileStartValues();
+    stamp.profileSource = "the build's profile";
+    if (options.Profile) {
+      stamp.profileSource = "the product's profile";
+      profile = *options.Profile;
+    } else if (options.ProfilePath) {
+      stamp.profileSource = *options.ProfilePath;
+      profile = ParseProfile(ReadWhole(*options.ProfilePath), *options.ProfilePath);
+    } else if (std::optional<std::string> carried = CarriedProfileText(setup, options.SetupPath)) {
+      stamp.profileSource = options.SetupPath + " (its PROFILE resource)";
+      profile = ParseProfile(*carried, stamp.profileSource);
+    }
+    stamp.profileText = ProfileAsText(profile);
+    return profile;
+  } catch (const ProfileError& error) {
+    throw PackError(error.what());
+  }
+}
+
+pe::Bytes ReadSetup(const std::string& path) {
+  std::string bytes = ReadWhole(path);
+  return pe::Bytes(bytes.begin(), bytes.end());
 }
 
 void CheckOutDirHoldsNoInput(const PackOptions& options, const fs::path& outDir) {
   std::vector<std::string> inputs = options.FilePaths;
   inputs.push_back(options.SetupPath);
   inputs.push_back(options.MainPath);
-  if (options.ProfilePath) inputs.push_back(*options.ProfilePath);
+  for (const auto* optional : {&options.ProfilePath, &options.LogoPath, &options.IconPath}) {
+    if (*optional) inputs.push_back(**optional);
+  }
   fs::path out = fs::canonical(outDir);
   for (const std::string& input : inputs) {
     if (fs::canonical(input).parent_path() == out) {
@@ -145,14 +200,13 @@ void CheckStreamFits(std::uint64_t streamSize, int count,
   }
 }
 
-// The zero bytes written in front of the trailer of a PE image's copy, so that the copy's
-// length is a multiple of 8. A signing tool puts the certificate table at such a position,
-// padding the file with zeros up to it; with nothing to pad, the trailer stays right in front
-// of the table, where the setup program and setup-pack look for it. They find the trailer by
-// its end, so the zeros in front of it are not read (verify takes up to 7 zero bytes there).
-std::size_t AlignmentPadding(const std::string& setupPath, std::size_t trailerSize) {
-  if (!PeImageEnd(setupPath)) return 0;
-  return static_cast<std::size_t>((8 - (SizeOfInput(setupPath) + trailerSize) % 8) % 8);
+// The zero bytes written in front of the trailer of the copy, so that the copy's length is a
+// multiple of 8. A signing tool puts the certificate table at such a position, padding the
+// file with zeros up to it; with nothing to pad, the trailer stays right in front of the
+// table, where the setup program and setup-pack look for it. They find the trailer by its
+// end, so the zeros in front of it are not read (verify takes up to 7 zero bytes there).
+std::size_t AlignmentPadding(std::size_t imageSize, std::size_t trailerSize) {
+  return (8 - (imageSize + trailerSize) % 8) % 8;
 }
 
 // The fewest volumes, at most 4, of which none is larger than volumeSize.
@@ -181,40 +235,23 @@ InstallProfileRecord EffectiveProfile(const InstallProfileRecord& profile,
   return effective;
 }
 
-// The setup copy carries the profile of the setup program it was copied from, so what the
-// product's profile file says must hold for the volumes made. A project's profile leaves the
-// two values to the packer unless it fixes them.
-void WarnOfProfileDifferences(const PackOptions& options, const InstallProfileRecord& profile,
-                              int volumeCount, std::uint64_t streamSize,
+// The copy carries the effective profile; only a joined size that the product fixes may
+// differ from the volumes made.
+void WarnOfProfileDifferences(const InstallProfileRecord& effective, std::uint64_t streamSize,
                               std::vector<std::string>& warnings) {
-  if (options.Profile && !options.KeepExpectedJoinedSize) return;
-  if (volumeCount != profile.VolumeCount && !options.Profile) {
-    warnings.push_back(
-        "the stream is split into " + std::to_string(volumeCount) +
-        " volumes, but the profile's VolumeCount is " + std::to_string(profile.VolumeCount) +
-        ": the setup program asks for that many (set VolumeCount = " + std::to_string(volumeCount) +
-        " and rebuild the setup program)");
-  }
-  if (streamSize != static_cast<std::uint64_t>(profile.ExpectedJoinedSize)) {
+  if (streamSize != static_cast<std::uint64_t>(effective.ExpectedJoinedSize)) {
     warnings.push_back(
         "the volumes hold " + std::to_string(streamSize) + " bytes together, but the profile's " +
-        "ExpectedJoinedSize is " + std::to_string(profile.ExpectedJoinedSize) +
+        "ExpectedJoinedSize is " + std::to_string(effective.ExpectedJoinedSize) +
         ": the setup's joining meter takes that as 100 % (set ExpectedJoinedSize = " +
-        std::to_string(streamSize) + " and rebuild the setup program)");
+        std::to_string(streamSize) + " in the profile, or leave it to the packer)");
   }
 }
 
-void WriteSetupCopy(const std::string& setupPath, const std::vector<std::uint8_t>& trailerBytes,
+void WriteSetupCopy(const pe::Bytes& stamped, const std::vector<std::uint8_t>& trailerBytes,
                     NewFile& target) {
-  const std::vector<std::uint8_t> padding(AlignmentPadding(setupPath, trailerBytes.size()), 0);
-  std::ifstream in(setupPath, std::ios::binary);
-  if (!in) throw PackError("cannot read " + setupPath);
-  std::vector<char> block(kCopyBlock);
-  while (in.read(block.data(), kCopyBlock) || in.gcount() > 0) {
-    target.Write(reinterpret_cast<const std::uint8_t*>(block.data()),
-                 static_cast<std::size_t>(in.gcount()));
-  }
-  if (in.bad()) throw PackError("cannot read " + setupPath);
+  const std::vector<std::uint8_t> padding(AlignmentPadding(stamped.size(), trailerBytes.size()), 0);
+  target.Write(stamped.data(), stamped.size());
   target.Write(padding.data(), padding.size());
   target.Write(trailerBytes.data(), trailerBytes.size());
 }
@@ -253,8 +290,15 @@ InstallProfileRecord ProfileFor(const std::optional<std::string>& path) {
 }
 
 PackResult Pack(const PackOptions& options) {
-  const InstallProfileRecord profile =
-      options.Profile ? *options.Profile : ProfileFor(options.ProfilePath);
+  pe::Bytes setup = ReadSetup(options.SetupPath);
+  CheckSetupIsFresh(options.SetupPath, setup);
+  StampInput stamp;
+  const InstallProfileRecord profile = ProductProfile(options, setup, stamp);
+  stamp.productName = profile.ProductName;
+  stamp.logoPath = options.LogoPath;
+  stamp.iconPath = options.IconPath;
+  // Whatever cannot be stamped is refused before the long work.
+  StampSetup(setup, options.SetupPath, stamp);
   PackResult result;
   const bool carriesUninstaller = options.UninstallerFromSetup || options.UninstallerPath;
   std::optional<UninstallerCopy> uninstaller;
@@ -277,7 +321,6 @@ PackResult Pack(const PackOptions& options) {
   InstallProfileRecord reserved = profile;
   if (options.VolumeSize) reserved.VolumeCount = 4;
   std::vector<std::string> volumeNames = VolumePaths(packedSetup.string(), reserved);
-  CheckSetupIsFresh(options.SetupPath, result.Warnings);
   if (fs::exists(outDir) && !fs::is_directory(outDir)) {
     throw PackError("the output directory " + options.OutDir + " is a file: give a folder");
   }
@@ -299,7 +342,9 @@ PackResult Pack(const PackOptions& options) {
   SplitStream(outputs, result.VolumeSizes);
   for (std::size_t unused = result.VolumeSizes.size(); unused < volumeNames.size(); ++unused)
     outputs.Discard(unused);
-  WriteSetupCopy(options.SetupPath,
+  result.Profile = EffectiveProfile(profile, options, count, streamSize);
+  stamp.profileText = ProfileText(result.Profile);
+  WriteSetupCopy(StampSetup(setup, options.SetupPath, stamp),
                  TrailerWithIntegrity(result, outputs, result.VolumeSizes.size()),
                  outputs.File(volumeNames.size()));
   outputs.Commit();
@@ -307,7 +352,6 @@ PackResult Pack(const PackOptions& options) {
   result.OutputPaths.assign(volumeNames.begin(), volumeNames.begin() + count);
   result.OutputPaths.push_back(packedSetup.string());
   result.StreamSize = streamSize;
-  result.Profile = EffectiveProfile(profile, options, count, streamSize);
-  WarnOfProfileDifferences(options, profile, count, streamSize, result.Warnings);
+  WarnOfProfileDifferences(result.Profile, streamSize, result.Warnings);
   return result;
 }

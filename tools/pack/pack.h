@@ -1,5 +1,10 @@
 // Packing a product: its main program and the files it carries become the compressed volumes
-// and a copy of the setup program with the manifest trailer appended.
+// and a copy of the setup program, stamped with the product (tools/pack/stamp.h), with the
+// manifest trailer appended.
+//
+// The profile is the one given (a record or a file), or else the one the setup program carries
+// in its PROFILE resource, or else (a setup program that carries none) the build's; the copy
+// carries it with the volumes' count and joined size as packed.
 //
 // The container is the main program followed by each file, in the order given; it is
 // compressed into one LZH stream as it is read, so memory does not grow with the product.
@@ -27,9 +32,11 @@ struct PackOptions {
   // one SetupPath carries (RCDATA "UNINSTALLER"), or the image at UninstallerPath.
   bool UninstallerFromSetup = false;
   std::optional<std::string> UninstallerPath;
-  std::optional<std::string> ProfilePath;  // the build's profile when absent
+  std::optional<std::string> ProfilePath;  // the setup program's own profile when absent
   // The product's profile as a record (from a project file), in place of ProfilePath's.
   std::optional<InstallProfileRecord> Profile;
+  std::optional<std::string> LogoPath;  // a bitmap for the backdrop's logo
+  std::optional<std::string> IconPath;  // an icon file for the program's icon
   // The largest volume allowed: with it the count of volumes is the fewest (at most 4) of
   // which none is larger, whatever the profile's VolumeCount says.
   std::optional<std::uint64_t> VolumeSize;
@@ -50,8 +57,7 @@ struct PackResult {
   std::vector<std::string> OutputPaths;  // the volumes, then the setup program
   // The profile that belongs to the volumes made: the product's with the VolumeCount used and
   // (unless KeepExpectedJoinedSize) the joined size as ExpectedJoinedSize. The setup copy
-  // still carries the profile of the setup program it was copied from; the product's values
-  // that differ from this are warned about.
+  // carries it in its PROFILE resource.
   InstallProfileRecord Profile;
   std::vector<std::string> Warnings;  // one line each: what may be amiss without failing
 };
@@ -60,9 +66,10 @@ struct PackResult {
 std::vector<std::uint64_t> VolumeSizesFor(std::uint64_t streamSize, int count);
 
 // Packs the product into options.OutDir. Throws PackError, with the one line that says what
-// is wrong, for every input that the setup program could not install and every failure to
-// read or write, and for outputs that exist already unless Force (a link or a folder in an
-// output's place always); nothing new is left in OutDir then.
+// is wrong, for every input that the setup program could not install, a setup program whose
+// resources cannot be stamped (one that is signed, carries a trailer or is no PE image among
+// them), every failure to read or write, and for outputs that exist already unless Force (a
+// link or a folder in an output's place always); nothing new is left in OutDir then.
 PackResult Pack(const PackOptions& options);
 
 // The profile named by path, or the build's own when there is none. Throws PackError.

@@ -15,6 +15,8 @@ int RunPack(cli::Arguments& args) {
   options.OutDir = TakeRequiredValue(args, "--out", "DIR");
   options.FilePaths = args.TakeValues("--file");
   options.ProfilePath = TakeOptionalValue(args, "--profile");
+  options.LogoPath = TakeOptionalValue(args, "--logo");
+  options.IconPath = TakeOptionalValue(args, "--icon");
   options.UninstallerPath = TakeOptionalValue(args, "--uninstaller-image");
   options.UninstallerFromSetup = args.TakeFlag("--uninstaller");
   std::optional<std::string> volumeSize = TakeOptionalValue(args, "--volume-size");
@@ -41,8 +43,8 @@ int RunPack(cli::Arguments& args) {
 const cli::Command kPackCommand = {
     "pack",
     "pack --setup SETUP.EXE --main MAIN.EXE [--file FILE]... [--profile PROFILE.ini] "
-    "[--uninstaller | --uninstaller-image UNINSTAL.EXE] [--volume-size SIZE] [--best] [--force] "
-    "--out DIR",
+    "[--logo LOGO.bmp] [--icon ICON.ico] [--uninstaller | --uninstaller-image UNINSTAL.EXE] "
+    "[--volume-size SIZE] [--best] [--force] --out DIR",
     "pack a product into its volumes and a setup program that carries its file list",
     "The container is MAIN.EXE (not empty) followed by each FILE in the order given, each\n"
     "stored under its own name: at most 19 characters, no path, none of < > \" | ? * or a\n"
@@ -52,11 +54,15 @@ const cli::Command kPackCommand = {
     "program refuses a file list that breaks these rules). It is compressed into one LZH\n"
     "stream and split into the profile's VolumeCount volumes of as equal a size as bytes\n"
     "allow (the first ones one byte longer), named after FirstVolumeName with the extensions\n"
-    ".002 to .004 for the further ones. DIR receives the volumes and a copy of SETUP.EXE with\n"
-    "the trailer appended. The files are written under temporary names and put in place only\n"
-    "when all of them are complete: a failed or interrupted pack leaves nothing new in DIR.\n"
+    ".002 to .004 for the further ones. DIR receives the volumes and a copy of SETUP.EXE,\n"
+    "stamped with the product, with the trailer appended. The files are written under\n"
+    "temporary names and put in place only when all of them are complete: a failed or\n"
+    "interrupted pack leaves nothing new in DIR.\n"
     "Files of those names already in DIR are refused (a link or a folder always is).\n\n"
-    "  --profile PROFILE.ini  the installation profile (default: the build's own)\n"
+    "  --profile PROFILE.ini  the installation profile (default: the one SETUP.EXE carries)\n"
+    "  --logo LOGO.bmp        the backdrop's logo: a 204 x 66 bitmap of 1, 4, 8 or 24 bits\n"
+    "                         per pixel, uncompressed\n"
+    "  --icon ICON.ico        the setup program's icon\n"
     "  --uninstaller          carry the toolkit's uninstaller that SETUP.EXE carries (its\n"
     "                         resource RCDATA \"UNINSTALLER\") as the last file UnInstal.Exe,\n"
     "                         with the list of what to remove appended (ProductName,\n"
@@ -69,9 +75,15 @@ const cli::Command kPackCommand = {
     "                         a number with K or M (650M, 700M for a CD)\n"
     "  --best                 a slower search for a smaller stream\n"
     "  --force                replace the files of those names already in DIR\n\n"
-    "SETUP.EXE must be the setup program as built: one with bytes behind its program image\n"
-    "(an earlier trailer) is refused. A joined size other than the profile's\n"
-    "ExpectedJoinedSize is warned about: the setup's meter takes that value as 100 %.\n",
+    "The copy of SETUP.EXE carries the profile (its VolumeCount and ExpectedJoinedSize\n"
+    "those of the volumes made), the dialog texts with the profile's ProductName in place\n"
+    "of the setup program's own (a text too long for its field is refused), the logo and\n"
+    "icon given, the version information (ProductName and FileDescription) and the\n"
+    "manifest's name and description.\n\n"
+    "SETUP.EXE must be the setup program as built: one that is no PE image, is signed\n"
+    "(sign after packing) or has bytes behind its program image (an earlier trailer) is\n"
+    "refused.\n",
     {{"--best", "--force", "--uninstaller"},
-     {"--setup", "--main", "--out", "--file", "--profile", "--uninstaller-image", "--volume-size"}},
+     {"--setup", "--main", "--out", "--file", "--profile", "--logo", "--icon",
+      "--uninstaller-image", "--volume-size"}},
     RunPack};

@@ -46,10 +46,6 @@ int RunBuild(cli::Arguments& args) {
   args.ExpectNoMore();
   const Project project = LoadProject(path);
   std::cerr << "setup-pack: packing " << project.Profile.ProductName << " from " << path << '\n';
-  // The setup copy is written as the build made it: the project's profile, logo and icon
-  // are checked here, and written into the copy once setup-pack can rewrite its resources.
-  std::cerr << "setup-pack: note: the setup copy carries the profile, logo and icon that its "
-               "build gave it\n";
   const PackResult result = Pack(PackOptionsFor(project, force));
   for (const std::string& warning : result.Warnings)
     std::cerr << "setup-pack: warning: " << warning << '\n';

@@ -254,6 +254,8 @@ PackOptions PackOptionsFor(const Project& project, bool force) {
   options.MainPath = project.MainPath;
   options.FilePaths = project.FilePaths;
   options.Profile = project.Profile;
+  options.LogoPath = project.LogoPath;
+  options.IconPath = project.IconPath;
   options.VolumeSize = project.VolumeSize;
   options.KeepExpectedJoinedSize = project.FixedExpectedJoinedSize;
   options.Best = project.Best;

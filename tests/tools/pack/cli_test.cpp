@@ -60,6 +60,8 @@ TEST_F(SetupPackProgram, UsageErrorsGiveTwo) {
       {"pack --main m --out o", "setup-pack: error: missing --setup SETUP.EXE"},
       {"pack --setup s --setup t --main m --out o", "--setup stands more than once"},
       {"pack --setup s --main m --out o --file", "--file needs a value"},
+      {"pack --setup s --main m --out o --logo", "--logo needs a value"},
+      {"pack --setup s --main m --out o --icon a --icon b", "--icon stands more than once"},
       {"list", "setup-pack: error: missing SETUP.EXE"},
       {"extract SETUP.EXE", "setup-pack: error: missing DIR"},
       {"verify a b", "unexpected operand 'b'"},
@@ -78,7 +80,8 @@ TEST_F(SetupPackProgram, PackListVerifyExtract) {
   PackOptions options = Product({{"MORVELANE.HLP", 5000}, {"Uninstal.exe", 3000}});
   ProgramRun pack = SetupPack(PackArguments(options));
   ASSERT_EQ(pack.exitCode, 0) << pack.output;
-  EXPECT_NE(pack.output.find("setup-pack: warning: the volumes hold"), std::string::npos);
+  // The copy carries the joined size of the volumes made: nothing to warn about.
+  EXPECT_EQ(pack.output.find("setup-pack: warning"), std::string::npos) << pack.output;
   std::string setup = Quoted(dir / "out/SETUP.EXE");
 
   ProgramRun list = SetupPack("list " + setup);
@@ -93,6 +96,18 @@ TEST_F(SetupPackProgram, PackListVerifyExtract) {
   ProgramRun extract = SetupPack("extract " + setup + " " + Quoted(dir / "x"));
   EXPECT_EQ(extract.exitCode, 0) << extract.output;
   EXPECT_EQ(ReadHostBytes(dir / "x/Help/MORVELANE.HLP"), ReadHostBytes(options.FilePaths[0]));
+}
+
+TEST_F(SetupPackProgram, AnUnusableLogoEndsThePackWithOne) {
+  PackOptions options = Product({{"MORVELANE.HLP", 500}});
+  std::string logo = dir.Write("in/logo.bmp", SampleData(100, 9));
+  ProgramRun run = SetupPack(PackArguments(options) + " --logo " + Quoted(logo));
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find("setup-pack: error: cannot use the logo " + logo +
+                            ": not a bitmap (.bmp) file: give a 204 x 66 bitmap"),
+            std::string::npos)
+      << run.output;
+  EXPECT_FALSE(std::filesystem::exists(dir / "out/SETUP.EXE"));
 }
 
 TEST_F(SetupPackProgram, ExistingOutputsNeedForce) {

@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
+#include "core/profile_file.h"
 #include "payload/placement.h"
 #include "tests/tools/pack/pack_fixture.h"
 #include "tools/pack/listing.h"
 #include "tools/pack/option_values.h"
 #include "tools/pack/packed_setup.h"
+#include "tools/pack/pe_image.h"
+#include "tools/pack/stamp.h"
 #include "tools/pack/unpack.h"
 
 namespace {
@@ -42,13 +47,17 @@ TEST_P(PackRoundTrip, ExtractGivesBackEveryFile) {
     EXPECT_LE(result.VolumeSizes[0] - result.VolumeSizes[i], 1u);
   }
   std::string setup = dir / "out/SETUP.EXE";
-  // The image, fewer than 8 zero bytes that make the length a multiple of 8, the trailer.
+  // The stamped image (its resources in a section of their own), fewer than 8 zero bytes that
+  // make the length a multiple of 8, the trailer.
+  std::optional<std::uint64_t> image = PeImageEnd(setup);
+  ASSERT_TRUE(image.has_value());
+  EXPECT_GT(*image, PeFile{}.Bytes().size());
   const std::size_t trailerSize =
       trailer::IntegrityBlockSize(c.volumeCount) + 28 * c.files.size() + 5;
-  const std::size_t unpadded = PeFile{}.Bytes().size() + trailerSize;
+  const std::size_t unpadded = *image + trailerSize;
   EXPECT_EQ(fs::file_size(setup), (unpadded + 7) / 8 * 8);
   const std::vector<std::uint8_t> packed = ReadHostBytes(setup);
-  EXPECT_EQ(std::count(packed.begin() + PeFile{}.Bytes().size(), packed.end() - trailerSize, 0),
+  EXPECT_EQ(std::count(packed.begin() + *image, packed.end() - trailerSize, 0),
             static_cast<std::ptrdiff_t>(packed.size() - unpadded));
 
   std::ostringstream listing;
@@ -229,11 +238,14 @@ TEST_F(PackTest, RefusesAStreamThatNeedsMoreThanFourVolumes) {
                 "give a volume size of at least ");
   options.VolumeSize = 1000000;
   PackResult result;
-  EXPECT_NE(PackQuietly(options, &result)
-                .find("the stream is split into 1 volumes, but the "
-                      "profile's VolumeCount is 2"),
-            std::string::npos);
+  PackQuietly(options, &result);
   EXPECT_EQ(result.VolumeSizes.size(), 1u);
+  // The copy carries the count of volumes made, not the profile's.
+  EXPECT_EQ(result.Profile.VolumeCount, 1);
+  pe::Bytes packed = ReadHostBytes(dir / "out/SETUP.EXE");
+  std::optional<std::string> carried = CarriedProfileText(packed, "SETUP.EXE");
+  ASSERT_TRUE(carried.has_value());
+  EXPECT_EQ(ParseProfile(*carried, "carried").VolumeCount, 1);
 }
 
 struct SizedCase {
@@ -334,17 +346,64 @@ TEST_F(PackTest, RefusesMissingInputs) {
   ExpectRefused(options, "missing.dat is not a file");
 }
 
-TEST_F(PackTest, WarnsWhenTheJoinedSizeIsNotTheExpectedOne) {
+// The copy carries the joined size of the volumes made, unless the product keeps its own:
+// then a joined size that differs is warned about.
+TEST_F(PackTest, WarnsWhenAKeptJoinedSizeIsNotTheStreams) {
+  PackOptions options = Product({{"data.bin", 100}});
+  EXPECT_EQ(PackQuietly(options), "");
+  options.KeepExpectedJoinedSize = true;
+  options.Force = true;
   PackResult result;
-  std::string warnings = PackQuietly(Product({{"data.bin", 100}}), &result);
+  std::string warnings = PackQuietly(options, &result);
   EXPECT_NE(warnings.find("ExpectedJoinedSize is 1100000"), std::string::npos) << warnings;
+  EXPECT_EQ(result.Profile.ExpectedJoinedSize, 1100000);
 }
 
-TEST_F(PackTest, WarnsWhenTheSetupIsNoPeImage) {
+TEST_F(PackTest, RefusesASetupThatIsNoPeImage) {
   PackOptions options = Product({{"data.bin", 100}});
   dir.Write("in/SETUP.EXE", SampleData(5000, 3));
-  std::string warnings = PackQuietly(options);
-  EXPECT_NE(warnings.find("is not a PE image"), std::string::npos) << warnings;
+  ExpectRefused(options, "SETUP.EXE is not a PE image, so the product cannot be stamped into it");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PackTest, RefusesASignedSetup) {
+  PackOptions options = Product({{"data.bin", 100}});
+  PeFile signedFile;
+  signedFile.certificates = 0x400;
+  signedFile.certificatesSize = 0x100;
+  dir.Write("in/SETUP.EXE", signedFile.Bytes());
+  ExpectRefused(options,
+                "SETUP.EXE is signed (a certificate table of 256 bytes ends it), and "
+                "packing would break the signature: give the unsigned setup.exe that "
+                "the build made, and sign the packed copy after packing");
+}
+
+TEST_F(PackTest, RefusesALogoItCannotShowLeavingNothing) {
+  PackOptions options = Product({{"data.bin", 100}});
+  options.LogoPath = dir.Write("in/logo.bmp", SampleData(300, 4));
+  ExpectRefused(options, "cannot use the logo " + *options.LogoPath + ": not a bitmap (.bmp) file");
+}
+
+// Without a profile given, the one that the setup program carries is used: its volumes.
+TEST_F(PackTest, TheSetupProgramsOwnProfileWithoutOne) {
+  PackOptions options = Product({{"data.bin", 5000}});
+  std::ifstream in(WriteProfile(dir, 2), std::ios::binary);
+  StampInput carried;
+  carried.profileText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  carried.productName = "Morvelane";
+  dir.Write("in/SETUP.EXE", StampSetup(PeFile{}.Bytes(), "SETUP.EXE", carried));
+  PackResult result;
+  PackQuietly(options, &result);
+  EXPECT_EQ(result.VolumeSizes.size(), 2u);
+  std::ifstream packed(dir / "out/SETUP.EXE", std::ios::binary);
+  pe::Bytes bytes((std::istreambuf_iterator<char>(packed)), std::istreambuf_iterator<char>());
+  bytes.resize(*PeImageEnd(dir / "out/SETUP.EXE"));
+  EXPECT_EQ(CarriedProfileText(bytes, "SETUP.EXE"), ProfileAsText(result.Profile));
+  EXPECT_EQ(result.Profile.FirstVolumeName,
+            ParseProfile(carried.profileText, "carried").FirstVolumeName);
 }
 
 struct VolumeSizeText {

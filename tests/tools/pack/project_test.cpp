@@ -37,12 +37,18 @@ class ProjectTest : public PackTest {
   ProjectTest() {
     Product({{"ATLAS.HLP", 3000}, {"ATLAS.DLL", 5000}});
     dir.Write("in/logo.bmp", Bitmap());
-    dir.Write("in/atlas.ico", {0, 0, 1, 0, 1, 0, 16, 16});
+    // One 16 x 16 image of 8 bytes behind the directory: an icon that pack can stamp.
+    std::vector<std::uint8_t> icon = {0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1,
+                                      0, 4, 0, 8, 0, 0, 0,  22, 0, 0, 0};
+    icon.resize(icon.size() + 8, 0x55);
+    dir.Write("in/atlas.ico", icon);
   }
+  // A 204 x 66 bitmap of 4 bits per pixel: its 16 colours, then rows of 104 bytes.
   static std::vector<std::uint8_t> Bitmap() {
-    std::vector<std::uint8_t> bmp(14 + 40 + 16 * 204 * 66 / 8, 0);
+    std::vector<std::uint8_t> bmp(14 + 40 + 16 * 4 + 104 * 66, 0);
     bmp[0] = 'B';
     bmp[1] = 'M';
+    bmp[10] = 14 + 40 + 16 * 4;
     bmp[14] = 40;
     bmp[18] = 204;
     bmp[22] = 66;

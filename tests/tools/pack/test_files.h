@@ -34,12 +34,17 @@ struct PeFile {
     put(0x46, 1, 2);           // one section
     put(0x4C, symbolTable, 4);
     put(0x50, symbolCount, 4);
-    put(0x54, 0xE0, 2);        // optional header size
-    put(0x58, 0x10B, 2);       // PE32
-    put(0x58 + 60, 0x200, 4);  // SizeOfHeaders
-    put(0x58 + 92, 16, 4);     // data directories
+    put(0x54, 0xE0, 2);         // optional header size
+    put(0x58, 0x10B, 2);        // PE32
+    put(0x58 + 32, 0x1000, 4);  // section and file alignments
+    put(0x58 + 36, 0x200, 4);
+    put(0x58 + 56, 0x2000, 4);  // SizeOfImage
+    put(0x58 + 60, 0x200, 4);   // SizeOfHeaders
+    put(0x58 + 92, 16, 4);      // data directories
     put(0x58 + 96 + 32, certificates, 4);
     put(0x58 + 96 + 36, certificatesSize, 4);
+    put(0x138 + 8, 0x200, 4);  // the section's size and address in memory
+    put(0x138 + 12, 0x1000, 4);
     put(0x138 + 16, 0x200, 4);  // the section's raw size and position
     put(0x138 + 20, 0x200, 4);
     std::size_t end = 0x400;

@@ -81,13 +81,14 @@ TEST_F(UninstallerPackTest, RefusesASetupProgramThatCarriesNoUninstaller) {
     const char* problem;
   };
   pe::ResourceTree other;
-  other.Put(pe::ResourceId::Number(pe::kRtRcData), pe::ResourceId::Named("PROFILE"), Bytes{1});
+  other.Put(pe::ResourceId::Number(pe::kRtRcData), pe::ResourceId::Named("OTHER"), Bytes{1});
   const Case cases[] = {
       {"no resources", pe::MinimalImage(false, 64),
        "carries no uninstaller (no resource RCDATA \"UNINSTALLER\")"},
       {"other resources", pe::WriteResources(pe::MinimalImage(false, 64), other),
        "carries no uninstaller (no resource RCDATA \"UNINSTALLER\")"},
-      {"no program", SampleData(3000, 5), "cannot give its uninstaller: not a PE image"},
+      // Refused before the uninstaller is looked for: nothing can be stamped into it.
+      {"no program", SampleData(3000, 5), "is not a PE image"},
   };
   for (const Case& c : cases) {
     PackOptions options = Product({{"MORVLIB1.DLL", 300}});

@@ -1,0 +1,259 @@
+#include "tools/pack/stamp.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "pe/dialog_template.h"
+#include "pe/icon_file.h"
+#include "pe/resource_tree.h"
+#include "pe/version_info.h"
+#include "tests/tools/pack/test_files.h"
+#include "tools/pack/packed_setup.h"
+
+namespace {
+
+using pe::ResourceId;
+
+// The setup program of this build: setup.exe in the Windows build, the stand-in that holds
+// the same resources in the Linux build.
+pe::Bytes BuiltSetup() {
+  std::ifstream in(SETUP_BUILT_SETUP, std::ios::binary);
+  return pe::Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+StampInput Product(const std::string& name) {
+  StampInput input;
+  input.productName = name;
+  input.profileText = "ProductName = \"" + name + "\"\n";
+  input.profileSource = "atlas.ini";
+  return input;
+}
+
+std::vector<std::string> StaticTexts(const pe::ResourceTree& tree, const char* dialog) {
+  const pe::Resource* resource =
+      tree.Find(ResourceId::Number(pe::kRtDialog), ResourceId::Named(dialog));
+  EXPECT_NE(resource, nullptr) << dialog;
+  std::vector<std::string> texts;
+  if (!resource) return texts;
+  for (const pe::DialogControl& control : pe::ParseDialog(resource->data).controls) {
+    const bool frame = (control.style & 0x1F) == 7;  // SS_BLACKFRAME
+    if (pe::PredefinedClass(control.windowClass) == 0x82 && !frame) {
+      texts.push_back(pe::Narrow(control.text.text));
+    }
+  }
+  return texts;
+}
+
+std::string Refusal(const pe::Bytes& setup, const StampInput& input) {
+  try {
+    StampSetup(setup, "SETUP.EXE", input);
+  } catch (const PackError& error) {
+    return error.what();
+  }
+  return "(stamped)";
+}
+
+TEST(StampSetup, TheProductInEveryTextVersionAndManifest) {
+  StampInput input = Product("Brindlewick Atlas");
+  input.company = "Brindlewick & Co";
+  input.version = "2.5";
+  pe::ResourceTree tree = pe::ReadResources(StampSetup(BuiltSetup(), "SETUP.EXE", input));
+
+  const pe::Resource* profile =
+      tree.Find(ResourceId::Number(pe::kRtRcData), ResourceId::Named("PROFILE"));
+  ASSERT_NE(profile, nullptr);
+  EXPECT_EQ(std::string(profile->data.begin(), profile->data.end()), input.profileText);
+  for (const char* dialog : {"MAIN", "GROUP", "IPROGRESS", "PROGRESS"}) {
+    std::vector<std::string> texts = StaticTexts(tree, dialog);
+    ASSERT_FALSE(texts.empty()) << dialog;
+    for (const std::string& text : texts) {
+      EXPECT_NE(text.find("Brindlewick Atlas"), std::string::npos) << dialog << ": " << text;
+      EXPECT_EQ(text.find("Morvelane"), std::string::npos) << dialog << ": " << text;
+    }
+  }
+  EXPECT_EQ(StaticTexts(tree, "PROGRESS").front(), "Uncompressing the Brindlewick Atlas files:");
+
+  const pe::Resource* version =
+      tree.Find(ResourceId::Number(pe::kRtVersion), ResourceId::Number(1));
+  ASSERT_NE(version, nullptr);
+  pe::VersionInfo info = pe::ParseVersionInfo(version->data);
+  EXPECT_EQ(info.Get(u"ProductName"), u"Brindlewick Atlas");
+  EXPECT_EQ(info.Get(u"FileDescription"), u"Brindlewick Atlas Setup");
+  EXPECT_EQ(info.Get(u"CompanyName"), u"Brindlewick & Co");
+  EXPECT_EQ(info.Get(u"FileVersion"), u"2.5.0.0");
+  EXPECT_EQ(info.Get(u"OriginalFilename"), u"setup.exe");  // kept as the build wrote it
+  EXPECT_EQ(info.fileVersion, (std::array<std::uint16_t, 4>{2, 5, 0, 0}));
+  EXPECT_EQ(info.productVersion, info.fileVersion);
+
+  const pe::Resource* manifest =
+      tree.Find(ResourceId::Number(pe::kRtManifest), ResourceId::Number(1));
+  ASSERT_NE(manifest, nullptr);
+  std::string xml(manifest->data.begin(), manifest->data.end());
+  EXPECT_NE(xml.find("name=\"Quillatern.BrindlewickAtlas.Setup\""), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<description>Brindlewick Atlas Setup</description>"), std::string::npos);
+  EXPECT_NE(xml.find("Microsoft.Windows.Common-Controls"), std::string::npos);
+}
+
+TEST(StampSetup, WithoutCompanyOrVersionTheBuildsStay) {
+  pe::ResourceTree before = pe::ReadResources(BuiltSetup());
+  pe::ResourceTree after =
+      pe::ReadResources(StampSetup(BuiltSetup(), "SETUP.EXE", Product("Morvelane")));
+  auto info = [](const pe::ResourceTree& tree) {
+    return pe::ParseVersionInfo(
+        tree.Find(ResourceId::Number(pe::kRtVersion), ResourceId::Number(1))->data);
+  };
+  EXPECT_EQ(info(after).Get(u"CompanyName"), info(before).Get(u"CompanyName"));
+  EXPECT_EQ(info(after).fileVersion, info(before).fileVersion);
+  // The sample stamped with its own name keeps its dialogs as they were.
+  for (const char* dialog : {"MAIN", "GROUP", "IPROGRESS", "PROGRESS"}) {
+    EXPECT_EQ(StaticTexts(after, dialog), StaticTexts(before, dialog)) << dialog;
+  }
+}
+
+TEST(StampSetup, RefusesATextTooLongForItsControl) {
+  std::string message = Refusal(BuiltSetup(), Product("The Brindlewick Atlas Of All Lands"));
+  EXPECT_NE(message.find("atlas.ini: the ProductName \"The Brindlewick Atlas Of All Lands\" makes "
+                         "the text \"Uncompressing the The Brindlewick Atlas Of All Lands files:\" "
+                         "of the dialog PROGRESS too long for its 160 x 8 dialog units"),
+            std::string::npos)
+      << message;
+}
+
+TEST(TextFitsControl, WrapsWordsIntoTheControlsLines) {
+  struct Case {
+    const char* text;
+    int width, height;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"Installing the Morvelane files.", 160, 8, true},
+      {"Uncompressing the Brindlewick Atlas files:", 160, 8, true},
+      {"Uncompressing the WWWWWWWWWWWWWWWWWWWW files:", 160, 8, false},
+      {"one two", 20, 8, false},  // two lines, room for one
+      {"one two", 20, 16, true},
+      {"one\r\ntwo", 100, 8, false},
+      {"one\r\ntwo", 100, 16, true},
+      {"Unbreakablewordthatislong", 40, 80, false},
+      {"", 10, 8, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TextFitsControl(c.text, c.width, c.height), c.fits) << c.text;
+  }
+}
+
+// A .bmp file of the logo's size at 4 bits per pixel.
+pe::Bytes Logo(int width) {
+  const std::uint32_t stride = (static_cast<std::uint32_t>(width) * 4 + 31) / 32 * 4;
+  pe::Bytes file(14 + 40 + 64 + stride * 66, 0x11);
+  auto put = [&file](std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  };
+  file[0] = 'B';
+  file[1] = 'M';
+  put(2, static_cast<std::uint32_t>(file.size()));
+  put(6, 0);
+  put(10, 14 + 40 + 64);
+  put(14, 40);
+  put(18, static_cast<std::uint32_t>(width));
+  put(22, 66);
+  put(26, 1 | 4 << 16);  // one plane, 4 bits
+  for (std::size_t at = 30; at < 54; at += 4) put(at, 0);
+  return file;
+}
+
+TEST(StampSetup, TheLogoAndTheIconGiven) {
+  TempDir dir;
+  StampInput input = Product("Atlas");
+  input.logoPath = dir.Write("logo.bmp", Logo(204));
+  pe::Bytes icon = {0, 0, 1, 0, 2, 0};
+  for (int i = 0; i < 2; ++i) {
+    pe::Bytes entry = {
+        16, 16, 0, 0, 1, 0, 4, 0, 8, 0, 0, 0, static_cast<std::uint8_t>(6 + 32 + 8 * i), 0, 0, 0};
+    icon.insert(icon.end(), entry.begin(), entry.end());
+  }
+  icon.resize(icon.size() + 16, 0x77);
+  input.iconPath = dir.Write("atlas.ico", icon);
+  pe::ResourceTree tree = pe::ReadResources(StampSetup(BuiltSetup(), "SETUP.EXE", input));
+
+  const pe::Resource* logo =
+      tree.Find(ResourceId::Number(pe::kRtBitmap), ResourceId::Named("LOGO"));
+  ASSERT_NE(logo, nullptr);
+  pe::Bytes file = Logo(204);
+  EXPECT_EQ(logo->data, pe::Bytes(file.begin() + 14, file.end()));
+  const pe::Resource* group =
+      tree.Find(ResourceId::Number(pe::kRtGroupIcon), ResourceId::Named("MAINICON"));
+  ASSERT_NE(group, nullptr);
+  std::vector<std::uint16_t> ids = pe::IconGroupIds(group->data);
+  ASSERT_EQ(ids.size(), 2u);
+  int icons = 0;
+  for (const pe::Resource& entry : tree.entries) icons += entry.type.number == pe::kRtIcon;
+  EXPECT_EQ(icons, 2);  // the build's icon images are gone
+  for (std::uint16_t id : ids) {
+    const pe::Resource* image = tree.Find(ResourceId::Number(pe::kRtIcon), ResourceId::Number(id));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->data, pe::Bytes(8, 0x77));
+  }
+}
+
+TEST(StampSetup, RefusesALogoOrIconItCannotUse) {
+  TempDir dir;
+  StampInput logo = Product("Atlas");
+  logo.logoPath = dir.Write("small.bmp", Logo(100));
+  EXPECT_NE(Refusal(BuiltSetup(), logo)
+                .find("cannot use the logo " + *logo.logoPath +
+                      ": the bitmap is 100 x 66 pixels: give a 204 x 66 bitmap of 1, 4, 8 or 24 "
+                      "bits per pixel, uncompressed"),
+            std::string::npos)
+      << Refusal(BuiltSetup(), logo);
+  StampInput icon = Product("Atlas");
+  icon.iconPath = dir.Write("not.ico", pe::Bytes(50, 'x'));
+  EXPECT_NE(Refusal(BuiltSetup(), icon)
+                .find("cannot use the icon " + *icon.iconPath + ": not an icon file"),
+            std::string::npos);
+  StampInput missing = Product("Atlas");
+  missing.logoPath = (dir.Path() / "none.bmp").string();
+  EXPECT_NE(Refusal(BuiltSetup(), missing).find("cannot read the logo"), std::string::npos);
+}
+
+TEST(StampSetup, RefusesSetupProgramsItCannotRewrite) {
+  PeFile signedFile;
+  signedFile.certificates = 0x400;
+  signedFile.certificatesSize = 0x100;
+  PeFile trailer;
+  trailer.appended = 30;
+  pe::Bytes damaged = pe::WriteResources(
+      PeFile{}.Bytes(),
+      pe::ResourceTree{{{ResourceId::Number(10), ResourceId::Number(1), 0, 0, {1}}}});
+  damaged[0x400 + 14] = 0xFF;  // the root's count of numbered entries
+  struct Case {
+    const char* what;
+    pe::Bytes setup;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"signed", signedFile.Bytes(), "sign after packing"},
+      {"a trailer", trailer.Bytes(), "has 30 bytes behind it"},
+      {"damaged", damaged, "the resource directory is damaged"},
+      {"no image", pe::Bytes(300, 'x'), "not a PE image"},
+  };
+  for (const Case& c : cases) {
+    std::string message = Refusal(c.setup, Product("Atlas"));
+    EXPECT_NE(message.find("SETUP.EXE: its resources cannot be rewritten: "), std::string::npos)
+        << c.what << ": " << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << c.what << ": " << message;
+  }
+}
+
+TEST(CarriedProfileText, TheSetupProgramsOwnProfile) {
+  std::optional<std::string> text = CarriedProfileText(BuiltSetup(), "SETUP.EXE");
+  if (text) {
+    EXPECT_NE(text->find("ProductName"), std::string::npos);
+  }
+  pe::Bytes stamped = StampSetup(PeFile{}.Bytes(), "SETUP.EXE", Product("Atlas"));
+  EXPECT_EQ(CarriedProfileText(stamped, "SETUP.EXE"), "ProductName = \"Atlas\"\n");
+  EXPECT_EQ(CarriedProfileText(PeFile{}.Bytes(), "SETUP.EXE"), std::nullopt);
+}
+
+}  // namespace

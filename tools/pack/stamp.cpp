@@ -1,0 +1,324 @@
+#include "tools/pack/stamp.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "core/profile_file.h"
+#include "pe/bitmap_file.h"
+#include "pe/dialog_template.h"
+#include "pe/icon_file.h"
+#include "pe/pe_error.h"
+#include "pe/resource_tree.h"
+#include "pe/version_info.h"
+#include "tools/pack/packed_setup.h"
+
+namespace {
+
+using pe::ResourceId;
+
+constexpr std::uint16_t kStaticClass = 0x82;
+constexpr int kLineHeight = 8;  // dialog units: one line of MS Sans Serif 8
+constexpr int kPixelsPerFourUnits = 6;
+const char* const kStampedDialogs[] = {"MAIN", "GROUP", "IPROGRESS", "PROGRESS"};
+const pe::BitmapShape kLogoShape = {204, 66};  // as the backdrop shows it
+
+const ResourceId kRcData = ResourceId::Number(pe::kRtRcData);
+const ResourceId kProfileName = ResourceId::Named("PROFILE");
+
+// The width of a character in pixels of MS Sans Serif 8, by classes.
+int PixelWidth(unsigned char c) {
+  static const std::string kNarrow = "ijl.,:;'!|";
+  static const std::string kThin = "frtI-()[] \"/";
+  static const std::string kWide = "mwMW@";
+  if (kNarrow.find(static_cast<char>(c)) != std::string::npos) return 2;
+  if (kThin.find(static_cast<char>(c)) != std::string::npos) return 3;
+  if (kWide.find(static_cast<char>(c)) != std::string::npos) return 9;
+  if (c >= 'A' && c <= 'Z') return 7;
+  return 5;
+}
+
+int PixelWidth(const std::string& text) {
+  int width = 0;
+  for (unsigned char c : text) width += PixelWidth(c);
+  return width;
+}
+
+pe::Bytes ReadInput(const std::string& path, const char* what) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw PackError("cannot read the " + std::string(what) + " " + path);
+  pe::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw PackError("cannot read the " + std::string(what) + " " + path);
+  return bytes;
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  if (from.empty()) return text;
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// The product name the setup program was built for.
+std::string OwnProductName(const pe::ResourceTree& tree, const std::string& setupPath) {
+  if (const pe::Resource* profile = tree.Find(kRcData, kProfileName)) {
+    const std::string source = setupPath + " (its PROFILE resource)";
+    try {
+      return ParseProfile(std::string(profile->data.begin(), profile->data.end()), source)
+          .ProductName;
+    } catch (const ProfileError& error) {
+      throw PackError(error.what());
+    }
+  }
+  const pe::Resource* version =
+      tree.Find(ResourceId::Number(pe::kRtVersion), ResourceId::Number(1));
+  if (version) {
+    try {
+      std::string name = pe::Narrow(pe::ParseVersionInfo(version->data).Get(u"ProductName"));
+      if (!name.empty()) return name;
+    } catch (const pe::PeError& error) {
+      throw PackError(setupPath + ": its version information cannot be read: " + error.what());
+    }
+  }
+  return {};
+}
+
+void StampDialogs(pe::ResourceTree& tree, const std::string& ownName, const StampInput& input) {
+  for (const char* name : kStampedDialogs) {
+    const ResourceId type = ResourceId::Number(pe::kRtDialog);
+    const pe::Resource* resource = tree.Find(type, ResourceId::Named(name));
+    if (!resource || ownName.empty()) continue;
+    pe::Dialog dialog;
+    try {
+      dialog = pe::ParseDialog(resource->data);
+    } catch (const pe::PeError& error) {
+      throw PackError("the dialog " + std::string(name) +
+                      " of the setup program cannot be read: " + error.what());
+    }
+    for (pe::DialogControl& control : dialog.controls) {
+      if (pe::PredefinedClass(control.windowClass) != kStaticClass || control.text.ordinal) {
+        continue;
+      }
+      std::string text = pe::Narrow(control.text.text);
+      std::string stamped = ReplaceAll(text, ownName, input.productName);
+      if (stamped == text) continue;
+      if (!TextFitsControl(stamped, control.width, control.height)) {
+        throw PackError(input.profileSource + ": the ProductName \"" + input.productName +
+                        "\" makes the text \"" + stamped + "\" of the dialog " + name +
+                        " too long for its " + std::to_string(control.width) + " x " +
+                        std::to_string(control.height) +
+                        " dialog units: choose a shorter ProductName");
+      }
+      control.text.text = pe::Widen(stamped);
+    }
+    tree.Put(type, ResourceId::Named(name), pe::DialogBytes(dialog));
+  }
+}
+
+pe::VersionInfo DefaultVersionInfo() {
+  pe::VersionInfo info;
+  info.fileVersion = {1, 0, 0, 0};
+  info.productVersion = {1, 0, 0, 0};
+  info.fileOs = 4;    // VOS__WINDOWS32
+  info.fileType = 1;  // VFT_APP
+  info.translations = {{0x409, 1252}};
+  return info;
+}
+
+void StampVersion(pe::ResourceTree& tree, const StampInput& input, const std::string& setupPath) {
+  const ResourceId type = ResourceId::Number(pe::kRtVersion);
+  const ResourceId name = ResourceId::Number(1);
+  pe::VersionInfo info = DefaultVersionInfo();
+  if (const pe::Resource* resource = tree.Find(type, name)) {
+    try {
+      info = pe::ParseVersionInfo(resource->data);
+    } catch (const pe::PeError& error) {
+      throw PackError(setupPath + ": its version information cannot be read: " + error.what());
+    }
+  }
+  info.Set(u"ProductName", pe::Widen(input.productName));
+  info.Set(u"FileDescription", pe::Widen(input.productName + " Setup"));
+  if (input.company) info.Set(u"CompanyName", pe::Widen(*input.company));
+  if (input.version) {
+    std::array<std::uint16_t, 4> number = {};
+    if (!pe::ParseVersionNumber(*input.version, number)) {
+      throw PackError(input.profileSource + ": the Version \"" + *input.version +
+                      "\" is not one to four numbers of 0 to 65535 joined by dots, as 1.2.0.0");
+    }
+    info.fileVersion = number;
+    info.productVersion = number;
+    std::string text = std::to_string(number[0]);
+    for (std::size_t i = 1; i < 4; ++i) text += "." + std::to_string(number[i]);
+    info.Set(u"FileVersion", pe::Widen(text));
+    info.Set(u"ProductVersion", pe::Widen(text));
+  }
+  tree.Put(type, name, pe::VersionInfoBytes(info));
+}
+
+// The letters, digits and dots of a name, as an assembly name may hold them.
+std::string AssemblyPart(const std::string& text) {
+  std::string part;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '.' || c == '_' || c == '-') part.push_back(static_cast<char>(c));
+  }
+  return part.empty() ? "Product" : part;
+}
+
+std::string XmlEscaped(const std::string& text) {
+  std::string escaped;
+  for (char c : text) {
+    switch (c) {
+      case '&': escaped += "&amp;"; break;
+      case '<': escaped += "&lt;"; break;
+      case '>': escaped += "&gt;"; break;
+      case '"': escaped += "&quot;"; break;
+      default: escaped.push_back(c);
+    }
+  }
+  return escaped;
+}
+
+// The first assemblyIdentity's name takes the product's in place of the setup program's
+// own; the description becomes "<ProductName> Setup".
+std::string StampedManifest(std::string xml, const std::string& ownName,
+                            const std::string& productName) {
+  std::size_t identity = xml.find("<assemblyIdentity");
+  std::size_t attribute = identity == std::string::npos ? identity : xml.find(" name=\"", identity);
+  std::size_t tagEnd = identity == std::string::npos ? identity : xml.find('>', identity);
+  if (attribute != std::string::npos && attribute < tagEnd) {
+    std::size_t start = attribute + 7;
+    std::size_t end = xml.find('"', start);
+    std::string name = xml.substr(start, end - start);
+    std::string own = AssemblyPart(ownName);
+    std::string stamped = !ownName.empty() && name.find(own) != std::string::npos
+                              ? ReplaceAll(name, own, AssemblyPart(productName))
+                              : AssemblyPart(productName) + ".Setup";
+    xml.replace(start, end - start, stamped);
+  }
+  std::size_t open = xml.find("<description>");
+  std::size_t close = open == std::string::npos ? open : xml.find("</description>", open);
+  if (close != std::string::npos) {
+    open += 13;
+    xml.replace(open, close - open, XmlEscaped(productName + " Setup"));
+  }
+  return xml;
+}
+
+void StampManifest(pe::ResourceTree& tree, const std::string& ownName, const StampInput& input) {
+  const ResourceId type = ResourceId::Number(pe::kRtManifest);
+  const ResourceId name = ResourceId::Number(1);
+  const pe::Resource* resource = tree.Find(type, name);
+  if (!resource) return;
+  std::string xml(resource->data.begin(), resource->data.end());
+  xml = StampedManifest(xml, ownName, input.productName);
+  tree.Put(type, name, pe::Bytes(xml.begin(), xml.end()));
+}
+
+void StampLogo(pe::ResourceTree& tree, const std::string& path) {
+  try {
+    pe::Bytes dib = pe::BitmapResourceFromFile(ReadInput(path, "logo"), kLogoShape);
+    tree.Put(ResourceId::Number(pe::kRtBitmap), ResourceId::Named("LOGO"), std::move(dib));
+  } catch (const pe::PeError& error) {
+    throw PackError("cannot use the logo " + path + ": " + error.what());
+  }
+}
+
+// The images of the old MAINICON leave; the new ones take ids above every icon's.
+void StampIcon(pe::ResourceTree& tree, const std::string& path) {
+  const ResourceId groupType = ResourceId::Number(pe::kRtGroupIcon);
+  const ResourceId iconType = ResourceId::Number(pe::kRtIcon);
+  const ResourceId groupName = ResourceId::Named("MAINICON");
+  if (const pe::Resource* old = tree.Find(groupType, groupName)) {
+    for (std::uint16_t id : pe::IconGroupIds(old->data)) {
+      tree.Remove(iconType, ResourceId::Number(id));
+    }
+  }
+  std::uint16_t firstId = 1;
+  for (const pe::Resource& entry : tree.entries) {
+    if (entry.type.Matches(iconType) && !entry.name.IsName() && entry.name.number >= firstId) {
+      firstId = static_cast<std::uint16_t>(entry.name.number + 1);
+    }
+  }
+  try {
+    pe::IconResources icon = pe::ReadIconFile(ReadInput(path, "icon"), firstId);
+    for (std::size_t i = 0; i < icon.images.size(); ++i) {
+      tree.Put(iconType, ResourceId::Number(static_cast<std::uint16_t>(firstId + i)),
+               std::move(icon.images[i]));
+    }
+    tree.Put(groupType, groupName, std::move(icon.group));
+  } catch (const pe::PeError& error) {
+    throw PackError("cannot use the icon " + path + ": " + error.what());
+  }
+}
+
+pe::ResourceTree ReadTree(const pe::Bytes& setup, const std::string& setupPath) {
+  try {
+    return pe::ReadResources(setup);
+  } catch (const pe::PeError& error) {
+    throw PackError(setupPath + ": its resources cannot be rewritten: " + error.what() +
+                    ": give the setup.exe that the build made");
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> CarriedProfileText(const pe::Bytes& setup,
+                                              const std::string& setupPath) {
+  pe::ResourceTree tree = ReadTree(setup, setupPath);
+  const pe::Resource* profile = tree.Find(kRcData, kProfileName);
+  if (!profile) return std::nullopt;
+  return std::string(profile->data.begin(), profile->data.end());
+}
+
+pe::Bytes StampSetup(const pe::Bytes& setup, const std::string& setupPath,
+                     const StampInput& input) {
+  pe::ResourceTree tree = ReadTree(setup, setupPath);
+  const std::string ownName = OwnProductName(tree, setupPath);
+  if (!input.profileText.empty()) {
+    tree.Put(kRcData, kProfileName, pe::Bytes(input.profileText.begin(), input.profileText.end()));
+  }
+  StampDialogs(tree, ownName, input);
+  StampVersion(tree, input, setupPath);
+  StampManifest(tree, ownName, input);
+  if (input.logoPath) StampLogo(tree, *input.logoPath);
+  if (input.iconPath) StampIcon(tree, *input.iconPath);
+  try {
+    return pe::WriteResources(setup, tree);
+  } catch (const pe::PeError& error) {
+    throw PackError(setupPath + ": its resources cannot be rewritten: " + error.what());
+  }
+}
+
+bool TextFitsControl(const std::string& text, int width, int height) {
+  const int maxPixels = width * kPixelsPerFourUnits / 4;
+  const int maxLines = std::max(1, height / kLineHeight);
+  int lines = 0;
+  // Each paragraph (between line breaks) wraps on its own.
+  std::string rest = ReplaceAll(text, "\r\n", "\n");
+  for (std::size_t start = 0; start <= rest.size();) {
+    std::size_t end = std::min(rest.find('\n', start), rest.size());
+    std::string paragraph = rest.substr(start, end - start);
+    int line = 0;
+    ++lines;
+    for (std::size_t word = 0; word < paragraph.size();) {
+      std::size_t space = std::min(paragraph.find(' ', word), paragraph.size());
+      int wordPixels = PixelWidth(paragraph.substr(word, space - word));
+      if (wordPixels > maxPixels) return false;
+      int withSpace = line == 0 ? wordPixels : line + PixelWidth(' ') + wordPixels;
+      if (withSpace > maxPixels) {
+        ++lines;
+        line = wordPixels;
+      } else {
+        line = withSpace;
+      }
+      word = space + 1;
+    }
+    start = end + 1;
+  }
+  return lines <= maxLines;
+}

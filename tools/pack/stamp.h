@@ -1,0 +1,48 @@
+// Stamping a product into a copy of the setup program: its resources rewritten for the
+// product before the trailer is appended.
+//
+// What is written: the profile (the PROFILE resource of type RT_RCDATA, the profile's text);
+// in the static texts of the dialogs MAIN, GROUP, IPROGRESS and PROGRESS the profile's
+// ProductName in place of the setup program's own (the ProductName of its PROFILE resource,
+// or of its version information when it carries no profile); the logo (LOGO) and the icon
+// (MAINICON) when given; the version information's ProductName, FileDescription
+// ("<ProductName> Setup"), and CompanyName and the file and product versions when the
+// product gives them; the application manifest's assemblyIdentity name and description.
+// Resources that the setup program lacks are left out, except the profile, the version
+// information, the logo and the icon, which are added.
+//
+// A text must fit its control. The estimate follows the dialog's font, MS Sans Serif 8 (its
+// dialog base unit is 6 x 13 pixels, so a dialog unit is 1.5 pixels across and a line 8 units
+// high): each character takes its width in that font, rounded to one of a few classes (2
+// pixels for i, l, j and punctuation up to 9 for M and W); the words are wrapped at spaces
+// into lines no wider than the control, and the lines must fit its height. A text that
+// does not is refused, naming the dialog and the text.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "pe/bytes.h"
+
+struct StampInput {
+  std::string profileText;  // written as the PROFILE resource; none when empty
+  std::string productName;
+  std::optional<std::string> company;
+  std::optional<std::string> version;  // "1.2.3.4"
+  std::optional<std::string> logoPath;
+  std::optional<std::string> iconPath;
+  std::string profileSource;  // the file that gave the product's values, for messages
+};
+
+// The text of the setup program's PROFILE resource, when it carries one. Throws PackError
+// for bytes whose resources cannot be read.
+std::optional<std::string> CarriedProfileText(const pe::Bytes& setup, const std::string& setupPath);
+
+// The stamped copy of the setup program. Throws PackError, with the reason and what to do,
+// for a setup program whose resources cannot be rewritten (not a PE image, signed, with a
+// trailer, no room, damaged resources), a text too long for its control, and a logo or
+// icon that cannot be used.
+pe::Bytes StampSetup(const pe::Bytes& setup, const std::string& setupPath, const StampInput& input);
+
+// Whether text fits a static control of width x height dialog units (see above).
+bool TextFitsControl(const std::string& text, int width, int height);
