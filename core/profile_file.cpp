@@ -42,6 +42,13 @@ const std::map<std::string, NumberField> kOptionalNumberFields = {
     {"PumpInterval", &InstallProfileRecord::PumpInterval},
 };
 
+// Texts that a profile may leave out; the field then stays empty. They name the product in
+// the setup program's version information.
+const std::map<std::string, TextField> kOptionalTextFields = {
+    {"Company", &InstallProfileRecord::Company},
+    {"Version", &InstallProfileRecord::Version},
+};
+
 const std::map<std::string, ColourField> kColourFields = {
     {"GradientStartColor", &InstallProfileRecord::GradientStartColor},
     {"GradientEndColor", &InstallProfileRecord::GradientEndColor},
@@ -90,6 +97,32 @@ std::int32_t ParseNumber(const std::string& key, const std::string& value, const
   if (key == "ExpectedJoinedSize" && v <= 0)
     where.Fail("ExpectedJoinedSize must be a positive number of bytes, not " + value);
   return static_cast<std::int32_t>(v);
+}
+
+// A version is one to four numbers 0 to 65535 joined by dots, as the version information
+// holds them: "2", "2.1", "2.1.0.7".
+bool IsVersion(const std::string& text) {
+  std::size_t parts = 0;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t dot = text.find('.', start);
+    if (dot == std::string::npos) dot = text.size();
+    long long v = 0;
+    const std::string part = text.substr(start, dot - start);
+    if (part.empty() || part[0] == '-' || !ParseDecimal(part, v) || v > 65535) return false;
+    ++parts;
+    start = dot + 1;
+  }
+  return parts <= 4;
+}
+
+std::string ParseOptionalText(const std::string& key, const std::string& value,
+                              const Where& where) {
+  std::string text = ParseText(value, where);
+  if (key == "Version" && !IsVersion(text))
+    where.Fail("Version must be one to four numbers 0 to 65535 joined by dots, such as "
+               "\"2.1.0.0\", not " + value);
+  return text;
 }
 
 // The parts of s between the commas, empty ones included.
@@ -193,6 +226,8 @@ InstallProfileRecord ParseProfile(const std::string& text, const std::string& fi
       profile.*(n->second) = ParseNumber(key, value, where);
     } else if (auto o = kOptionalNumberFields.find(key); o != kOptionalNumberFields.end()) {
       profile.*(o->second) = ParseNumber(key, value, where);
+    } else if (auto ot = kOptionalTextFields.find(key); ot != kOptionalTextFields.end()) {
+      profile.*(ot->second) = ParseOptionalText(key, value, where);
     } else if (auto c = kColourFields.find(key); c != kColourFields.end()) {
       profile.*(c->second) = ParseColour(key, value, where);
     } else {
@@ -228,8 +263,9 @@ std::string ProfileAsCode(const InstallProfileRecord& profile) {
   for (const auto& fields : {kNumberFields, kOptionalNumberFields})
     for (const auto& [name, field] : fields)
       code << "  p." << name << " = " << (profile.*field) << ";\n";
-  for (const auto& [name, field] : kTextFields)
-    code << "  p." << name << " = " << Literal(profile.*field) << ";\n";
+  for (const auto& fields : {kTextFields, kOptionalTextFields})
+    for (const auto& [name, field] : fields)
+      code << "  p." << name << " = " << Literal(profile.*field) << ";\n";
   return code.str();
 }
 
@@ -245,9 +281,12 @@ std::string ProfileAsText(const InstallProfileRecord& profile) {
       value = ColourText(profile.*(kColourFields.at(key)));
     text += std::string(key) + " = " + value + "\r\n";
   }
-  // The keys that may be left out are written when they differ from their default, 0.
+  // The keys that may be left out are written when they differ from their default.
   for (const auto& [name, field] : kOptionalNumberFields) {
     if (profile.*field != 0) text += name + " = " + std::to_string(profile.*field) + "\r\n";
+  }
+  for (const auto& [name, field] : kOptionalTextFields) {
+    if (!(profile.*field).empty()) text += name + " = " + QuotedText(name, profile.*field) + "\r\n";
   }
   return text;
 }

@@ -5,7 +5,8 @@
 // mean a carriage return and a line feed. Colours are "red, green, blue", each 0 to 255.
 // Numbers are decimal 32-bit integers; VolumeCount is 1 to 4, ExpectedJoinedSize is
 // positive and PumpInterval is 0 to kMaxPumpInterval. Every key must be given exactly once,
-// except PumpInterval, which may be left out (it is then 0).
+// except PumpInterval (then 0), and the texts Company and Version (then empty), which may be
+// left out. A Version is one to four numbers 0 to 65535 joined by dots.
 #pragma once
 
 #include <stdexcept>

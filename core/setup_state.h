@@ -39,6 +39,10 @@ struct InstallProfileRecord {
   // the backdrop's repaint and WM_QUIT wait at most about N ms. Where every look at the
   // message queue is dear (under Wine) that is the difference between minutes and seconds.
   std::int32_t PumpInterval = 0;
+  // The maker and the version that the setup program's version information names; empty
+  // when the profile leaves them out (the version information then keeps the build's).
+  std::string Company;
+  std::string Version;  // one to four numbers joined by dots
   // Where the destination page finds a remembered destination, and the folder it appends to
   // the program files directory.
   std::string RememberedDirKey;

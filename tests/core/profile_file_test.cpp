@@ -86,6 +86,25 @@ TEST(ParseProfile, TakesPumpIntervalFromZeroToOneSecondAndZeroWhenLeftOut) {
   }
 }
 
+// Company and Version may be left out too; they name the product in the version information.
+TEST(ParseProfile, TakesCompanyAndVersionWhenGiven) {
+  const InstallProfileRecord none = ParseProfile(ProfileWith(11, nullptr), "none.ini");
+  EXPECT_EQ(none.Company, "");
+  EXPECT_EQ(none.Version, "");
+  const struct {
+    const char* line;
+    std::string InstallProfileRecord::*field;
+    const char* value;
+  } kCases[] = {{"Company = \"Wrenfield Cartography\"", &InstallProfileRecord::Company,
+                 "Wrenfield Cartography"},
+                {"Version = \"2\"", &InstallProfileRecord::Version, "2"},
+                {"Version = \"2.1.0.65535\"", &InstallProfileRecord::Version, "2.1.0.65535"}};
+  for (const auto& c : kCases) {
+    const InstallProfileRecord p = ParseProfile(ProfileWith(11, c.line), "product.ini");
+    EXPECT_EQ(p.*(c.field), c.value) << c.line;
+  }
+}
+
 TEST(ParseProfile, AcceptsCarriageReturnLineEndsAndKeepsTextsAsTheyStand) {
   std::string crlf;
   for (char c : ProfileWith(6, "NoticeLine = \"  a \\r b\\n \\\\r\\n \"")) {
@@ -176,6 +195,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadProfile{11, "PumpInterval = 99999999999",
                    "bad.ini:11: PumpInterval must be a number of milliseconds from 0 to 1000, "
                    "not 99999999999"},
+        BadProfile{11, "Version = 2.1",
+                   "bad.ini:11: a text must stand in double quotes: 2.1"},
+        BadProfile{11, "Version = \"2.1.0.0.1\"",
+                   "bad.ini:11: Version must be one to four numbers 0 to 65535 joined by dots, "
+                   "such as \"2.1.0.0\", not \"2.1.0.0.1\""},
+        BadProfile{11, "Version = \"2..1\"",
+                   "bad.ini:11: Version must be one to four numbers 0 to 65535 joined by dots, "
+                   "such as \"2.1.0.0\", not \"2..1\""},
+        BadProfile{11, "Version = \"2.65536\"",
+                   "bad.ini:11: Version must be one to four numbers 0 to 65535 joined by dots, "
+                   "such as \"2.1.0.0\", not \"2.65536\""},
+        BadProfile{11, "Version = \"\"",
+                   "bad.ini:11: Version must be one to four numbers 0 to 65535 joined by dots, "
+                   "such as \"2.1.0.0\", not \"\""},
         // Colours.
         BadProfile{2, "GradientStartColor = 0, 0",
                    "bad.ini:2: GradientStartColor must be three numbers 0 to 255 (red, green, "
@@ -228,8 +261,10 @@ TEST(ProfileAsCode, AssignsEveryFieldOnceWithEscapedTexts) {
   std::size_t assignments = 0;
   for (std::size_t at = code.find("  p."); at != std::string::npos; at = code.find("  p.", at + 1))
     ++assignments;
-  // Every line but a comment and a blank one, and the PumpInterval that no line gives.
-  EXPECT_EQ(assignments, static_cast<std::size_t>(kLineCount - 2 + 1));
+  EXPECT_NE(code.find("  p.Company = \"\";\n"), std::string::npos) << code;
+  // Every line but a comment and a blank one, and the PumpInterval, Company and Version that
+  // no line gives.
+  EXPECT_EQ(assignments, static_cast<std::size_t>(kLineCount - 2 + 3));
 }
 
 // Every field of a record set to a value of its own, with the texts given by `text`.
@@ -289,6 +324,11 @@ TEST(ProfileAsText, WritesTheOptionalKeysThatAreSet) {
   const std::string text = ProfileAsText(p);
   EXPECT_NE(text.find("\r\nPumpInterval = 10\r\n"), std::string::npos) << text;
   EXPECT_EQ(ParseProfile(text, "pump.ini").PumpInterval, 10);
+  p.Company = "Wrenfield \"Maps\"";
+  p.Version = "2.1";
+  const InstallProfileRecord read = ParseProfile(ProfileAsText(p), "product.ini");
+  EXPECT_EQ(read.Company, p.Company);
+  EXPECT_EQ(read.Version, p.Version);
 }
 
 struct UnwritableText {

@@ -295,6 +295,8 @@ PackResult Pack(const PackOptions& options) {
   StampInput stamp;
   const InstallProfileRecord profile = ProductProfile(options, setup, stamp);
   stamp.productName = profile.ProductName;
+  if (!profile.Company.empty()) stamp.company = profile.Company;
+  if (!profile.Version.empty()) stamp.version = profile.Version;
   stamp.logoPath = options.LogoPath;
   stamp.iconPath = options.IconPath;
   // Whatever cannot be stamped is refused before the long work.
