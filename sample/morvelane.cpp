@@ -1,11 +1,16 @@
 // Morvelane, the sample product that the setup program installs: one window that says the
 // product is installed. A separate program from the setup, so it talks to Windows directly.
+// The tests' other products are built from it with PRODUCT_NAME defined as their own name.
 #include <windows.h>
+
+#ifndef PRODUCT_NAME
+#define PRODUCT_NAME "Morvelane"
+#endif
 
 namespace {
 
-const char kClassName[] = "MorvelaneMain";
-const char kMessage[] = "Morvelane is installed.";
+const char kClassName[] = PRODUCT_NAME " Main";
+const char kMessage[] = PRODUCT_NAME " is installed.";
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -34,7 +39,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   windowClass.lpszClassName = kClassName;
   if (!RegisterClassA(&windowClass)) return 1;
 
-  HWND window = CreateWindowExA(0, kClassName, "Morvelane", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+  HWND window = CreateWindowExA(0, kClassName, PRODUCT_NAME, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                                 CW_USEDEFAULT, 360, 160, nullptr, nullptr, instance, nullptr);
   if (!window) return 1;
   ShowWindow(window, showCommand);

@@ -11,6 +11,7 @@
 #include "tests/driver/setup_run_fixture.h"
 #include "tests/payload/raw_trailer.h"
 #include "tests/support/damaged_volumes.h"
+#include "tools/sim/setup_runner.h"
 
 namespace setup_run {
 namespace {
@@ -135,7 +136,8 @@ TEST_F(FailureRunTest, AVolumeBeyondTheRecordIsNotTheRightDisk) {
 
 TEST_F(FailureRunTest, FewerVolumesThanTheRecordListsEndTheRun) {
   PutOnMedium(ThreeVolumesPackedDir());
-  Run("accept-destination.scn");  // the build's profile reads one volume
+  simrun::PutProfileResource(machine, ProfileStartValues());  // one volume, as the build's
+  Run("accept-destination.scn");
   ExpectReport("EInOutError",
                "The setup program reads 1 disk, but its record lists 3 disks: it was packed "
                "for another number of disks.");

@@ -25,12 +25,15 @@ void PutText(sim::Machine& machine, const std::string& text) {
 
 class ProfileResourceRunTest : public SetupRunTest {};
 
-TEST_F(ProfileResourceRunTest, TheBuildsProfileIsTheResourcesAndDrivesTheRun) {
+// The packed sample carries the build's profile with the joined size of its volumes, which
+// setup-pack stamped in place of the nominal one.
+TEST_F(ProfileResourceRunTest, TheStampedProfileIsTheResourcesAndDrivesTheRun) {
   Run("final-no.scn");
   EXPECT_EQ(exitCode, 0) << transcript;
   ExpectProductInstalled("C:\\PROGRAM FILES\\MORVELANE");
   EXPECT_EQ(InstallProfile.ProductName, ProfileStartValues().ProductName);
-  EXPECT_EQ(InstallProfile.ExpectedJoinedSize, ProfileStartValues().ExpectedJoinedSize);
+  EXPECT_EQ(static_cast<std::uintmax_t>(InstallProfile.ExpectedJoinedSize),
+            std::filesystem::file_size(Host("D:\\Morvelane.001")));
 }
 
 TEST_F(ProfileResourceRunTest, AnotherProfileInTheResourceIsTheOneTheRunUses) {

@@ -52,6 +52,7 @@ void SetupRunTest::PutOnMedium(const fs::path& packedDir) {
     fs::remove_all(entry.path());
   for (const fs::directory_entry& entry : fs::directory_iterator(packedDir))
     fs::copy_file(entry.path(), hostRoot / "d" / entry.path().filename());
+  simrun::UseProgramResources("D:\\SETUP.EXE", machine);
 }
 
 void SetupRunTest::RemoveIntegrityBlock() {

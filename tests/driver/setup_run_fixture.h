@@ -36,7 +36,7 @@ class SetupRunTest : public ::testing::Test {
   SetupRunTest();
 
   // Puts the packed product of `packedDir` on the medium D: (the setup program D:\SETUP.EXE
-  // and its volumes).
+  // and its volumes); the machine takes the resources of that setup program.
   void PutOnMedium(const std::filesystem::path& packedDir);
   // Takes the integrity block out of D:\SETUP.EXE: the setup program as an earlier setup-pack
   // packed it, whose volumes go unchecked.

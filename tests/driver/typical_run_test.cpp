@@ -155,9 +155,9 @@ TEST_F(TypicalRunTest, JoiningPaintsEveryBlockAndUnpackingEveryPercent) {
   const auto paints = MeterPaints(machine);
   ASSERT_EQ(paints.size(), 2u);
   EXPECT_EQ(paints[0].size(), (volumeSize + kBlockSize - 1) / kBlockSize);  // volume 1: each block
-  const int joined =
-      static_cast<int>(std::lround(100.0 * static_cast<double>(volumeSize) / 1100000));
-  EXPECT_EQ(paints[0].back(), std::to_string(joined) + "%");
+  // setup-pack stamped the joined size of the volumes it made as the 100 % of the meter.
+  EXPECT_EQ(static_cast<std::uintmax_t>(InstallProfile.ExpectedJoinedSize), volumeSize);
+  EXPECT_EQ(paints[0].back(), "100%");
   std::vector<std::string> everyPercent;
   for (int percent = 0; percent <= 100; ++percent)
     everyPercent.push_back(std::to_string(percent) + "%");

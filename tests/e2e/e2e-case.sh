@@ -18,17 +18,18 @@
 # its run and plays SCENARIO against it.
 # timeout:SECONDS gives each step of the scenario that long (the robot's 20 s otherwise).
 # SESSION is tests/wine/wine-session.sh and STATE its state folder; PACKED_DIR holds setup.exe
-# and its volumes, PRODUCT_DIR the product's own files. Before the run the traces of earlier
+# and its volumes, PRODUCT_DIR the product's own files and, for a product other than the
+# sample, its description product.env (see the sample's values below). Before the run the traces of earlier
 # cases are removed from the prefix (the destinations, the help file, the links, the registry
 # keys); the cases of one session therefore run one at a time. A snapshot "NAME" step of the
 # scenario becomes WORK/NAME.png. Each CHECK is one word and its arguments after a colon:
 #   installed:DIR       the product's files in DIR (a path below drive_c) and the help file
 #   absent:PATH         nothing at PATH below drive_c
-#   kept:DIR            DIR still holds the earlier install's Morvelane.Exe, unchanged
-#   uninstall:DATA      "UnInstallString" is DATA, and "DisplayName" is Morvelane
-#   unregistered        no uninstall key for Morvelane
-#   link:NAME           the Programs folder holds NAME, a shortcut to Morvelane.Exe
-#   nolink              the Programs folder holds no shortcut of Morvelane
+#   kept:DIR            DIR still holds the earlier install's main program, unchanged
+#   uninstall:DATA      "UnInstallString" is DATA, and "DisplayName" is the product's name
+#   unregistered        no uninstall key for the product
+#   link:NAME           the Programs folder holds NAME, a shortcut to the main program
+#   nolink              the Programs folder holds no shortcut of the product
 #   launched            the product's window came up (it is then closed)
 #   notlaunched         no window of the product came up
 #   said:TEXT           a message box that the robot answered held TEXT
@@ -55,7 +56,19 @@ fail() {
 wine_environment "$state"
 cpu=$(cat "$state/cpu")
 drive_c="$WINEPREFIX/drive_c"
-uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Morvelane'
+
+# The product as the checks know it: its name, main program, the files it carries into the
+# destination and into the help folder, the joined archive, and the folders and shortcuts
+# that its runs may leave behind (below drive_c, in the Programs folder).
+product_name=Morvelane
+main_exe=Morvelane.Exe
+carried="Uninstal.exe MORVLIB1.DLL"
+help_files=MORVELANE.HLP
+joined_archive=Morvelane._QL
+product_folder="Program Files/MORVELANE"
+product_links="Morvelane.LNK Tools.LNK .LNK"
+if [ -f "$product/product.env" ]; then . "$product/product.env"; fi
+uninstall_key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product_name"
 
 wine_quiet() { taskset -c "$cpu" "$wine" "$@" </dev/null 2>/dev/null; }
 
@@ -75,19 +88,22 @@ programs_folder() {
   [ -n "$folder" ] && wine_quiet winepath -u "$folder"
 }
 
-product_windows() { xdotool search --name '^Morvelane$' 2>/dev/null || true; }
+product_windows() { xdotool search --name "^$product_name\$" 2>/dev/null || true; }
 
 clean_prefix() {
-  for dir in "Program Files/MORVELANE" "Program Files/Morvelane" NEWDIR NEW MORVDIR TOOLS; do
+  for dir in "$product_folder" "Program Files/MORVELANE" "Program Files/Morvelane" NEWDIR NEW \
+    MORVDIR TOOLS; do
     rm -rf "${drive_c:?}/$dir"
   done
-  rm -f "$drive_c/windows/help/MORVELANE.HLP"
+  for name in $help_files; do rm -f "$drive_c/windows/help/$name"; done
   rm -f "$drive_c"/users/*/Temp/UnInstal-*.Exe "$drive_c"/users/*/AppData/Local/Temp/UnInstal-*.Exe
   for dir in "$drive_c" "$drive_c/Program Files"; do  # destinations at a root
-    rm -f "$dir/Morvelane.Exe" "$dir/Uninstal.exe" "$dir/MORVLIB1.DLL" "$dir/Morvelane._QL"
+    for name in "$main_exe" $carried "$joined_archive"; do rm -f "$dir/$name"; done
   done
   links=$(programs_folder || true)
-  if [ -n "$links" ]; then rm -f "$links/Morvelane.LNK" "$links/Tools.LNK" "$links/.LNK"; fi
+  if [ -n "$links" ]; then
+    for name in $product_links; do rm -f "$links/$name"; done
+  fi
   wine_quiet reg delete "$uninstall_key" /f >/dev/null || true
   wine_quiet reg delete "${uninstall_key%\\*}\\Brindlewick Atlas" /f >/dev/null || true
   wine_quiet reg delete 'HKCU\Software\Quillatern' /f >/dev/null || true
@@ -179,17 +195,16 @@ check() {
   argument=${1#*:}
   case "$word" in
     installed)
-      same_file "$drive_c/$argument/Morvelane.Exe" "$product/Morvelane.Exe"
-      same_file "$drive_c/$argument/Uninstal.exe" "$product/Uninstal.exe"
-      same_file "$drive_c/$argument/MORVLIB1.DLL" "$product/MORVLIB1.DLL"
-      same_file "$drive_c/windows/help/MORVELANE.HLP" "$product/MORVELANE.HLP"
-      [ ! -e "$drive_c/$argument/Morvelane._QL" ] || fail "the joined archive was left in $argument" ;;
+      for name in "$main_exe" $carried; do same_file "$drive_c/$argument/$name" "$product/$name"; done
+      for name in $help_files; do same_file "$drive_c/windows/help/$name" "$product/$name"; done
+      [ ! -e "$drive_c/$argument/$joined_archive" ] || fail "the joined archive was left in $argument" ;;
     absent) [ ! -e "$drive_c/$argument" ] || fail "$argument exists" ;;
     kept)
-      [ "$(cat "$drive_c/$argument/Morvelane.Exe" 2>/dev/null)" = "$earlier_text" ] ||
-        fail "the earlier install's Morvelane.Exe in $argument is gone or changed" ;;
+      [ "$(cat "$drive_c/$argument/$main_exe" 2>/dev/null)" = "$earlier_text" ] ||
+        fail "the earlier install's $main_exe in $argument is gone or changed" ;;
     uninstall)
-      [ "$(reg_value "$uninstall_key" DisplayName)" = Morvelane ] || fail "DisplayName is not Morvelane"
+      [ "$(reg_value "$uninstall_key" DisplayName)" = "$product_name" ] ||
+        fail "DisplayName is not $product_name"
       data=$(reg_value "$uninstall_key" UnInstallString)
       [ "$data" = "$argument" ] || fail "UnInstallString is '$data', expected '$argument'" ;;
     unregistered)
@@ -197,7 +212,7 @@ check() {
     link)
       file="$(programs_folder)/$argument"
       [ -f "$file" ] || fail "no shortcut $file"
-      grep -aq 'Morvelane.Exe' "$file" 2>/dev/null || fail "$file does not point at Morvelane.Exe" ;;
+      grep -aq "$main_exe" "$file" 2>/dev/null || fail "$file does not point at $main_exe" ;;
     nolink)
       folder=$(programs_folder || true)
       [ -z "$(find "$folder" -maxdepth 2 -iname '*.lnk' -newer "$work/robot.log" 2>/dev/null)" ] ||
@@ -268,7 +283,7 @@ if [ -n "$remembered" ]; then
 fi
 if [ -n "$earlier_dir" ]; then
   mkdir -p "$drive_c/$earlier_dir"
-  printf '%s' "$earlier_text" >"$drive_c/$earlier_dir/Morvelane.Exe"
+  printf '%s' "$earlier_text" >"$drive_c/$earlier_dir/$main_exe"
 fi
 play
 if [ -n "$remove_with" ]; then play_uninstaller; fi

@@ -78,6 +78,3 @@ std::uint64_t ParseVolumeSize(const std::string& text, const std::string& what) 
   return bytes;
 }
 
-InstallProfileRecord TakeProfile(cli::Arguments& args) {
-  return ProfileFor(TakeOptionalValue(args, "--profile"));
-}

@@ -19,5 +19,3 @@ std::uint64_t ParseByteCount(const std::string& text, const char* option);
 // disk's capacity, whose "M" is 1,024,000 bytes: 1.44M (1,474,560 bytes), 2.88M, 1.2M, and
 // 720K. Letter case is not counted. Throws ToolError naming `what` for anything else.
 std::uint64_t ParseVolumeSize(const std::string& text, const std::string& what);
-// The profile that "--profile" names, or the build's own. Throws ToolError.
-InstallProfileRecord TakeProfile(cli::Arguments& args);

@@ -289,6 +289,20 @@ InstallProfileRecord ProfileFor(const std::optional<std::string>& path) {
   }
 }
 
+InstallProfileRecord ProfileOfPackedSetup(const std::optional<std::string>& path,
+                                          const std::string& setupPath) {
+  if (path) return ProfileFor(path);
+  const pe::Bytes setup = ReadSetup(setupPath);
+  std::optional<std::string> carried;
+  if (pe::ImageEnd(setup)) carried = CarriedProfileText(setup, setupPath);
+  if (!carried) return ProfileFor(std::nullopt);
+  try {
+    return ParseProfile(*carried, setupPath + ":PROFILE");
+  } catch (const ProfileError& error) {
+    throw PackError(error.what());
+  }
+}
+
 PackResult Pack(const PackOptions& options) {
   pe::Bytes setup = ReadSetup(options.SetupPath);
   CheckSetupIsFresh(options.SetupPath, setup);

@@ -74,3 +74,9 @@ PackResult Pack(const PackOptions& options);
 
 // The profile named by path, or the build's own when there is none. Throws PackError.
 InstallProfileRecord ProfileFor(const std::optional<std::string>& path);
+
+// The profile that a packed setup program was packed with: the one named by path, else the
+// one it carries (its PROFILE resource, stamped by Pack), else the build's own. Throws
+// PackError, also for a carried profile that cannot be read.
+InstallProfileRecord ProfileOfPackedSetup(const std::optional<std::string>& path,
+                                          const std::string& setupPath);

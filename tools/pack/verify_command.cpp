@@ -3,15 +3,17 @@
 
 #include "tools/pack/commands.h"
 #include "tools/pack/option_values.h"
+#include "tools/pack/pack.h"
 #include "tools/pack/packed_setup.h"
 #include "tools/pack/unpack.h"
 
 namespace {
 
 int RunVerify(cli::Arguments& args) {
-  InstallProfileRecord profile = TakeProfile(args);
+  const std::optional<std::string> profilePath = TakeOptionalValue(args, "--profile");
   std::string setup = args.TakeOperand("SETUP.EXE");
   args.ExpectNoMore();
+  const InstallProfileRecord profile = ProfileOfPackedSetup(profilePath, setup);
   CheckedSetup checked = VerifySetup(setup, profile);
   std::cout << setup << ": sound: the main program and " << FileCount(checked.FileCount) << ", "
             << checked.UnpackedSize << " bytes, from " << checked.StreamSize << " bytes in "
@@ -39,6 +41,6 @@ const cli::Command kVerifyCommand = {
     "to exactly the unpacked size. A setup program packed without an integrity block is\n"
     "checked by its stream alone, which carries no checksum, so damage that keeps its length\n"
     "can pass. Exit code 0 when sound, 1 with the reason.\n\n"
-    "  --profile PROFILE.ini  the installation profile (default: the build's own)\n",
+    "  --profile PROFILE.ini  the installation profile (default: the one SETUP.EXE carries)\n",
     {{}, {"--profile"}},
     RunVerify};

@@ -155,20 +155,6 @@ int PlayInMachine(sim::Machine& machine, scenario::Scenario script, const Played
   return exitCode;
 }
 
-// A program image at the setup's path brings its own resources, as the real program's file
-// does; any other file there (a data stand-in, or none) leaves the embedded resource script's.
-void UseProgramResources(const std::string& setupPath, sim::Machine& machine) {
-  std::ifstream in(machine.files.HostPath(setupPath), std::ios::binary);
-  const pe::Bytes image{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (!pe::ImageEnd(image)) return;
-  try {
-    const pe::ResourceTree tree = pe::ReadResources(image);
-    if (!tree.entries.empty()) machine.resources.UseImageResources(tree);
-  } catch (const pe::PeError& e) {
-    throw std::runtime_error(setupPath + ": " + e.what());
-  }
-}
-
 // A machine with the options' drives, screen, program path, resources and registry.
 void PrepareMachine(const SetupRunOptions& options, sim::Machine& machine) {
   for (const DriveMapping& drive : options.drives)
@@ -223,6 +209,18 @@ int RunFromOptions(const SetupRunOptions& options, std::ostream& err) {
 }
 
 }  // namespace
+
+void UseProgramResources(const std::string& setupPath, sim::Machine& machine) {
+  std::ifstream in(machine.files.HostPath(setupPath), std::ios::binary);
+  const pe::Bytes image{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!pe::ImageEnd(image)) return;
+  try {
+    const pe::ResourceTree tree = pe::ReadResources(image);
+    if (!tree.entries.empty()) machine.resources.UseImageResources(tree);
+  } catch (const pe::PeError& e) {
+    throw std::runtime_error(setupPath + ": " + e.what());
+  }
+}
 
 void ApplyFaults(const SetupRunOptions& options, sim::Machine& machine) {
   for (const sim::FailureRule& rule : options.failures) machine.failures.Inject(rule);

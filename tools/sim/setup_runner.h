@@ -63,6 +63,12 @@ class TranscriptOperator final : public sim::Operator {
 // --fail rules, the free space of --full-disk-after, the read-only keys of --deny-key.
 void ApplyFaults(const SetupRunOptions& options, sim::Machine& machine);
 
+// A program image at the Windows path setupPath brings its own resources, as the real
+// program's file does: the machine takes them (sim::ResourceTable::UseImageResources). Any
+// other file there (a data stand-in, or none) leaves the machine's resources as they are.
+// Throws std::runtime_error naming the file for resources that cannot be read.
+void UseProgramResources(const std::string& setupPath, sim::Machine& machine);
+
 // Writes `profile` into the machine's resource "PROFILE" (RT_RCDATA), the profile that the
 // setup program reads at start-up, as setup-pack writes a product's into a setup copy.
 void PutProfileResource(sim::Machine& machine, const InstallProfileRecord& profile);
