@@ -120,8 +120,10 @@ std::string ParseOptionalText(const std::string& key, const std::string& value,
                               const Where& where) {
   std::string text = ParseText(value, where);
   if (key == "Version" && !IsVersion(text))
-    where.Fail("Version must be one to four numbers 0 to 65535 joined by dots, such as "
-               "\"2.1.0.0\", not " + value);
+    where.Fail(
+        "Version must be one to four numbers 0 to 65535 joined by dots, such as "
+        "\"2.1.0.0\", not " +
+        value);
   return text;
 }
 

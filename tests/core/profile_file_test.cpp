@@ -195,8 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadProfile{11, "PumpInterval = 99999999999",
                    "bad.ini:11: PumpInterval must be a number of milliseconds from 0 to 1000, "
                    "not 99999999999"},
-        BadProfile{11, "Version = 2.1",
-                   "bad.ini:11: a text must stand in double quotes: 2.1"},
+        BadProfile{11, "Version = 2.1", "bad.ini:11: a text must stand in double quotes: 2.1"},
         BadProfile{11, "Version = \"2.1.0.0.1\"",
                    "bad.ini:11: Version must be one to four numbers 0 to 65535 joined by dots, "
                    "such as \"2.1.0.0\", not \"2.1.0.0.1\""},

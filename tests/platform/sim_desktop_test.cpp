@@ -400,10 +400,10 @@ pe::Bytes DibHeader(int width, int height) {
 TEST_F(SimDesktopTest, ResourcesOfAProgramImageTakeThePlaceOfTheScripts) {
   HMODULE module = GetModuleHandleA(nullptr);
   HRSRC mainResource = FindResourceA(module, "MAIN", RT_DIALOG);
-  const auto* templateBytes = static_cast<const std::uint8_t*>(
-      LockResource(LoadResource(module, mainResource)));
-  pe::Dialog main =
-      pe::ParseDialog(pe::Bytes(templateBytes, templateBytes + SizeofResource(module, mainResource)));
+  const auto* templateBytes =
+      static_cast<const std::uint8_t*>(LockResource(LoadResource(module, mainResource)));
+  pe::Dialog main = pe::ParseDialog(
+      pe::Bytes(templateBytes, templateBytes + SizeofResource(module, mainResource)));
   main.controls.back().text.text = pe::Widen("Where should Corvane Atlas go?");
 
   pe::ResourceTree tree;

@@ -77,4 +77,3 @@ std::uint64_t ParseVolumeSize(const std::string& text, const std::string& what) 
   }
   return bytes;
 }
-

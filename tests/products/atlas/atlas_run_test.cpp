@@ -40,8 +40,10 @@ class AtlasRunTest : public SetupRunTest, public ::testing::WithParamInterface<b
     const std::string key = (hostRoot / "key.pem").string();
     const std::string cert = (hostRoot / "cert.pem").string();
     const std::string signedCopy = (medium / "SETUP.EXE").string();
-    ASSERT_TRUE(Succeeds("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=Tester"
-                         " -keyout " + key + " -out " + cert));
+    ASSERT_TRUE(
+        Succeeds("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=Tester"
+                 " -keyout " +
+                 key + " -out " + cert));
     ASSERT_TRUE(Succeeds("osslsigncode sign -certs " + cert + " -key " + key + " -in " +
                          (kAtlasDir / "packed/SETUP.EXE").string() + " -out " + signedCopy));
     ASSERT_TRUE(Succeeds("osslsigncode verify -CAfile " + cert + " -in " + signedCopy));
@@ -72,9 +74,10 @@ TEST_P(AtlasRunTest, InstallsAsItsOwnProduct) {
 
   // The pages and boxes speak of the product in its own words.
   for (const std::string& line :
-       {"page \"Destination Directory\" 104=\"" + kDir + "\" 65535=\"Please enter the drive and "
-        "directory folder where you would like Corvane Atlas to be located. To accept the "
-        "default drive and directory simply press ENTER.\"",
+       {"page \"Destination Directory\" 104=\"" + kDir +
+            "\" 65535=\"Please enter the drive and "
+            "directory folder where you would like Corvane Atlas to be located. To accept the "
+            "default drive and directory simply press ENTER.\"",
         std::string("page \"Please Stand By...\" 65535=\"Installing the Corvane Atlas files.\""),
         std::string("page \"Please Stand By...\" 65535=\"Uncompressing the Corvane Atlas files:\""),
         std::string("page \"Program Group\" 102=\"Corvane\" 101=\"Please enter the name of the "
