@@ -12,7 +12,8 @@
 //   [Output]   Setup = the setup.exe that the build made; Folder = where the volumes and the
 //              setup copy go; and optionally VolumeSize = bytes, K, M or a floppy's size
 //              (tools/pack/option_values.h); Level = normal or best; Logo = a .bmp for the
-//              backdrop; Icon = a .ico for the setup program.
+//              backdrop; Icon = a .ico for the setup program; Uninstaller = yes (carry the
+//              toolkit's uninstaller that Setup carries) or the path of an uninstaller image.
 //
 // Paths stand as they are (blanks inside them too), or in double quotes; relative ones are
 // taken from the project file's folder. Every refusal says "<file>:<line>: <what is wrong>".
@@ -38,11 +39,13 @@ struct Project {
   bool Best = false;
   std::optional<std::string> LogoPath;
   std::optional<std::string> IconPath;
+  bool UninstallerFromSetup = false;            // Uninstaller = yes
+  std::optional<std::string> UninstallerPath;  // Uninstaller = an image
 };
 
 // Reads a project's text; path names it in errors and gives the folder that relative paths
 // start from. Checks that the named files exist and are files, and that the logo is a
-// Windows bitmap and the icon an icon file. Throws cli::ToolError "<path>:<line>: ...".
+// Windows bitmap, the icon an icon file and an uninstaller named by path a file. Throws cli::ToolError "<path>:<line>: ...".
 Project ParseProject(const std::string& text, const std::string& path);
 
 // Reads and parses the project file at path. Throws cli::ToolError, also when it cannot be
