@@ -167,9 +167,10 @@ class ProjectReader {
     const std::string path = FromProject(value);
     std::error_code error;
     if (!fs::is_regular_file(path, error)) {
-      where.Fail("Uninstaller must be yes (the uninstaller that Setup carries) or the path of "
-                 "an uninstaller image: " +
-                 value + " is not a file (looked for " + path + ")");
+      where.Fail(
+          "Uninstaller must be yes (the uninstaller that Setup carries) or the path of "
+          "an uninstaller image: " +
+          value + " is not a file (looked for " + path + ")");
     }
     project_.UninstallerPath = path;
   }

@@ -39,13 +39,13 @@ struct Project {
   bool Best = false;
   std::optional<std::string> LogoPath;
   std::optional<std::string> IconPath;
-  bool UninstallerFromSetup = false;            // Uninstaller = yes
+  bool UninstallerFromSetup = false;           // Uninstaller = yes
   std::optional<std::string> UninstallerPath;  // Uninstaller = an image
 };
 
 // Reads a project's text; path names it in errors and gives the folder that relative paths
 // start from. Checks that the named files exist and are files, and that the logo is a
-// Windows bitmap, the icon an icon file and an uninstaller named by path a file. Throws cli::ToolError "<path>:<line>: ...".
+// Windows bitmap and the icon an icon file. Throws cli::ToolError "<path>:<line>: ...".
 Project ParseProject(const std::string& text, const std::string& path);
 
 // Reads and parses the project file at path. Throws cli::ToolError, also when it cannot be

@@ -133,10 +133,10 @@ TEST_F(ProjectTest, TheTemplateReadsBackOnceItsFilesExist) {
   EXPECT_FALSE(project.UninstallerFromSetup);
   EXPECT_FALSE(project.UninstallerPath.has_value());
   // Every key of the three sections is named, and each section is explained.
-  for (const char* word : {"[Profile]", "[Files]", "[Output]", "Main =", "# File =", "Setup =",
-                           "Folder =", "VolumeSize =", "Level =", "# Logo =", "# Icon =",
-                           "\nPumpInterval = 10\n", "# Company = \"", "# Version = \"",
-                           "\n# Uninstaller = yes\n", "every byte", "Wine"})
+  for (const char* word :
+       {"[Profile]", "[Files]", "[Output]", "Main =", "# File =", "Setup =", "Folder =",
+        "VolumeSize =", "Level =", "# Logo =", "# Icon =", "\nPumpInterval = 10\n",
+        "# Company = \"", "# Version = \"", "\n# Uninstaller = yes\n", "every byte", "Wine"})
     EXPECT_NE(text.find(word), std::string::npos) << word;
 }
 
@@ -185,12 +185,12 @@ TEST_P(UninstallerValues, AreTakenIntoThePackOptions) {
   EXPECT_EQ(options.UninstallerPath, path);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, UninstallerValues,
-    ::testing::Values(UninstallerValue{"yes", true, ""},
-                      UninstallerValue{"in/tools/UnInstal.Exe", false, "in/tools/UnInstal.Exe"},
-                      UninstallerValue{"\"in/tools/UnInstal.Exe\"", false,
-                                       "in/tools/UnInstal.Exe"}));
+INSTANTIATE_TEST_SUITE_P(Values, UninstallerValues,
+                         ::testing::Values(UninstallerValue{"yes", true, ""},
+                                           UninstallerValue{"in/tools/UnInstal.Exe", false,
+                                                            "in/tools/UnInstal.Exe"},
+                                           UninstallerValue{"\"in/tools/UnInstal.Exe\"", false,
+                                                            "in/tools/UnInstal.Exe"}));
 
 // A project that names an uninstaller image carries it last as UnInstal.Exe.
 TEST_F(ProjectTest, BuildsWithTheUninstallerImageNamed) {
