@@ -149,10 +149,30 @@ class ProjectReader {
       project_.IconPath = ExistingFile(value, where);
       if (!IsIconFile(*project_.IconPath))
         where.Fail(value + " is not an icon file (.ico): give the icon as a .ico file");
+    } else if (key == "Uninstaller") {
+      UninstallerSetting(value, where);
     } else {
       where.Fail("unknown key " + key +
-                 " in [Output]: the keys are Setup, Folder, VolumeSize, Level, Logo and Icon");
+                 " in [Output]: the keys are Setup, Folder, VolumeSize, Level, Logo, Icon and "
+                 "Uninstaller");
     }
+  }
+
+  // "yes": the uninstaller that the setup program carries; otherwise an uninstaller image.
+  void UninstallerSetting(const std::string& value, const Where& where) {
+    if (value == "yes") {
+      project_.UninstallerFromSetup = true;
+      return;
+    }
+    const std::string path = FromProject(value);
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) {
+      where.Fail(
+          "Uninstaller must be yes (the uninstaller that Setup carries) or the path of "
+          "an uninstaller image: " +
+          value + " is not a file (looked for " + path + ")");
+    }
+    project_.UninstallerPath = path;
   }
 
   std::string FromProject(const std::string& value) const {
@@ -256,6 +276,8 @@ PackOptions PackOptionsFor(const Project& project, bool force) {
   options.Profile = project.Profile;
   options.LogoPath = project.LogoPath;
   options.IconPath = project.IconPath;
+  options.UninstallerFromSetup = project.UninstallerFromSetup;
+  options.UninstallerPath = project.UninstallerPath;
   options.VolumeSize = project.VolumeSize;
   options.KeepExpectedJoinedSize = project.FixedExpectedJoinedSize;
   options.Best = project.Best;
@@ -265,14 +287,24 @@ PackOptions PackOptionsFor(const Project& project, bool force) {
 }
 
 std::string ProjectTemplate(const InstallProfileRecord& profile) {
+  // The keys left to setup-pack are left out; PumpInterval, Company and Version stand apart,
+  // each with its comment, the last two commented with an example when the profile has none.
   std::string profileLines;
+  std::map<std::string, std::string> apart = {{"Company", "# Company = \"Your Company Ltd.\"\n"},
+                                              {"Version", "# Version = \"1.0\"\n"}};
   std::istringstream text(ProfileAsText(profile));
   std::string line;
   while (std::getline(text, line)) {
     line = Trim(line);
-    if (line.rfind("VolumeCount", 0) == 0 || line.rfind("ExpectedJoinedSize", 0) == 0) continue;
-    profileLines += line + "\n";
+    const std::string key = Trim(line.substr(0, line.find('=')));
+    if (key == "VolumeCount" || key == "ExpectedJoinedSize" || key == "PumpInterval") continue;
+    if (apart.count(key) != 0) {
+      apart[key] = line + "\n";
+    } else {
+      profileLines += line + "\n";
+    }
   }
+  const std::int32_t interval = profile.PumpInterval != 0 ? profile.PumpInterval : 10;
   return "# A setup-pack project: everything a product's setup is packed from.\n"
          "#   setup-pack build THIS.ini\n"
          "# Lines starting with # are comments. Paths are relative to this file's folder; a\n"
@@ -285,6 +317,16 @@ std::string ProjectTemplate(const InstallProfileRecord& profile) {
          "# VolumeSize chooses (or 1), and the joined size of the volumes made. Give them here\n"
          "# only to fix them (VolumeCount without VolumeSize).\n" +
          profileLines +
+         "# How often the unpacking page looks at the message queue while it decodes, in ms\n"
+         "# (0 to 1000): every 10 ms rather than after every byte it reads, so that under Wine\n"
+         "# or on a slow machine a product of some MB unpacks in seconds, not minutes. 0 looks\n"
+         "# after every byte.\n"
+         "PumpInterval = " +
+         std::to_string(interval) +
+         "\n"
+         "# The setup program's version information: the maker, and the product's version as\n"
+         "# one to four numbers joined by dots.\n" +
+         apart["Company"] + apart["Version"] +
          "\n"
          "[Files]\n"
          "# The main program, installed under MainExeName, then each file it carries, in\n"
@@ -305,5 +347,8 @@ std::string ProjectTemplate(const InstallProfileRecord& profile) {
          "Level = normal\n"
          "# The backdrop's logo (a .bmp) and the setup program's icon (a .ico).\n"
          "# Logo = art/logo.bmp\n"
-         "# Icon = art/product.ico\n";
+         "# Icon = art/product.ico\n"
+         "# Carry the toolkit's uninstaller, the one Setup carries, as UnInstal.Exe with the\n"
+         "# list of what it removes; or name an uninstaller image in place of yes.\n"
+         "# Uninstaller = yes\n";
 }

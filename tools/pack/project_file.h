@@ -12,7 +12,8 @@
 //   [Output]   Setup = the setup.exe that the build made; Folder = where the volumes and the
 //              setup copy go; and optionally VolumeSize = bytes, K, M or a floppy's size
 //              (tools/pack/option_values.h); Level = normal or best; Logo = a .bmp for the
-//              backdrop; Icon = a .ico for the setup program.
+//              backdrop; Icon = a .ico for the setup program; Uninstaller = yes (carry the
+//              toolkit's uninstaller that Setup carries) or the path of an uninstaller image.
 //
 // Paths stand as they are (blanks inside them too), or in double quotes; relative ones are
 // taken from the project file's folder. Every refusal says "<file>:<line>: <what is wrong>".
@@ -38,6 +39,8 @@ struct Project {
   bool Best = false;
   std::optional<std::string> LogoPath;
   std::optional<std::string> IconPath;
+  bool UninstallerFromSetup = false;           // Uninstaller = yes
+  std::optional<std::string> UninstallerPath;  // Uninstaller = an image
 };
 
 // Reads a project's text; path names it in errors and gives the folder that relative paths

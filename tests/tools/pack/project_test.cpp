@@ -127,10 +127,82 @@ TEST_F(ProjectTest, TheTemplateReadsBackOnceItsFilesExist) {
   EXPECT_EQ(project.VolumeSize, 1474560u);
   EXPECT_EQ(project.OutDir, dir / "dist");
   EXPECT_FALSE(project.LogoPath.has_value());
+  EXPECT_EQ(project.Profile.PumpInterval, 10);
+  EXPECT_EQ(project.Profile.Company, "");
+  EXPECT_EQ(project.Profile.Version, "");
+  EXPECT_FALSE(project.UninstallerFromSetup);
+  EXPECT_FALSE(project.UninstallerPath.has_value());
   // Every key of the three sections is named, and each section is explained.
-  for (const char* word : {"[Profile]", "[Files]", "[Output]", "Main =", "# File =", "Setup =",
-                           "Folder =", "VolumeSize =", "Level =", "# Logo =", "# Icon ="})
+  for (const char* word :
+       {"[Profile]", "[Files]", "[Output]", "Main =", "# File =", "Setup =", "Folder =",
+        "VolumeSize =", "Level =", "# Logo =", "# Icon =", "\nPumpInterval = 10\n",
+        "# Company = \"", "# Version = \"", "\n# Uninstaller = yes\n", "every byte", "Wine"})
     EXPECT_NE(text.find(word), std::string::npos) << word;
+}
+
+// The template's commented keys read back once they are taken in, and a profile's own
+// PumpInterval, Company and Version stand in it as given.
+TEST_F(ProjectTest, TheTemplatesCommentedKeysReadBack) {
+  InstallProfileRecord profile = ProfileFor(std::nullopt);
+  profile.PumpInterval = 25;
+  profile.Company = "Brindlewick Maps";
+  profile.Version = "2.1.0";
+  std::string text = ProjectTemplate(profile);
+  for (const char* word : {"# Company", "# Version", "PumpInterval = 10"})
+    EXPECT_EQ(text.find(word), std::string::npos) << word;
+  const std::string::size_type uninstaller = text.find("# Uninstaller = yes");
+  ASSERT_NE(uninstaller, std::string::npos);
+  text.erase(uninstaller, 2);
+  dir.Write("bin/PRODUCT.EXE", SampleData(100, 1));
+  dir.Write("setup.exe", PeFile{}.Bytes());
+  const Project project = ParseProject(text, dir / "new.ini");
+  EXPECT_EQ(project.Profile.PumpInterval, 25);
+  EXPECT_EQ(project.Profile.Company, "Brindlewick Maps");
+  EXPECT_EQ(project.Profile.Version, "2.1.0");
+  EXPECT_TRUE(project.UninstallerFromSetup);
+}
+
+struct UninstallerValue {
+  const char* value;
+  bool fromSetup;
+  const char* path;  // under the test folder, or "" for none
+};
+
+class UninstallerValues : public ProjectTest,
+                          public ::testing::WithParamInterface<UninstallerValue> {};
+
+TEST_P(UninstallerValues, AreTakenIntoThePackOptions) {
+  const UninstallerValue& c = GetParam();
+  dir.Write("in/tools/UnInstal.Exe", SampleData(300, 4));
+  const Project project = ParseProject(
+      Text(ProfileLines(), "Main = in/main.exe\n",
+           std::string("Setup = in/SETUP.EXE\nFolder = out\nUninstaller = ") + c.value + "\n"),
+      ProjectPath());
+  const PackOptions options = PackOptionsFor(project, false);
+  EXPECT_EQ(options.UninstallerFromSetup, c.fromSetup);
+  const std::optional<std::string> path =
+      *c.path == '\0' ? std::nullopt : std::optional<std::string>(dir / c.path);
+  EXPECT_EQ(options.UninstallerPath, path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, UninstallerValues,
+                         ::testing::Values(UninstallerValue{"yes", true, ""},
+                                           UninstallerValue{"in/tools/UnInstal.Exe", false,
+                                                            "in/tools/UnInstal.Exe"},
+                                           UninstallerValue{"\"in/tools/UnInstal.Exe\"", false,
+                                                            "in/tools/UnInstal.Exe"}));
+
+// A project that names an uninstaller image carries it last as UnInstal.Exe.
+TEST_F(ProjectTest, BuildsWithTheUninstallerImageNamed) {
+  dir.Write("in/UnInstal.Exe", SampleData(4000, 9));
+  const Project project =
+      ParseProject(Text(ProfileLines(), "Main = in/main.exe\nFile = in/ATLAS.HLP\n",
+                        "Setup = in/SETUP.EXE\nFolder = out\nUninstaller = in/UnInstal.Exe\n"),
+                   ProjectPath());
+  PackResult result;
+  PackQuietly(PackOptionsFor(project, false), &result);
+  ASSERT_EQ(result.Entries.size(), 2u);
+  EXPECT_EQ(result.Entries.back().Name, "UnInstal.Exe");
 }
 
 struct BadProject {
@@ -198,7 +270,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadProject{"an unknown output key", "", "Main = in/main.exe\n",
                    "Setup = in/SETUP.EXE\nFolder = out\nDisks = 3\n",
                    "28: unknown key Disks in [Output]: the keys are Setup, Folder, VolumeSize, "
-                   "Level, Logo and Icon"},
+                   "Level, Logo, Icon and Uninstaller"},
+        BadProject{"an uninstaller that is neither yes nor a file", "", "Main = in/main.exe\n",
+                   "Setup = in/SETUP.EXE\nFolder = out\nUninstaller = true\n",
+                   "28: Uninstaller must be yes (the uninstaller that Setup carries) or the path "
+                   "of an uninstaller image: true is not a file (looked for @DIR@true)"},
+        BadProject{"a folder as the uninstaller", "", "Main = in/main.exe\n",
+                   "Setup = in/SETUP.EXE\nFolder = out\nUninstaller = in\n",
+                   "28: Uninstaller must be yes (the uninstaller that Setup carries) or the path "
+                   "of an uninstaller image: in is not a file (looked for @DIR@in)"},
+        BadProject{"an uninstaller given twice", "", "Main = in/main.exe\n",
+                   "Setup = in/SETUP.EXE\nFolder = out\nUninstaller = yes\nUninstaller = yes\n",
+                   "29: Uninstaller is given twice (first on line 28)"},
         BadProject{"a bad volume size", "", "Main = in/main.exe\n",
                    "Setup = in/SETUP.EXE\nFolder = out\nVolumeSize = 1.44Q\n",
                    "28: VolumeSize '1.44Q' is not a volume size: give a number of bytes above 0, "
