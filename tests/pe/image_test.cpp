@@ -10,7 +10,7 @@
 namespace {
 
 using pe_test::BuildImage;
-using pe_test::TestImageSpec;
+using pe_test::TestImageLayout;
 
 TEST(ReadHeaders, ReadsBothKindsOfImage) {
   for (bool pe32Plus : {false, true}) {

@@ -25,7 +25,7 @@ struct TestSection {
   std::optional<pe::ResourceTree> tree;  // laid out at the section's address
 };
 
-struct TestImageSpec {
+struct TestImageLayout {
   bool pe32Plus = false;
   std::vector<TestSection> sections;
   std::uint32_t sizeOfHeaders = 0x400;
@@ -59,34 +59,34 @@ constexpr std::size_t kOptionalHeader = 0x58;
 
 inline std::size_t DirectoriesAt(bool pe32Plus) { return kOptionalHeader + (pe32Plus ? 112 : 96); }
 
-inline pe::Bytes BuildImage(const TestImageSpec& spec) {
+inline pe::Bytes BuildImage(const TestImageLayout& layout) {
   const std::uint32_t fileAlignment = 0x200, sectionAlignment = 0x1000;
-  pe::Bytes image(spec.sizeOfHeaders, 0);
+  pe::Bytes image(layout.sizeOfHeaders, 0);
   Put(image, 0, 0x5A4D, 2);
   Put(image, 0x3C, 0x40, 4);
   Put(image, 0x40, 0x00004550, 4);
-  Put(image, 0x44, spec.pe32Plus ? 0x8664 : 0x14C, 2);
-  Put(image, 0x46, spec.sections.size(), 2);
-  std::uint32_t optionalSize = spec.pe32Plus ? 0xF0 : 0xE0;
+  Put(image, 0x44, layout.pe32Plus ? 0x8664 : 0x14C, 2);
+  Put(image, 0x46, layout.sections.size(), 2);
+  std::uint32_t optionalSize = layout.pe32Plus ? 0xF0 : 0xE0;
   Put(image, 0x54, optionalSize, 2);
-  Put(image, 0x56, spec.pe32Plus ? 0x22 : 0x102, 2);
+  Put(image, 0x56, layout.pe32Plus ? 0x22 : 0x102, 2);
   const std::size_t o = kOptionalHeader;
-  Put(image, o, spec.pe32Plus ? 0x20B : 0x10B, 2);
+  Put(image, o, layout.pe32Plus ? 0x20B : 0x10B, 2);
   Put(image, o + 32, sectionAlignment, 4);
   Put(image, o + 36, fileAlignment, 4);
   Put(image, o + 48, 4, 2);  // subsystem version 4.0
-  Put(image, o + 60, spec.sizeOfHeaders, 4);
+  Put(image, o + 60, layout.sizeOfHeaders, 4);
   Put(image, o + 68, 2, 2);  // GUI
-  Put(image, o + (spec.pe32Plus ? 108 : 92), 16, 4);
+  Put(image, o + (layout.pe32Plus ? 108 : 92), 16, 4);
   std::uint32_t address = sectionAlignment;
   std::uint32_t initialized = 0;
   std::size_t table = o + optionalSize;
-  for (std::size_t i = 0; i < spec.sections.size(); ++i) {
-    const TestSection& section = spec.sections[i];
+  for (std::size_t i = 0; i < layout.sections.size(); ++i) {
+    const TestSection& section = layout.sections[i];
     pe::Bytes data = section.tree ? pe::ResourceSectionBytes(*section.tree, address) : section.data;
     if (section.tree) {
-      Put(image, DirectoriesAt(spec.pe32Plus) + 16, address, 4);
-      Put(image, DirectoriesAt(spec.pe32Plus) + 20, data.size(), 4);
+      Put(image, DirectoriesAt(layout.pe32Plus) + 16, address, 4);
+      Put(image, DirectoriesAt(layout.pe32Plus) + 20, data.size(), 4);
     }
     std::uint32_t raw = static_cast<std::uint32_t>(pe::AlignUp(data.size(), fileAlignment));
     std::size_t header = table + 40 * i;
@@ -126,14 +126,14 @@ inline pe::ResourceTree SampleTree() {
   return tree;
 }
 
-inline TestImageSpec WithTree(bool pe32Plus, std::optional<pe::ResourceTree> tree,
-                              bool resourcesLast) {
-  TestImageSpec spec;
-  spec.pe32Plus = pe32Plus;
-  spec.sections.push_back({".text", pe::Bytes(0x300, 0xC3), std::nullopt});
-  if (tree) spec.sections.push_back({".rsrc", {}, tree});
-  if (!resourcesLast) spec.sections.push_back({".reloc", pe::Bytes(0x20, 0x11), std::nullopt});
-  return spec;
+inline TestImageLayout WithTree(bool pe32Plus, std::optional<pe::ResourceTree> tree,
+                                bool resourcesLast) {
+  TestImageLayout layout;
+  layout.pe32Plus = pe32Plus;
+  layout.sections.push_back({".text", pe::Bytes(0x300, 0xC3), std::nullopt});
+  if (tree) layout.sections.push_back({".rsrc", {}, tree});
+  if (!resourcesLast) layout.sections.push_back({".reloc", pe::Bytes(0x20, 0x11), std::nullopt});
+  return layout;
 }
 
 // Images that the test build linked with mingw-w64 (PE32, PE32+), their checksums written by
