@@ -1,9 +1,7 @@
 #include "core/profile_file.h"
 
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <vector>
 
 #include "core/line_text.h"
@@ -210,12 +208,13 @@ std::string ColourText(winapi::COLORREF colour) {
 InstallProfileRecord ParseProfile(const std::string& text, const std::string& fileName) {
   InstallProfileRecord profile;
   std::map<std::string, int> seen;
-  std::istringstream lines(text);
-  std::string raw;
   int lineNumber = 0;
-  while (std::getline(lines, raw)) {
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = Trim(text.substr(start, end - start));
+    start = end + 1;
     const Where where{fileName, ++lineNumber};
-    const std::string line = Trim(raw);
     if (line.empty() || line[0] == '#') continue;
     const auto equals = line.find('=');
     if (equals == std::string::npos) where.Fail("expected \"Key = value\": " + line);
@@ -250,25 +249,34 @@ InstallProfileRecord ParseProfile(const std::string& text, const std::string& fi
   return profile;
 }
 
+// C's stdio rather than the library's streams: the setup program links this file, and the
+// streams would double its size.
 InstallProfileRecord LoadProfile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ProfileError(path + ": cannot read the profile file");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseProfile(text.str(), path);
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) throw ProfileError(path + ": cannot read the profile file");
+  std::string text;
+  char block[4096];
+  for (std::size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;) text.append(block, n);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) throw ProfileError(path + ": cannot read the profile file");
+  return ParseProfile(text, path);
 }
 
 std::string ProfileAsCode(const InstallProfileRecord& profile) {
-  std::ostringstream code;
-  for (const auto& [name, field] : kColourFields)
-    code << "  p." << name << " = 0x" << std::hex << (profile.*field) << std::dec << "u;\n";
+  std::string code;
+  for (const auto& [name, field] : kColourFields) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(profile.*field));
+    code += "  p." + name + " = 0x" + hex + "u;\n";
+  }
   for (const auto& fields : {kNumberFields, kOptionalNumberFields})
     for (const auto& [name, field] : fields)
-      code << "  p." << name << " = " << (profile.*field) << ";\n";
+      code += "  p." + name + " = " + std::to_string(profile.*field) + ";\n";
   for (const auto& fields : {kTextFields, kOptionalTextFields})
     for (const auto& [name, field] : fields)
-      code << "  p." << name << " = " << Literal(profile.*field) << ";\n";
-  return code.str();
+      code += "  p." + name + " = " + Literal(profile.*field) + ";\n";
+  return code;
 }
 
 std::string ProfileAsText(const InstallProfileRecord& profile) {
