@@ -8,6 +8,12 @@ namespace pe {
 
 namespace {
 
+// The predefined control classes in the order of their ordinals, from 0x80.
+const char* const kPredefinedNames[] = {"BUTTON",  "EDIT",      "STATIC",
+                                        "LISTBOX", "SCROLLBAR", "COMBOBOX"};
+constexpr std::uint16_t kFirstPredefined = 0x80;
+constexpr std::uint16_t kPredefinedCount = 6;
+
 constexpr std::uint16_t kOrdinalMark = 0xFFFF;
 
 class TemplateReader {
@@ -68,14 +74,19 @@ void AppendBox(Bytes& bytes, std::int16_t x, std::int16_t y, std::int16_t w, std
 }  // namespace
 
 NameOrOrdinal ControlClass(const std::string& name) {
-  static const char* const kNames[] = {"BUTTON",  "EDIT",      "STATIC",
-                                       "LISTBOX", "SCROLLBAR", "COMBOBOX"};
   std::string upper;
   for (unsigned char c : name) upper.push_back(static_cast<char>(std::toupper(c)));
-  for (std::uint16_t i = 0; i < 6; ++i) {
-    if (upper == kNames[i]) return {static_cast<std::uint16_t>(0x80 + i), {}};
+  for (std::uint16_t i = 0; i < kPredefinedCount; ++i) {
+    if (upper == kPredefinedNames[i]) return {static_cast<std::uint16_t>(kFirstPredefined + i), {}};
   }
   return {std::nullopt, Widen(name)};
+}
+
+std::string ClassName(const NameOrOrdinal& windowClass) {
+  const std::optional<std::uint16_t>& ordinal = windowClass.ordinal;
+  if (ordinal && *ordinal >= kFirstPredefined && *ordinal < kFirstPredefined + kPredefinedCount)
+    return kPredefinedNames[*ordinal - kFirstPredefined];
+  return Narrow(windowClass.text);
 }
 
 std::optional<std::uint16_t> PredefinedClass(const NameOrOrdinal& windowClass) {

@@ -47,6 +47,9 @@ struct Dialog {
 // The class of a control named in a script: the predefined ones (BUTTON, EDIT, STATIC,
 // LISTBOX, SCROLLBAR, COMBOBOX, in any case) as their ordinals 0x80 to 0x85, others by name.
 NameOrOrdinal ControlClass(const std::string& name);
+// The other way: a predefined class's ordinal as its name ("STATIC"), any other class as it
+// is written.
+std::string ClassName(const NameOrOrdinal& windowClass);
 
 // The ordinal of a control's class whether it is written as one or by name (a resource
 // compiler writes the class of a CONTROL statement by name): 0x82 for STATIC; nullopt for

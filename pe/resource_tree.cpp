@@ -5,17 +5,12 @@
 
 #include "pe/image.h"
 #include "pe/pe_error.h"
+#include "pe/resource_layout.h"
 
 namespace pe {
 
 namespace {
 
-constexpr std::uint32_t kHighBit = 0x80000000u;
-constexpr std::uint32_t kDirectoryHeaderSize = 16;
-constexpr std::uint32_t kEntrySize = 8;
-constexpr std::uint32_t kDataEntrySize = 16;
-
-char16_t Upper(char16_t c) { return c >= u'a' && c <= u'z' ? c - u'a' + u'A' : c; }
 
 [[noreturn]] void Damaged(const std::string& what) {
   throw PeError("the resource directory is damaged: " + what);

@@ -2,21 +2,17 @@
 
 #include "pe/image.h"
 #include "pe/pe_error.h"
+#include "pe/resource_layout.h"
 #include "pe/resource_tree.h"
 
 namespace pe {
 
 namespace {
 
-constexpr std::uint32_t kHighBit = 0x80000000u;
-constexpr std::uint32_t kDirectoryHeaderSize = 16;
-constexpr std::uint32_t kEntrySize = 8;
-constexpr std::uint32_t kDataEntrySize = 16;
 constexpr std::uint32_t kSectionHeaderSize = 40;
 constexpr std::uint32_t kMaxFileAlignment = 0x10000;
 constexpr std::uint32_t kResourceCharacteristics = 0x40000040;  // initialized data, readable
 
-char16_t Upper(char16_t c) { return c >= u'a' && c <= u'z' ? c - u'a' + u'A' : c; }
 
 // The order of a directory's entries: names first, by their upper-case units, then numbers.
 bool Before(const ResourceId& a, const ResourceId& b) {

@@ -106,8 +106,6 @@ std::vector<unsigned char> FileBytes(const ResourceFile* file) {
 
 // A dialog of an image in the script's terms: predefined classes by name, texts 8-bit.
 DialogTemplate TemplateOf(const std::string& name, const pe::Dialog& dialog) {
-  static const char* const kClassNames[] = {"BUTTON",  "EDIT",      "STATIC",
-                                            "LISTBOX", "SCROLLBAR", "COMBOBOX"};
   DialogTemplate out;
   out.name = name;
   out.style = dialog.style;
@@ -123,10 +121,7 @@ DialogTemplate TemplateOf(const std::string& name, const pe::Dialog& dialog) {
     ControlTemplate control;
     control.text = pe::Narrow(item.text.text);
     control.id = item.id;
-    const std::optional<std::uint16_t>& ordinal = item.windowClass.ordinal;
-    control.className = ordinal && *ordinal >= 0x80 && *ordinal <= 0x85
-                            ? kClassNames[*ordinal - 0x80]
-                            : pe::Narrow(item.windowClass.text);
+    control.className = pe::ClassName(item.windowClass);
     control.style = item.style;
     control.exStyle = item.exStyle;
     control.x = item.x;
