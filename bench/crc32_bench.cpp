@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "payload/crc32.h"
+#include "formats/crc32.h"
 
 namespace {
 

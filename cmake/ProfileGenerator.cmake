@@ -1,9 +1,10 @@
 # profile-gen turns the installation profile into the start values of InstallProfile. It runs
 # on the build machine, so the Windows build compiles it with the host's compiler when it is
-# configured; the Linux build makes it a target of its own.
-set(profile_gen_sources ${PROJECT_SOURCE_DIR}/tools/profile/profile_gen.cpp
-                        ${PROJECT_SOURCE_DIR}/core/profile_file.cpp)
+# configured, from its own source and the pure sources of base/ it needs; the Linux build
+# makes it a target of tools/profile/ that links setup_base.
 if(CMAKE_CROSSCOMPILING)
+  set(profile_gen_sources ${PROJECT_SOURCE_DIR}/tools/profile/profile_gen.cpp
+                          ${PROJECT_SOURCE_DIR}/base/profile_file.cpp)
   find_program(SETUP_HOST_CXX NAMES g++ c++ REQUIRED)
   set(SETUP_PROFILE_GEN ${CMAKE_BINARY_DIR}/host-tools/profile-gen)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/host-tools)
@@ -14,12 +15,10 @@ if(CMAKE_CROSSCOMPILING)
     message(FATAL_ERROR "cannot build profile-gen with ${SETUP_HOST_CXX}")
   endif()
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${profile_gen_sources}
-               ${PROJECT_SOURCE_DIR}/core/profile_file.h ${PROJECT_SOURCE_DIR}/core/line_text.h
-               ${PROJECT_SOURCE_DIR}/core/setup_state.h)
+               ${PROJECT_SOURCE_DIR}/base/profile_file.h ${PROJECT_SOURCE_DIR}/base/line_text.h
+               ${PROJECT_SOURCE_DIR}/base/records.h)
   set(SETUP_PROFILE_GEN_DEPENDS ${SETUP_PROFILE_GEN})
 else()
-  add_executable(profile-gen ${profile_gen_sources})
-  target_include_directories(profile-gen PRIVATE ${PROJECT_SOURCE_DIR})
   set(SETUP_PROFILE_GEN $<TARGET_FILE:profile-gen>)
   set(SETUP_PROFILE_GEN_DEPENDS profile-gen)
 endif()
@@ -39,7 +38,7 @@ function(setup_profile_values target profile)
                      COMMENT "Reading the installation profile ${profile}"
                      VERBATIM)
   add_library(${target} OBJECT ${generated})
-  target_link_libraries(${target} PUBLIC setup_core)
+  target_link_libraries(${target} PUBLIC setup_base)
 endfunction()
 
 # setup_profile_resource(PROFILE FOLDER): FOLDER/profile.ini, the checked copy of one profile

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "core/paths.h"
+#include "base/paths.h"
 #include "platform/files.h"
 
 using namespace winapi;
@@ -23,7 +23,7 @@ std::string ProgramFileName() {
   char path[MAX_PATH + 1] = {};
   const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
   const std::string full(path, length < MAX_PATH ? length : MAX_PATH);
-  return full.substr(DirectoryPart(full).size());
+  return full.substr(DirectoryPart(full, GetACP()).size());
 }
 
 std::string FormatErrorReport(const std::string& className, const std::string& moduleName,

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/paths.h"
+#include "base/paths.h"
 #include "core/setup_state.h"
 #include "platform/gdi.h"
 #include "platform/handles.h"

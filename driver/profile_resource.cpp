@@ -1,6 +1,6 @@
 #include "driver/profile_resource.h"
 
-#include "core/profile_file.h"
+#include "base/profile_file.h"
 #include "driver/setup_driver.h"
 #include "platform/handles.h"
 #include "platform/resources.h"

@@ -3,7 +3,8 @@
 #include <exception>
 #include <utility>
 
-#include "core/paths.h"
+#include "base/paths.h"
+#include "core/file_probes.h"
 #include "core/registry_strings.h"
 #include "core/setup_state.h"
 #include "driver/backdrop.h"
@@ -11,7 +12,7 @@
 #include "pages/group_page.h"
 #include "pages/join_page.h"
 #include "pages/unpack_page.h"
-#include "payload/uninstall_list.h"
+#include "formats/uninstall_list.h"
 #include "platform/files.h"
 #include "platform/gdi.h"
 #include "platform/handles.h"
@@ -72,7 +73,7 @@ using uninstall::kUninstallKey;
 void StartUp(HINSTANCE module) {
   char ownPath[MAX_PATH + 1] = {};
   GetModuleFileNameA(nullptr, ownPath, MAX_PATH);
-  SetupState.SourceDir = DirectoryPart(ownPath);
+  SetupState.SourceDir = DirectoryPart(ownPath, GetACP());
   SetupState.InputBuffer = std::make_unique<BYTE[]>(kBlockBufferSize);
   SetupState.OutputBuffer = std::make_unique<BYTE[]>(kBlockBufferSize);
   SetupState.UnpackReadProc = UnpackReadProc;
@@ -89,7 +90,7 @@ int EndRun() {
 }
 
 void DeleteFromDestination(const std::string& name) {
-  const std::string path = JoinPath(SetupState.InstallDir, name);
+  const std::string path = JoinPath(SetupState.InstallDir, name, GetACP());
   if (FileIsPresent(path)) DeleteFileA(path.c_str());
 }
 
@@ -149,7 +150,7 @@ void CleanUpStoppedRun(bool destinationAccepted) {
 }
 
 std::string UninstallCommand() {
-  return "\"" + JoinPath(SetupState.InstallDir, kUninstallerName) + "\"";
+  return "\"" + JoinPath(SetupState.InstallDir, kUninstallerName, GetACP()) + "\"";
 }
 
 void RegisterUninstaller() {
@@ -164,8 +165,8 @@ void AskToRunProduct() {
 }
 
 void LaunchProduct() {
-  InstallProfile.MainExeName = ReplaceExtension(InstallProfile.MainExeName, ".Exe");
-  const std::string program = JoinPath(SetupState.InstallDir, InstallProfile.MainExeName);
+  InstallProfile.MainExeName = ReplaceExtension(InstallProfile.MainExeName, ".Exe", GetACP());
+  const std::string program = JoinPath(SetupState.InstallDir, InstallProfile.MainExeName, GetACP());
   ShellExecuteA(SetupState.BackdropWindow, nullptr, program.c_str(), nullptr,
                 SetupState.InstallDir.c_str(), SW_SHOW);
 }

@@ -1,6 +1,7 @@
 #include "pages/destination_page.h"
 
-#include "core/paths.h"
+#include "base/paths.h"
+#include "core/file_probes.h"
 #include "core/registry_strings.h"
 #include "core/setup_state.h"
 #include "pages/centring.h"
@@ -59,7 +60,7 @@ std::string DefaultDestination() {
                           InstallProfile.RememberedDirSubkey, "RegDir"},
                          "");
   if (!remembered.empty()) return remembered;
-  return JoinPath(ProgramFilesDir(), InstallProfile.ProgramFilesFolder);
+  return JoinPath(ProgramFilesDir(), InstallProfile.ProgramFilesFolder, GetACP());
 }
 
 bool IsDestinationText(const std::string& text) {
@@ -73,7 +74,7 @@ bool EnsureInstallDir(const std::string& path) {
 }
 
 bool DirExists(const std::string& given) {
-  std::string path = HasWildcards(given) ? DirectoryPart(given) : given;
+  std::string path = HasWildcards(given) ? DirectoryPart(given, GetACP()) : given;
   if (path.empty()) return false;
   if (path.size() <= kMaxDriveRootLength) return DriveIsValid(path[0]);
   if (path.back() == '\\') path.pop_back();
@@ -84,7 +85,7 @@ bool DirExists(const std::string& given) {
 bool HasWildcards(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
 
 bool DriveIsValid(char letter) {
-  const char upper = UpperAscii(std::string(1, letter))[0];
+  const char upper = UpperAscii(std::string(1, letter), GetACP())[0];
   if (upper < 'A' || upper > 'Z') return false;
   const char root[] = {upper, ':', '\\', '\0'};
   return GetDriveTypeA(root) != DRIVE_UNKNOWN;

@@ -1,6 +1,6 @@
 #include "pages/group_page.h"
 
-#include "core/paths.h"
+#include "base/paths.h"
 #include "core/registry_strings.h"
 #include "core/setup_state.h"
 #include "pages/centring.h"
@@ -62,7 +62,7 @@ std::string ProgramsFolder() {
 }
 
 std::string ShortcutPath(const std::string& programsFolder) {
-  return JoinPath(programsFolder, InstallProfile.GroupName + ".LNK");
+  return JoinPath(programsFolder, InstallProfile.GroupName + ".LNK", GetACP());
 }
 
 std::u16string LinkPathForSave(const std::string& path) {
@@ -78,7 +78,7 @@ void CreateProgramShortcut() {
   handles::ComReference<IShellLinkA> link;
   CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.Out());
   if (!link) return;
-  const std::string target = JoinPath(SetupState.InstallDir, InstallProfile.MainExeName);
+  const std::string target = JoinPath(SetupState.InstallDir, InstallProfile.MainExeName, GetACP());
   link->SetPath(target.c_str());
   link->SetWorkingDirectory(SetupState.InstallDir.c_str());
   link->SetShowCmd(SW_SHOWNORMAL);

@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "core/file_layer.h"
-#include "core/paths.h"
+#include "base/paths.h"
+#include "core/file_probes.h"
 #include "core/setup_state.h"
 #include "pages/destination_page.h"
 #include "pages/progress_meter.h"
@@ -14,8 +15,6 @@
 using namespace winapi;
 
 namespace {
-
-constexpr int kLastVolume = 4;
 
 // Where the copy stands: the open archive, the block buffer, the running total of bytes
 // copied over all volumes and the number of volumes copied whole.
@@ -59,8 +58,8 @@ void WaitForVolume(HWND page, const std::string& path, const std::string& prompt
 
 void FetchVolume(HWND page, int volumeNumber, JoinedArchive& archive) {
   InstallProfile.FirstVolumeName =
-      ReplaceExtension(InstallProfile.FirstVolumeName, VolumeExtension(volumeNumber));
-  const std::string path = JoinPath(SetupState.SourceDir, InstallProfile.FirstVolumeName);
+      ReplaceExtension(InstallProfile.FirstVolumeName, VolumeExtension(volumeNumber), GetACP());
+  const std::string path = JoinPath(SetupState.SourceDir, InstallProfile.FirstVolumeName, GetACP());
   WaitForVolume(page, path, DiskPrompt(volumeNumber));
   if (SetupState.KeepGoing == 0) return;
   SetupState.FileOpenMode = 0;
@@ -73,13 +72,13 @@ void FetchVolume(HWND page, int volumeNumber, JoinedArchive& archive) {
 void JoinVolumes(HWND page) {
   const FileOpenModeScope readOnly(0);
   ReadManifest();
-  File firstVolume = File::Open(JoinPath(SetupState.SourceDir, InstallProfile.FirstVolumeName));
+  File firstVolume = File::Open(JoinPath(SetupState.SourceDir, InstallProfile.FirstVolumeName, GetACP()));
   JoinedArchive archive{
-      File::Create(JoinPath(SetupState.InstallDir, InstallProfile.JoinedArchiveName))};
+      File::Create(JoinPath(SetupState.InstallDir, InstallProfile.JoinedArchiveName, GetACP()))};
   CopyVolume(firstVolume, 1, archive);
   firstVolume.Close();
   ++archive.volumesCopied;
-  for (int volumeNumber = 2; volumeNumber <= kLastVolume; ++volumeNumber) {
+  for (int volumeNumber = 2; volumeNumber <= kMaxVolumeCount; ++volumeNumber) {
     if (InstallProfile.VolumeCount >= volumeNumber && SetupState.KeepGoing != 0)
       FetchVolume(page, volumeNumber, archive);
   }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/file_layer.h"
-#include "core/paths.h"
+#include "base/paths.h"
 #include "core/setup_state.h"
 #include "pages/join_page.h"
 #include "pages/progress_meter.h"
@@ -143,7 +143,7 @@ HANDLE CreateContainer(const std::string& path) {
 // Decodes the archive into the open container, flushes, deletes the archive and splits.
 void DecodeAndSplit() {
   ResetUnpackBuffers();
-  const std::string archivePath = JoinPath(SetupState.InstallDir, InstallProfile.JoinedArchiveName);
+  const std::string archivePath = JoinPath(SetupState.InstallDir, InstallProfile.JoinedArchiveName, GetACP());
   ArchiveHandle.Reset(OpenArchive(archivePath));
   LzhDecode(SetupState.UnpackedSize, SetupState.UnpackReadProc, SetupState.UnpackWriteProc);
   if (SetupState.KeepGoing != 0) {
@@ -161,7 +161,7 @@ void Unpack(HWND page) {
   {
     const CloseFilesAtEnd closeFiles;
     ContainerHandle.Reset(
-        CreateContainer(JoinPath(SetupState.InstallDir, InstallProfile.MainExeName)));
+        CreateContainer(JoinPath(SetupState.InstallDir, InstallProfile.MainExeName, GetACP())));
     SetupState.ContainerCreated = ContainerHandle.IsOpen();
     if (ContainerHandle.IsOpen()) {
       DecodeAndSplit();

@@ -9,9 +9,9 @@
 #include "core/errors.h"
 #include "core/file_layer.h"
 #include "core/setup_state.h"
-#include "payload/certificate_table.h"
-#include "payload/manifest_rules.h"
-#include "payload/trailer_format.h"
+#include "formats/certificate_table.h"
+#include "formats/manifest_rules.h"
+#include "formats/trailer_format.h"
 #include "payload/volume_checks.h"
 
 using namespace winapi;

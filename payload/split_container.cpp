@@ -5,9 +5,10 @@
 
 #include "core/errors.h"
 #include "core/file_layer.h"
-#include "core/paths.h"
+#include "base/paths.h"
+#include "core/file_probes.h"
 #include "core/setup_state.h"
-#include "payload/placement.h"
+#include "formats/placement.h"
 
 using namespace winapi;
 
@@ -16,15 +17,15 @@ namespace {
 constexpr auto kCopyBlockSize = static_cast<std::int32_t>(kBlockSize);
 
 bool IsSparedWhenPresent(const std::string& name) {
-  return PlacementOf(name) == Placement::kKeptWhenPresent &&
-         FileIsPresent(JoinPath(SetupState.InstallDir, name));
+  return PlacementOf(name, GetACP()) == Placement::kKeptWhenPresent &&
+         FileIsPresent(JoinPath(SetupState.InstallDir, name, GetACP()));
 }
 
 std::string TargetPath(const std::string& name) {
-  if (PlacementOf(name) == Placement::kHelpFolder) {
-    return JoinPath(HelpFolderOf(SetupState.WindowsDir), name);
+  if (PlacementOf(name, GetACP()) == Placement::kHelpFolder) {
+    return JoinPath(HelpFolderOf(SetupState.WindowsDir, GetACP()), name, GetACP());
   }
-  return JoinPath(SetupState.InstallDir, name);
+  return JoinPath(SetupState.InstallDir, name, GetACP());
 }
 
 // The target at its place or, when it cannot be created there, in InstallDir. A failure of
@@ -34,7 +35,7 @@ File CreateTarget(const std::string& name, std::string& path) {
   try {
     return File::Create(path);
   } catch (const EInOutError&) {
-    path = JoinPath(SetupState.InstallDir, name);
+    path = JoinPath(SetupState.InstallDir, name, GetACP());
     return File::Create(path);
   }
 }
@@ -81,7 +82,7 @@ void PlaceEntry(File& container, const ManifestEntry& entry, const void* caller)
 void SplitContainer() {
   const void* caller = SETUP_CALLER_ADDRESS();
   SetupState.FileOpenMode = 2;
-  File container = File::Open(JoinPath(SetupState.InstallDir, InstallProfile.MainExeName));
+  File container = File::Open(JoinPath(SetupState.InstallDir, InstallProfile.MainExeName, GetACP()));
   for (const ManifestEntry& entry : SetupState.Manifest) PlaceEntry(container, entry, caller);
   if (!SetupState.Manifest.empty()) {
     container.Seek(SetupState.Manifest.front().Offset);

@@ -4,7 +4,7 @@
 
 #include "core/errors.h"
 #include "payload/manifest.h"
-#include "payload/trailer_format.h"
+#include "formats/trailer_format.h"
 
 namespace {
 

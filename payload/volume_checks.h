@@ -10,7 +10,7 @@
 
 #include "core/file_layer.h"
 #include "core/setup_state.h"
-#include "payload/crc32.h"
+#include "formats/crc32.h"
 
 // The I/O error code with which a volume that differs from the record ends the run: the
 // program's own code, next to the file layer's 100, 101 and 103. Its message names the disk:

@@ -138,5 +138,8 @@ UINT GetDriveTypeA(LPCSTR rootPathName);
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 // The Windows directory ("C:\WINDOWS"); the length copied.
 UINT GetWindowsDirectoryA(LPSTR buffer, UINT size);
+// The system's ANSI code page: the one that every 8-bit path and text of the "A" functions
+// is in (1252 on a Western Windows, 932 on a Japanese one).
+UINT GetACP();
 
 }  // namespace winapi

@@ -18,7 +18,7 @@
 #include "pe/resource_tree.h"
 #include "pe/version_info.h"
 #include "platform/resources.h"
-#include "platform/sim/resource_files.h"
+#include "resources/resource_files.h"
 #include "platform/sim/resource_table.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "payload/uninstall_list.h"
+#include "formats/uninstall_list.h"
 
 // Reads the list behind the image of the file at path into list. Empty when it was read and
 // is sound; otherwise what is wrong, as a sentence that follows "Its list of files ", e.g.

@@ -1,7 +1,7 @@
 #include "uninstaller/removal.h"
 
-#include "core/paths.h"
-#include "payload/placement.h"
+#include "base/paths.h"
+#include "formats/placement.h"
 #include "platform/files.h"
 #include "platform/handles.h"
 #include "platform/registry.h"
@@ -23,14 +23,14 @@ void AddWhenPresent(const std::string& path, std::vector<std::string>& files) {
 }
 
 bool IsUninstaller(const std::string& name) {
-  return UpperAscii(name) == UpperAscii(uninstall::kUninstallerName);
+  return UpperAscii(name, GetACP()) == UpperAscii(uninstall::kUninstallerName, GetACP());
 }
 
 // One carried file at each place the setup may have put it.
 void SurveyFile(const std::string& name, const uninstall::UninstallList& list,
                 const ProductPlaces& places, RemovalPlan& plan) {
-  const std::string inInstallFolder = JoinPath(places.InstallFolder, name);
-  switch (PlacementOf(name)) {
+  const std::string inInstallFolder = JoinPath(places.InstallFolder, name, GetACP());
+  switch (PlacementOf(name, GetACP())) {
     case Placement::kKeptWhenPresent:
       if (IsFile(inInstallFolder)) {
         plan.Spared.push_back(
@@ -39,7 +39,7 @@ void SurveyFile(const std::string& name, const uninstall::UninstallList& list,
       }
       return;
     case Placement::kHelpFolder:
-      AddWhenPresent(JoinPath(HelpFolderOf(places.WindowsFolder, list.HelpFolderName), name),
+      AddWhenPresent(JoinPath(HelpFolderOf(places.WindowsFolder, GetACP(), list.HelpFolderName), name, GetACP()),
                      plan.Files);
       AddWhenPresent(inInstallFolder, plan.Files);
       return;
@@ -101,7 +101,7 @@ void RemoveUninstaller(const std::string& path, RemovalOutcome& outcome) {
 // True when the folder holds nothing but the uninstaller, which the copy removes with it.
 bool HoldsOnlyTheUninstaller(const std::string& folder) {
   WIN32_FIND_DATAA entry{};
-  handles::FindHandle search(FindFirstFileA(JoinPath(folder, "*").c_str(), &entry));
+  handles::FindHandle search(FindFirstFileA(JoinPath(folder, "*", GetACP()).c_str(), &entry));
   if (!search) return false;
   do {
     const std::string name = entry.cFileName;
@@ -138,12 +138,12 @@ std::string ProductKeyPath(const std::string& productName) {
 RemovalPlan SurveyProduct(const uninstall::UninstallList& list, const ProductPlaces& places,
                           const std::string& uninstallerPath) {
   RemovalPlan plan;
-  AddWhenPresent(JoinPath(places.InstallFolder, list.MainExeName), plan.Files);
+  AddWhenPresent(JoinPath(places.InstallFolder, list.MainExeName, GetACP()), plan.Files);
   for (const ManifestEntry& entry : list.Files) {
     if (!IsUninstaller(entry.Name)) SurveyFile(entry.Name, list, places, plan);
   }
   plan.Shortcuts =
-      ShortcutsTo(places.ProgramsFolder, JoinPath(places.InstallFolder, list.MainExeName));
+      ShortcutsTo(places.ProgramsFolder, JoinPath(places.InstallFolder, list.MainExeName, GetACP()));
   plan.KeyPresent = KeyIsPresent(list.ProductName);
   if (IsFile(uninstallerPath)) plan.Uninstaller = uninstallerPath;
   plan.Folder = FolderToRemove(places.InstallFolder);

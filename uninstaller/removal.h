@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "payload/uninstall_list.h"
+#include "formats/uninstall_list.h"
 
 // Where the product was installed, as the uninstaller finds it on this machine.
 struct ProductPlaces {

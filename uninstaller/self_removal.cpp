@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "core/paths.h"
+#include "base/paths.h"
 #include "platform/files.h"
 #include "platform/handles.h"
 #include "platform/process.h"
@@ -60,14 +60,14 @@ bool DeleteWhenReleased(const std::string& path) {
 
 }  // namespace
 
-bool IsOwnFile(const std::string& path) { return UpperAscii(OwnFile()) == UpperAscii(path); }
+bool IsOwnFile(const std::string& path) { return UpperAscii(OwnFile(), GetACP()) == UpperAscii(path, GetACP()); }
 
 bool HandOverSelfRemoval(const std::string& installedPath) {
   const std::string folder = TempFolder();
   if (folder.empty()) return false;
   const HandOver handOver{GetCurrentProcessId(), installedPath};
   const std::string copy =
-      JoinPath(folder, "UnInstal-" + std::to_string(handOver.ProcessId) + ".Exe");
+      JoinPath(folder, "UnInstal-" + std::to_string(handOver.ProcessId) + ".Exe", GetACP());
   if (!CopyFileA(OwnFile().c_str(), copy.c_str(), FALSE)) return false;
   std::string commandLine = HandOverCommandLine(copy, handOver);
   STARTUPINFOA startup{};
@@ -104,7 +104,7 @@ std::optional<HandOver> ParseHandOver(const std::string& commandLine) {
 int FinishHandOver(const HandOver& handOver) {
   WaitForEnd(handOver.ProcessId);
   const bool deleted = DeleteWhenReleased(handOver.InstalledPath);
-  std::string folder = DirectoryPart(handOver.InstalledPath);
+  std::string folder = DirectoryPart(handOver.InstalledPath, GetACP());
   if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
   if (deleted && folder.size() > 3) RemoveDirectoryA(folder.c_str());
   MoveFileExA(OwnFile().c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);

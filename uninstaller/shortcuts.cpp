@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/paths.h"
+#include "base/paths.h"
 #include "pages/group_page.h"
 #include "platform/files.h"
 #include "platform/handles.h"
@@ -39,16 +39,16 @@ bool IsDotEntry(const char* name) {
 void Search(const std::string& folder, const std::string& target, int depth,
             std::vector<std::string>& found) {
   WIN32_FIND_DATAA entry{};
-  handles::FindHandle search(FindFirstFileA(JoinPath(folder, "*").c_str(), &entry));
+  handles::FindHandle search(FindFirstFileA(JoinPath(folder, "*", GetACP()).c_str(), &entry));
   if (!search) return;
   do {
-    const std::string path = JoinPath(folder, entry.cFileName);
+    const std::string path = JoinPath(folder, entry.cFileName, GetACP());
     if (IsFolderEntry(entry)) {
       if (!IsDotEntry(entry.cFileName) && depth < kDeepestFolder) {
         Search(path, target, depth + 1, found);
       }
-    } else if (UpperAscii(ExtensionOf(entry.cFileName)) == ".LNK" &&
-               UpperAscii(LinkTarget(path)) == target) {
+    } else if (UpperAscii(ExtensionOf(entry.cFileName, GetACP()), GetACP()) == ".LNK" &&
+               UpperAscii(LinkTarget(path), GetACP()) == target) {
       found.push_back(path);
     }
   } while (FindNextFileA(search.Get(), &entry));
@@ -58,6 +58,6 @@ void Search(const std::string& folder, const std::string& target, int depth,
 
 std::vector<std::string> ShortcutsTo(const std::string& folder, const std::string& target) {
   std::vector<std::string> found;
-  Search(folder, UpperAscii(target), 1, found);
+  Search(folder, UpperAscii(target, GetACP()), 1, found);
   return found;
 }

@@ -1,6 +1,6 @@
 #include "uninstaller/uninstaller.h"
 
-#include "core/paths.h"
+#include "base/paths.h"
 #include "pages/group_page.h"
 #include "platform/files.h"
 #include "platform/shell.h"
@@ -31,7 +31,7 @@ std::string WindowsFolder() {
 
 // Where the product is, or what cannot be told; the first of them that is missing.
 std::string FindPlaces(const std::string& uninstallerPath, ProductPlaces& places) {
-  places.InstallFolder = DirectoryPart(uninstallerPath);
+  places.InstallFolder = DirectoryPart(uninstallerPath, GetACP());
   if (!IsFullPath(places.InstallFolder)) {
     return "The install folder cannot be told from this program's path \"" + uninstallerPath +
            "\": start it from the product's folder by its full path.";

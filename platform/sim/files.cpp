@@ -172,6 +172,8 @@ UINT GetWindowsDirectoryA(LPSTR buffer, UINT size) {
   return CopyOut(sim::CurrentMachine().settings.windowsDirectory, buffer, size);
 }
 
+UINT GetACP() { return sim::CurrentMachine().settings.ansiCodePage; }
+
 BOOL FileTimeToLocalFileTime(const FILETIME* fileTime, FILETIME* localFileTime) {
   std::int64_t ticks = static_cast<std::int64_t>((std::uint64_t{fileTime->dwHighDateTime} << 32) |
                                                  fileTime->dwLowDateTime);

@@ -9,7 +9,7 @@
 #include "pe/dialog_template.h"
 #include "platform/resources.h"
 #include "platform/sim/machine.h"
-#include "platform/sim/resource_files.h"
+#include "resources/resource_files.h"
 
 namespace sim {
 

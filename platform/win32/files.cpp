@@ -193,4 +193,6 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
 
 UINT GetWindowsDirectoryA(LPSTR buffer, UINT size) { return ::GetWindowsDirectoryA(buffer, size); }
 
+UINT GetACP() { return ::GetACP(); }
+
 }  // namespace winapi

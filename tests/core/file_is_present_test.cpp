@@ -1,7 +1,7 @@
 // FileIsPresent on either backend: present files, directories, missing entries and patterns.
 #include <gtest/gtest.h>
 
-#include "core/paths.h"
+#include "core/file_probes.h"
 #include "tests/support/test_machine.h"
 
 namespace {

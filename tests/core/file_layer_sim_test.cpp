@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/file_layer.h"
-#include "core/paths.h"
+#include "core/file_probes.h"
 #include "core/setup_state.h"
 #include "tests/core/io_failure.h"
 #include "tests/support/test_machine.h"

@@ -2,7 +2,7 @@
 // the Morvelane profile holds the product's values, and SetupState starts empty.
 #include <gtest/gtest.h>
 
-#include "core/profile_file.h"
+#include "base/profile_file.h"
 #include "core/setup_state.h"
 
 namespace {

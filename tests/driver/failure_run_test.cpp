@@ -6,7 +6,7 @@
 #include <fstream>
 #include <map>
 
-#include "core/profile_file.h"
+#include "base/profile_file.h"
 #include "platform/resources.h"
 #include "tests/driver/setup_run_fixture.h"
 #include "tests/payload/raw_trailer.h"

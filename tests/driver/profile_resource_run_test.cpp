@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/profile_file.h"
+#include "base/profile_file.h"
 #include "driver/profile_resource.h"
 #include "platform/resources.h"
 #include "tests/driver/setup_run_fixture.h"

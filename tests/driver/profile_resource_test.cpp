@@ -3,7 +3,7 @@
 // script, under Wine from the resources windres compiled into this test program.
 #include <gtest/gtest.h>
 
-#include "core/profile_file.h"
+#include "base/profile_file.h"
 #include "driver/profile_resource.h"
 #include "tests/support/test_machine.h"
 

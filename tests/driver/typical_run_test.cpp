@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/file_layer.h"
-#include "core/profile_file.h"
+#include "base/profile_file.h"
 #include "tests/driver/setup_run_fixture.h"
 
 namespace setup_run {

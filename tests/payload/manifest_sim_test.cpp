@@ -9,9 +9,9 @@
 
 #include "core/errors.h"
 #include "core/setup_state.h"
-#include "payload/trailer_format.h"
+#include "formats/trailer_format.h"
 #include "tests/payload/raw_trailer.h"
-#include "tests/payload/signed_image.h"
+#include "tests/formats/signed_image.h"
 #include "tests/support/test_machine.h"
 
 namespace {

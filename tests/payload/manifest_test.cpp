@@ -14,7 +14,7 @@
 
 #include "core/errors.h"
 #include "core/setup_state.h"
-#include "payload/trailer_format.h"
+#include "formats/trailer_format.h"
 #include "platform/files.h"
 #include "tests/payload/raw_trailer.h"
 #include "tests/support/test_machine.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "payload/trailer_format.h"
+#include "formats/trailer_format.h"
 
 // One raw 28-byte record: the length byte as given (even above 19), the characters, the
 // Offset and the Size.

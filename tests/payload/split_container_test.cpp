@@ -9,7 +9,7 @@
 
 #include "core/errors.h"
 #include "core/file_layer.h"
-#include "core/paths.h"
+#include "core/file_probes.h"
 #include "core/setup_state.h"
 #include "platform/files.h"
 #include "tests/support/test_machine.h"

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "payload/trailer_format.h"
+#include "formats/trailer_format.h"
 
 namespace test_support {
 

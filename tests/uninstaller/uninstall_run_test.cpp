@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "payload/uninstall_list.h"
+#include "formats/uninstall_list.h"
 #include "platform/files.h"
 #include "tests/driver/setup_run_fixture.h"
 #include "tools/sim/scenario.h"

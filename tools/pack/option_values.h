@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/setup_state.h"
+#include "base/records.h"
 #include "tools/pack/cli.h"
 
 // The value of an option that may be given once. Throws UsageError when it stands twice.

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/profile_file.h"
-#include "payload/manifest_rules.h"
-#include "payload/trailer_format.h"
+#include "base/profile_file.h"
+#include "formats/manifest_rules.h"
+#include "formats/trailer_format.h"
 #include "pe/image.h"
 #include "tools/pack/container_encoding.h"
 #include "tools/pack/packed_setup.h"
@@ -196,7 +196,8 @@ void CheckStreamFits(std::uint64_t streamSize, int count,
   if (limit && largest > *limit) {
     throw PackError("the stream of " + std::to_string(streamSize) + " bytes does not fit " +
                     std::to_string(count) + " volumes of " + std::to_string(*limit) +
-                    " bytes: raise VolumeCount in the profile (at most 4) or --volume-size");
+                    " bytes: raise VolumeCount in the profile (at most " +
+                    std::to_string(kMaxVolumeCount) + ") or --volume-size");
   }
 }
 
@@ -209,14 +210,16 @@ std::size_t AlignmentPadding(std::size_t imageSize, std::size_t trailerSize) {
   return (8 - (imageSize + trailerSize) % 8) % 8;
 }
 
-// The fewest volumes, at most 4, of which none is larger than volumeSize.
+// The fewest volumes, at most kMaxVolumeCount, of which none is larger than volumeSize.
 int VolumeCountFor(std::uint64_t streamSize, std::uint64_t volumeSize) {
   const std::uint64_t needed = (streamSize + volumeSize - 1) / volumeSize;
-  if (needed > 4) {
+  const std::uint64_t most = kMaxVolumeCount;
+  if (needed > most) {
     throw PackError("the stream of " + std::to_string(streamSize) + " bytes needs " +
                     std::to_string(needed) + " volumes of at most " + std::to_string(volumeSize) +
-                    " bytes, but the setup program reads at most 4: give a volume size of at " +
-                    "least " + std::to_string((streamSize + 3) / 4) + " bytes");
+                    " bytes, but the setup program reads at most " + std::to_string(most) +
+                    ": give a volume size of at least " +
+                    std::to_string((streamSize + most - 1) / most) + " bytes");
   }
   return static_cast<int>(std::max<std::uint64_t>(needed, 1));
 }
@@ -335,7 +338,7 @@ PackResult Pack(const PackOptions& options) {
   // With a volume size the count is known only when the stream is: every name it may take is
   // reserved, and the ones not needed are discarded.
   InstallProfileRecord reserved = profile;
-  if (options.VolumeSize) reserved.VolumeCount = 4;
+  if (options.VolumeSize) reserved.VolumeCount = kMaxVolumeCount;
   std::vector<std::string> volumeNames = VolumePaths(packedSetup.string(), reserved);
   if (fs::exists(outDir) && !fs::is_directory(outDir)) {
     throw PackError("the output directory " + options.OutDir + " is a file: give a folder");

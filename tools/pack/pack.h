@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "core/setup_state.h"
+#include "base/records.h"
 
 struct PackOptions {
   std::string SetupPath;

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/paths.h"
-#include "payload/crc32.h"
-#include "payload/manifest_rules.h"
-#include "payload/placement.h"
+#include "base/paths.h"
+#include "formats/crc32.h"
+#include "formats/manifest_rules.h"
+#include "formats/placement.h"
 #include "tools/pack/pe_image.h"
 
 namespace fs = std::filesystem;
@@ -193,14 +193,15 @@ std::string VolumesProblem(const PackedSetup& setup, const std::vector<std::stri
 
 std::string VolumeName(const std::string& firstVolumeName, int number) {
   if (number == 1) return firstVolumeName;
-  return ReplaceExtension(firstVolumeName, ".00" + std::to_string(number));
+  return ReplaceExtension(firstVolumeName, ".00" + std::to_string(number), kWesternCodePage);
 }
 
 std::vector<std::string> VolumePaths(const std::string& setupPath,
                                      const InstallProfileRecord& profile) {
-  if (profile.VolumeCount < 1 || profile.VolumeCount > 4) {
+  if (profile.VolumeCount < 1 || profile.VolumeCount > kMaxVolumeCount) {
     throw PackError("the profile's VolumeCount is " + std::to_string(profile.VolumeCount) +
-                    "; the setup program reads 1 to 4 volumes");
+                    "; the setup program reads 1 to " + std::to_string(kMaxVolumeCount) +
+                    " volumes");
   }
   fs::path folder = fs::path(setupPath).parent_path();
   std::vector<std::string> paths;
@@ -211,7 +212,7 @@ std::vector<std::string> VolumePaths(const std::string& setupPath,
 }
 
 std::string PlacementWords(const std::string& name) {
-  switch (PlacementOf(name)) {
+  switch (PlacementOf(name, kWesternCodePage)) {
     case Placement::kHelpFolder: return "Windows Help folder (the install folder when that fails)";
     case Placement::kKeptWhenPresent: return "install folder, kept when already present";
     case Placement::kInstallFolder: break;

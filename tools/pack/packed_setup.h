@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/setup_state.h"
-#include "payload/certificate_table.h"
-#include "payload/trailer_format.h"
+#include "base/records.h"
+#include "formats/certificate_table.h"
+#include "formats/trailer_format.h"
 #include "tools/pack/cli.h"
 
 // A failure of a setup-pack command; what() is the one line to print, and the command ends

@@ -5,8 +5,8 @@
 #include <map>
 #include <sstream>
 
-#include "core/line_text.h"
-#include "core/profile_file.h"
+#include "base/line_text.h"
+#include "base/profile_file.h"
 #include "tools/pack/cli.h"
 #include "tools/pack/option_values.h"
 

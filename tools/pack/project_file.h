@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "core/setup_state.h"
+#include "base/records.h"
 #include "tools/pack/pack.h"
 
 struct Project {

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <vector>
 
-#include "core/profile_file.h"
+#include "base/profile_file.h"
 #include "pe/bitmap_file.h"
 #include "pe/dialog_template.h"
 #include "pe/icon_file.h"

@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/paths.h"
-#include "payload/placement.h"
-#include "payload/trailer_format.h"
+#include "base/paths.h"
+#include "formats/placement.h"
+#include "formats/trailer_format.h"
 #include "pe/pe_error.h"
 #include "pe/resource_tree.h"
 #include "tools/pack/packed_setup.h"
@@ -94,7 +94,8 @@ std::vector<std::uint8_t> UninstallerWithList(std::vector<std::uint8_t> image,
 void RefuseUninstallerName(const std::vector<std::string>& productPaths) {
   for (const std::string& path : productPaths) {
     const std::string name = fs::path(path).filename().string();
-    if (UpperAscii(name) == UpperAscii(uninstall::kUninstallerName)) {
+    if (UpperAscii(name, kWesternCodePage) ==
+        UpperAscii(uninstall::kUninstallerName, kWesternCodePage)) {
       throw PackError("cannot carry " + path + ": with --uninstaller the product's " +
                       uninstall::kUninstallerName +
                       " is the toolkit's uninstaller; leave the product's own out or pack "

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/setup_state.h"
-#include "payload/uninstall_list.h"
+#include "base/records.h"
+#include "formats/uninstall_list.h"
 
 // The list for a product: its profile's ProductName and MainExeName, the help folder the setup
 // program uses, and the carried files (the uninstaller itself not among them).

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "payload/placement.h"
+#include "formats/placement.h"
 #include "tools/pack/packed_setup.h"
 #include "tools/pack/pending_outputs.h"
 #include "tools/pack/volume_decoding.h"
@@ -96,7 +96,7 @@ CheckedSetup ExtractSetup(const std::string& setupPath, const std::string& outDi
   std::vector<fs::path> finals = {out / profile.MainExeName};
   std::vector<std::uint64_t> sizes = {MainProgramSize(setup)};
   for (const trailer::Record& record : setup.Records) {
-    const bool help = PlacementOf(record.Entry.Name) == Placement::kHelpFolder;
+    const bool help = PlacementOf(record.Entry.Name, kWesternCodePage) == Placement::kHelpFolder;
     if (help) MakeHelpFolder(outputs, out / kHelpFolderName);
     finals.push_back((help ? out / kHelpFolderName : out) / record.Entry.Name);
     sizes.push_back(static_cast<std::uint64_t>(record.Entry.Size));

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/setup_state.h"
+#include "base/records.h"
 
 struct CheckedSetup {
   std::size_t FileCount = 0;  // files besides the main program

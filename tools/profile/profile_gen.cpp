@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/profile_file.h"
+#include "base/profile_file.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ std::string ReadText(const char* path) {
 
 std::string StartValuesCode(const char* path, const InstallProfileRecord& profile) {
   return std::string("// Made by profile-gen from ") + path +
-         "; edit the profile, not this file.\n#include \"core/setup_state.h\"\n\n"
+         "; edit the profile, not this file.\n#include \"base/records.h\"\n\n"
          "InstallProfileRecord ProfileStartValues() {\n  InstallProfileRecord p;\n" +
          ProfileAsCode(profile) + "  return p;\n}\n";
 }

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/line_text.h"
+#include "base/line_text.h"
 
 namespace scenario {
 namespace {

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "core/error_report.h"
-#include "core/profile_file.h"
+#include "base/profile_file.h"
 #include "driver/profile_resource.h"
 #include "driver/setup_driver.h"
 #include "pages/progress_meter.h"

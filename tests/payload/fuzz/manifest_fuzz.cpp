@@ -12,7 +12,7 @@
 #include <string>
 
 #include "core/errors.h"
-#include "core/paths.h"
+#include "base/paths.h"
 #include "core/setup_state.h"
 #include "payload/manifest.h"
 #include "payload/split_container.h"
@@ -52,7 +52,7 @@ class Workplace {
     winapi::CreateDirectoryA(installDir_.c_str(), nullptr);
     winapi::CreateDirectoryA(windowsDir_.c_str(), nullptr);
     winapi::CreateDirectoryA((windowsDir_ + "\\Help").c_str(), nullptr);
-    test_support::WriteWholeFile(JoinPath(installDir_, InstallProfile.MainExeName), bytes);
+    test_support::WriteWholeFile(JoinPath(installDir_, InstallProfile.MainExeName, kWesternCodePage), bytes);
     SetupState = SetupStateRecord{};
     SetupState.InstallDir = installDir_;
     std::strncpy(SetupState.WindowsDir, windowsDir_.c_str(), sizeof SetupState.WindowsDir - 1);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/profile_file.h"
+#include "base/profile_file.h"
 #include "tests/tools/pack/test_files.h"
 #include "tools/pack/pack.h"
 

@@ -6,8 +6,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "core/profile_file.h"
-#include "payload/placement.h"
+#include "base/profile_file.h"
+#include "formats/placement.h"
 #include "tests/tools/pack/pack_fixture.h"
 #include "tools/pack/listing.h"
 #include "tools/pack/option_values.h"
@@ -72,7 +72,7 @@ TEST_P(PackRoundTrip, ExtractGivesBackEveryFile) {
             ReadHostBytes(options.MainPath));
   for (std::size_t i = 0; i < c.files.size(); ++i) {
     std::string name = c.files[i].first;
-    const bool help = PlacementOf(name) == Placement::kHelpFolder;
+    const bool help = PlacementOf(name, kWesternCodePage) == Placement::kHelpFolder;
     std::string place = help ? "extracted/Help/" : "extracted/";
     EXPECT_EQ(ReadHostBytes(dir / (place + name)), ReadHostBytes(options.FilePaths[i])) << name;
   }

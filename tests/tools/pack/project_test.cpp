@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/profile_file.h"
+#include "base/profile_file.h"
 #include "tests/tools/pack/pack_fixture.h"
 #include "tools/pack/cli.h"
 #include "tools/pack/packed_setup.h"

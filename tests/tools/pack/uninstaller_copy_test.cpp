@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "payload/uninstall_list.h"
+#include "formats/uninstall_list.h"
 #include "pe/minimal_image.h"
 #include "pe/resource_tree.h"
 #include "tests/tools/pack/pack_fixture.h"

@@ -1,11 +1,11 @@
-#include "payload/trailer_format.h"
+#include "formats/trailer_format.h"
 
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
-#include "core/paths.h"
-#include "payload/crc32.h"
+#include "base/paths.h"
+#include "formats/crc32.h"
 
 namespace trailer {
 namespace {
@@ -75,7 +75,7 @@ std::string TrailingProblem(const std::string& name) {
 // the dot included. The superscript digits 1, 2 and 3 of the Western code page count too.
 bool IsDeviceName(const std::string& name) {
   std::string stem = name.substr(0, name.find('.'));
-  stem = UpperAscii(stem.erase(stem.find_last_not_of(' ') + 1));
+  stem = UpperAscii(stem.erase(stem.find_last_not_of(' ') + 1), kWesternCodePage);
   if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
   if (stem.size() != 4 || (stem.compare(0, 3, "COM") != 0 && stem.compare(0, 3, "LPT") != 0)) {
     return false;

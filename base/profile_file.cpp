@@ -1,16 +1,16 @@
-#include "core/profile_file.h"
+#include "base/profile_file.h"
 
 #include <cstdio>
 #include <map>
 #include <vector>
 
-#include "core/line_text.h"
+#include "base/line_text.h"
 
 namespace {
 
 using TextField = std::string InstallProfileRecord::*;
 using NumberField = std::int32_t InstallProfileRecord::*;
-using ColourField = winapi::COLORREF InstallProfileRecord::*;
+using ColourField = Colour InstallProfileRecord::*;
 
 const std::map<std::string, TextField> kTextFields = {
     {"BannerTitle", &InstallProfileRecord::BannerTitle},
@@ -89,9 +89,9 @@ std::int32_t ParseNumber(const std::string& key, const std::string& value, const
                std::to_string(kMaxPumpInterval) + ", not " + value);
   if (!ParseDecimal(value, v) || v < INT32_MIN || v > INT32_MAX)
     where.Fail(key + " must be a decimal 32-bit integer, not " + value);
-  // The setup program fetches at most four volumes: more would never be joined.
-  if (key == "VolumeCount" && (v < 1 || v > 4))
-    where.Fail("VolumeCount must be 1 to 4, not " + value);
+  // The setup program fetches at most kMaxVolumeCount volumes: more would never be joined.
+  if (key == "VolumeCount" && (v < 1 || v > kMaxVolumeCount))
+    where.Fail("VolumeCount must be 1 to " + std::to_string(kMaxVolumeCount) + ", not " + value);
   if (key == "ExpectedJoinedSize" && v <= 0)
     where.Fail("ExpectedJoinedSize must be a positive number of bytes, not " + value);
   return static_cast<std::int32_t>(v);
@@ -137,14 +137,14 @@ std::vector<std::string> SplitAtCommas(const std::string& s) {
   return parts;
 }
 
-winapi::COLORREF ParseColour(const std::string& key, const std::string& value, const Where& where) {
+Colour ParseColour(const std::string& key, const std::string& value, const Where& where) {
   const std::vector<std::string> parts = SplitAtCommas(value);
-  winapi::COLORREF colour = 0;
+  Colour colour = 0;
   for (std::size_t channel = 0; channel < parts.size(); ++channel) {
     long long v = 0;
     if (parts.size() != 3 || !ParseDecimal(Trim(parts[channel]), v) || v < 0 || v > 255)
       where.Fail(key + " must be three numbers 0 to 255 (red, green, blue), not " + value);
-    colour |= static_cast<winapi::COLORREF>(v) << (8 * channel);
+    colour |= static_cast<Colour>(v) << (8 * channel);
   }
   return colour;
 }
@@ -198,7 +198,7 @@ std::string QuotedText(const std::string& key, const std::string& text) {
   return out + "\"";
 }
 
-std::string ColourText(winapi::COLORREF colour) {
+std::string ColourText(Colour colour) {
   return std::to_string(colour & 0xFF) + ", " + std::to_string((colour >> 8) & 0xFF) + ", " +
          std::to_string((colour >> 16) & 0xFF);
 }

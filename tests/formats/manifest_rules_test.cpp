@@ -1,4 +1,4 @@
-#include "payload/manifest_rules.h"
+#include "formats/manifest_rules.h"
 
 #include <gtest/gtest.h>
 

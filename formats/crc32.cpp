@@ -1,4 +1,4 @@
-#include "payload/crc32.h"
+#include "formats/crc32.h"
 
 #include <array>
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/setup_state.h"
-#include "payload/trailer_format.h"
+#include "base/records.h"
+#include "formats/trailer_format.h"
 
 namespace trailer {
 

@@ -1,6 +1,6 @@
 // Reading installation profile files: a good profile, and a corpus of bad ones, each with the
 // exact message that stops the build.
-#include "core/profile_file.h"
+#include "base/profile_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "payload/trailer_format.h"
+#include "formats/trailer_format.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "payload/crc32.h"
+#include "formats/crc32.h"
 
 namespace {
 

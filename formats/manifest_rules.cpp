@@ -1,6 +1,6 @@
-#include "payload/manifest_rules.h"
+#include "formats/manifest_rules.h"
 
-#include "core/paths.h"
+#include "base/paths.h"
 
 namespace trailer {
 namespace {
@@ -8,7 +8,7 @@ namespace {
 // The name as Windows compares it: the ASCII letters upper-cased, and the accented letters of
 // the Western code page (which the Cyrillic and Central European ones lay out alike) too.
 std::string FoldCase(const std::string& name) {
-  std::string folded = UpperAscii(name);
+  std::string folded = UpperAscii(name, kWesternCodePage);
   for (char& c : folded) {
     const unsigned char byte = static_cast<unsigned char>(c);
     if (byte >= 0xE0 && byte != 0xF7 && byte != 0xFF) {

@@ -59,7 +59,7 @@
 #include <string>
 #include <vector>
 
-#include "core/setup_state.h"
+#include "base/records.h"
 
 namespace trailer {
 

@@ -1,4 +1,4 @@
-#include "payload/certificate_table.h"
+#include "formats/certificate_table.h"
 
 namespace trailer {
 

@@ -1,12 +1,12 @@
 // Finding the certificate table that a signing tool appends, and the trailer's end in front
 // of it: only a table that the security directory names and that ends the file moves the end.
-#include "payload/certificate_table.h"
+#include "formats/certificate_table.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "tests/payload/signed_image.h"
+#include "tests/formats/signed_image.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/setup_state.h"
+#include "base/records.h"
 
 // The longest PumpInterval a profile may ask for, in milliseconds.
 constexpr std::int32_t kMaxPumpInterval = 1000;

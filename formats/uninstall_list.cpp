@@ -1,10 +1,10 @@
-#include "payload/uninstall_list.h"
+#include "formats/uninstall_list.h"
 
 #include <cstring>
 #include <stdexcept>
 
-#include "payload/crc32.h"
-#include "payload/trailer_format.h"
+#include "formats/crc32.h"
+#include "formats/trailer_format.h"
 
 namespace uninstall {
 namespace {

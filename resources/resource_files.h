@@ -1,5 +1,6 @@
-// The files that the resource script names, embedded in the simulated build by setup-embed
-// (resources/CMakeLists.txt): "setup.rc" itself, the logo, the icon and the manifest.
+// The files that the resource script names, embedded in the Linux build by setup-embed
+// (resources/CMakeLists.txt) for the simulated Windows to read: "setup.rc" itself, the logo,
+// the icon and the manifest.
 #pragma once
 
 #include <cstddef>

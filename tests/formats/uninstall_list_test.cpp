@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "payload/crc32.h"
-#include "payload/trailer_format.h"
-#include "payload/uninstall_list.h"
+#include "formats/crc32.h"
+#include "formats/trailer_format.h"
+#include "formats/uninstall_list.h"
 
 namespace {
 

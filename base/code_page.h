@@ -1,0 +1,23 @@
+// Windows' ANSI code pages, as far as walking a path needs them: which bytes lead a two-byte
+// character. Paths and names are 8-bit strings of one code page; in a double-byte code page
+// the second byte of a character may be "\" (0x5C) or a letter, so a path is walked by
+// characters, never by bytes.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// A code page by its Windows number: 1252 Western, 1251 Cyrillic, 932 Japanese and so on.
+using CodePage = unsigned;
+
+// The code page of a product that names none, and of the classic setup program.
+constexpr CodePage kWesternCodePage = 1252;
+
+// True when byte starts a two-byte character in codePage: in 932 (Japanese) 0x81 to 0x9F and
+// 0xE0 to 0xFC, in 936, 949 and 950 (Chinese and Korean) 0x81 to 0xFE. Every other code page
+// has one byte a character.
+bool IsLeadByte(CodePage codePage, unsigned char byte);
+
+// The length in bytes of the character that starts at text[at] (at < text.size()): 2 for a
+// lead byte followed by another byte, 1 otherwise (a lead byte at the end stands alone).
+std::size_t CharacterLength(CodePage codePage, const std::string& text, std::size_t at);
