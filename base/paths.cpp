@@ -9,8 +9,7 @@ constexpr std::size_t kMaxExtensionLength = 255;
 // Position of the last character of text that is one of the single-byte characters in
 // wanted, or npos. Text is walked from its start, since only there is it known where a
 // character begins.
-std::size_t FindLastCharacter(const std::string& text, std::string_view wanted,
-                              CodePage codePage) {
+std::size_t FindLastCharacter(const std::string& text, std::string_view wanted, CodePage codePage) {
   std::size_t found = std::string::npos;
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t length = CharacterLength(codePage, text, at);
@@ -48,8 +47,7 @@ std::string ExtensionOf(const std::string& name, CodePage codePage) {
   return name.substr(dot, kMaxExtensionLength);
 }
 
-std::string ReplaceExtension(const std::string& name, const std::string& ext,
-                             CodePage codePage) {
+std::string ReplaceExtension(const std::string& name, const std::string& ext, CodePage codePage) {
   return name.substr(0, ExtensionStart(name, codePage)) + ext;
 }
 

@@ -26,8 +26,7 @@ std::string ExtensionOf(const std::string& name, CodePage codePage);
 
 // The name with its extension (as ExtensionOf finds it) replaced by ext, or ext appended when
 // it has none. Ext carries its leading ".".
-std::string ReplaceExtension(const std::string& name, const std::string& ext,
-                             CodePage codePage);
+std::string ReplaceExtension(const std::string& name, const std::string& ext, CodePage codePage);
 
 // The text with the characters "a" to "z" turned to "A" to "Z"; every other character stays
 // (the second byte of a double-byte character too).

@@ -27,7 +27,7 @@ struct InstallProfileRecord {
   std::string DefaultInstallDir;  // replaced by the computed default when the first page opens
   // The volumes and the joined archive.
   std::int32_t VolumeCount = 0;  // 1 to kMaxVolumeCount
-  std::string FirstVolumeName;  // takes the extension of each further volume asked for
+  std::string FirstVolumeName;   // takes the extension of each further volume asked for
   std::string JoinedArchiveName;
   std::int32_t ExpectedJoinedSize = 0;  // nominal size of all volumes: the joining page's 100 %
   // How often the unpacking page lets the user in while it decodes, in milliseconds: 0 pumps
@@ -62,7 +62,7 @@ struct ManifestEntry {
 // What the packer recorded of one volume: the joining page checks each volume against it.
 struct VolumeCheck {
   std::uint32_t Size = 0;  // its length in bytes
-  std::uint32_t Crc = 0;   // the CRC-32 of its bytes (payload/crc32.h)
+  std::uint32_t Crc = 0;   // the CRC-32 of its bytes (formats/crc32.h)
 };
 
 // The profile's start values. Each program links one definition: setup.exe an empty profile

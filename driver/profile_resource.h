@@ -1,5 +1,5 @@
 // The installation profile that the setup program carries in its own file: the resource
-// "PROFILE" of type RT_RCDATA, the text of a profile file (core/profile_file.h). The build
+// "PROFILE" of type RT_RCDATA, the text of a profile file (base/profile_file.h). The build
 // writes the configured profile there, and setup-pack may write a product's own into a copy;
 // the program reads it at start-up, before anything else uses InstallProfile.
 #pragma once

@@ -1,7 +1,7 @@
 // The certificate table of a signed program: the signature that a code-signing tool appends
 // to the file, which the PE header's security directory (data directory 4) names by file
 // position and length. A setup program packed and then signed ends in that table, and its
-// trailer (payload/trailer_format.h) stands right in front of it.
+// trailer (formats/trailer_format.h) stands right in front of it.
 #pragma once
 
 #include <cstddef>

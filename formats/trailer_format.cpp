@@ -1,11 +1,9 @@
 #include "formats/trailer_format.h"
 
 #include <cstdio>
-#include <cstring>
 #include <stdexcept>
 
 #include "base/paths.h"
-#include "formats/crc32.h"
 
 namespace trailer {
 namespace {
@@ -14,13 +12,7 @@ namespace {
 constexpr std::size_t kOffsetField = 20;
 constexpr std::size_t kSizeField = 24;
 
-// The integrity footer: the byte no record's name length has, the marker, L and the CRC.
-constexpr std::uint8_t kNoNameLength = 0xFF;
-constexpr char kIntegrityMarker[] = "VOLUME SIZES, CRC32";
-constexpr std::size_t kMarkerSize = sizeof kIntegrityMarker - 1;
-static_assert(1 + kMarkerSize + 4 + 4 == kIntegrityFooterSize);
-constexpr std::size_t kLengthField = 1 + kMarkerSize;
-constexpr std::size_t kBlockCrcField = kLengthField + 4;
+constexpr Marker kIntegrityMarker = "VOLUME SIZES, CRC32";
 
 std::uint32_t DecodeUint32(const std::uint8_t* bytes) {
   return static_cast<std::uint32_t>(DecodeInt32(bytes));
@@ -158,7 +150,7 @@ std::vector<std::uint8_t> EncodeIntegrityBlock(const std::vector<VolumeCheck>& v
   for (const VolumeCheck& volume : volumes) streamSize += volume.Size;
   if (streamSize > UINT32_MAX) throw std::invalid_argument("the volumes exceed 4 GiB together");
 
-  std::vector<std::uint8_t> bytes(IntegrityBlockSize(volumes.size()));
+  std::vector<std::uint8_t> bytes(IntegrityBlockSize(volumes.size()) - kIntegrityFooterSize);
   bytes[0] = kIntegrityVersion;
   bytes[1] = static_cast<std::uint8_t>(volumes.size());
   EncodeUint32(static_cast<std::uint32_t>(streamSize), &bytes[2]);
@@ -168,18 +160,12 @@ std::vector<std::uint8_t> EncodeIntegrityBlock(const std::vector<VolumeCheck>& v
     EncodeUint32(volume.Crc, field + 4);
     field += kVolumeCheckSize;
   }
-  field[0] = kNoNameLength;
-  std::memcpy(field + 1, kIntegrityMarker, kMarkerSize);
-  EncodeUint32(static_cast<std::uint32_t>(bytes.size()), field + kLengthField);
-  EncodeUint32(Crc32Of(bytes.data(), bytes.size() - 4), field + kBlockCrcField);
+  AppendMarkedFooter(bytes, kIntegrityMarker);
   return bytes;
 }
 
 std::optional<std::uint32_t> IntegrityBlockLength(const std::uint8_t* footer) {
-  if (footer[0] != kNoNameLength || std::memcmp(footer + 1, kIntegrityMarker, kMarkerSize) != 0) {
-    return std::nullopt;
-  }
-  return DecodeUint32(footer + kLengthField);
+  return MarkedBlockLength(footer, kIntegrityMarker);
 }
 
 std::string IntegrityLengthProblem(std::uint32_t length, std::int64_t recordsStart) {
@@ -195,10 +181,7 @@ std::string IntegrityLengthProblem(std::uint32_t length, std::int64_t recordsSta
 std::string DecodeIntegrityBlock(const std::uint8_t* bytes, std::size_t length,
                                  IntegrityBlock& block) {
   if (length < IntegrityBlockSize(1)) return "it is shorter than a block of one volume";
-  const std::uint8_t* footer = bytes + length - kIntegrityFooterSize;
-  if (DecodeUint32(footer + kBlockCrcField) != Crc32Of(bytes, length - 4)) {
-    return "its CRC-32 does not match its contents";
-  }
+  if (!MarkedBlockCrcMatches(bytes, length)) return "its CRC-32 does not match its contents";
   if (bytes[0] != kIntegrityVersion) {
     return "its version " + std::to_string(bytes[0]) +
            " is not 1, the only one this program reads (a later setup-pack wrote it)";

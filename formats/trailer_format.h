@@ -25,7 +25,7 @@
 //
 // "The end of the file" is S, except in a setup program signed after packing: there the
 // certificate table that the PE header's security directory names ends the file, and S is
-// where it begins (payload/certificate_table.h). setup-pack puts up to 7 zero bytes in front
+// where it begins (formats/certificate_table.h). setup-pack puts up to 7 zero bytes in front
 // of the integrity block (or the records) of a PE image so that S is a multiple of 8, where a
 // signing tool places the table without padding; readers never look at those bytes.
 //
@@ -39,8 +39,8 @@
 //   R - L + 1    1       V
 //   R - L + 2    4       StreamSize, unsigned: the bytes of all volumes together
 //   R - L + 6    8*V     for each volume in order: its size, then the CRC-32 of its bytes
-//                        (payload/crc32.h), both unsigned
-//   R - 28       28      the footer, as long as a record:
+//                        (formats/crc32.h), both unsigned
+//   R - 28       28      the marked footer (formats/marked_footer.h), as long as a record:
 //     R - 28     1         0xFF, a name length that no record has: a reader whose count is one
 //                          too high takes the footer for a record and refuses it
 //     R - 27     19        the marker "VOLUME SIZES, CRC32"
@@ -60,6 +60,7 @@
 #include <vector>
 
 #include "base/records.h"
+#include "formats/marked_footer.h"
 
 namespace trailer {
 
@@ -108,7 +109,7 @@ std::vector<std::uint8_t> EncodeTrailer(const std::vector<ManifestEntry>& entrie
 std::int64_t RecordsStart(std::int64_t fileSize, std::uint8_t count);
 
 // The integrity block's fixed parts.
-constexpr std::size_t kIntegrityFooterSize = 28;
+constexpr std::size_t kIntegrityFooterSize = kMarkedFooterSize;
 constexpr std::size_t kIntegrityHeadSize = 6;  // version, V and StreamSize
 constexpr std::size_t kVolumeCheckSize = 8;
 constexpr std::uint8_t kIntegrityVersion = 1;

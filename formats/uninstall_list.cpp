@@ -1,20 +1,13 @@
 #include "formats/uninstall_list.h"
 
-#include <cstring>
 #include <stdexcept>
 
-#include "formats/crc32.h"
 #include "formats/trailer_format.h"
 
 namespace uninstall {
 namespace {
 
-constexpr std::uint8_t kNoNameLength = 0xFF;
-constexpr char kListMarker[] = "UNINSTALL FILE LIST";
-constexpr std::size_t kMarkerSize = sizeof kListMarker - 1;
-static_assert(1 + kMarkerSize + 4 + 4 == kFooterSize);
-constexpr std::size_t kLengthField = 1 + kMarkerSize;
-constexpr std::size_t kListCrcField = kLengthField + 4;
+constexpr trailer::Marker kListMarker = "UNINSTALL FILE LIST";
 constexpr std::size_t kHeadSize = 2;  // version and N
 constexpr std::size_t kMaxTextLength = 255;
 
@@ -86,21 +79,12 @@ std::vector<std::uint8_t> EncodeUninstallList(const UninstallList& list) {
   AppendText(list.MainExeName, bytes);
   AppendText(list.HelpFolderName, bytes);
 
-  const std::size_t footer = bytes.size();
-  bytes.resize(footer + kFooterSize);
-  bytes[footer] = kNoNameLength;
-  std::memcpy(&bytes[footer + 1], kListMarker, kMarkerSize);
-  trailer::EncodeInt32(static_cast<std::int32_t>(bytes.size()), &bytes[footer + kLengthField]);
-  trailer::EncodeInt32(static_cast<std::int32_t>(Crc32Of(bytes.data(), bytes.size() - 4)),
-                       &bytes[footer + kListCrcField]);
+  trailer::AppendMarkedFooter(bytes, kListMarker);
   return bytes;
 }
 
 std::optional<std::uint32_t> UninstallListLength(const std::uint8_t* footer) {
-  if (footer[0] != kNoNameLength || std::memcmp(footer + 1, kListMarker, kMarkerSize) != 0) {
-    return std::nullopt;
-  }
-  return static_cast<std::uint32_t>(trailer::DecodeInt32(footer + kLengthField));
+  return trailer::MarkedBlockLength(footer, kListMarker);
 }
 
 std::string DecodeUninstallList(const std::uint8_t* bytes, std::size_t length,
@@ -109,8 +93,8 @@ std::string DecodeUninstallList(const std::uint8_t* bytes, std::size_t length,
     return "its length " + std::to_string(length) + " is not one of a list";
   }
   const std::size_t end = length - kFooterSize;
-  const auto crc = static_cast<std::uint32_t>(trailer::DecodeInt32(bytes + end + kListCrcField));
-  if (crc != Crc32Of(bytes, length - 4)) return "its CRC-32 does not match its contents";
+  if (!trailer::MarkedBlockCrcMatches(bytes, length))
+    return "its CRC-32 does not match its contents";
   if (bytes[0] != kListVersion) {
     return "its version " + std::to_string(bytes[0]) + " is not 1, the only one this program reads";
   }

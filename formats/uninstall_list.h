@@ -11,11 +11,11 @@
 //   E - L      1       version, 1
 //   E - L + 1  1       N, the number of records, 0 to 255
 //   E - L + 2  28*N    the records of the carried files, as the manifest trailer holds them
-//                      (payload/trailer_format.h), in container order
+//                      (formats/trailer_format.h), in container order
 //   then       1+n     ProductName, the uninstall key's subkey and the boxes' caption
 //   then       1+n     MainExeName, the main program in the install folder
 //   then       1+n     the help folder's name below the Windows folder
-//   E - 28     28      the footer, as long as a record:
+//   E - 28     28      the marked footer (formats/marked_footer.h), as long as a record:
 //     E - 28   1         0xFF, a name length that no record has
 //     E - 27   19        the marker "UNINSTALL FILE LIST"
 //     E - 8    4         L, unsigned: where the list starts, counted back from E
@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "base/records.h"
+#include "formats/marked_footer.h"
 
 namespace uninstall {
 
@@ -40,7 +41,7 @@ namespace uninstall {
 constexpr const char* kUninstallerName = "UnInstal.Exe";
 constexpr const char* kUninstallKey = "Software\\microsoft\\windows\\currentversion\\uninstall";
 
-constexpr std::size_t kFooterSize = 28;
+constexpr std::size_t kFooterSize = trailer::kMarkedFooterSize;
 constexpr std::uint8_t kListVersion = 1;
 // The longest list: the head, 255 records, three texts of 255 characters and the footer.
 constexpr std::size_t kMaxListSize = 2 + 28 * 255 + 3 * 256 + kFooterSize;

@@ -48,7 +48,7 @@ trailer::Record ReadRecord(File& file) {
   return trailer::DecodeRecord(bytes);
 }
 
-// Nothing is installed from a trailer that breaks a rule of payload/manifest_rules.h.
+// Nothing is installed from a trailer that breaks a rule of formats/manifest_rules.h.
 void RefuseBrokenRules(const std::vector<trailer::Record>& records, const void* caller) {
   std::optional<trailer::ManifestProblem> problem =
       trailer::FindManifestProblem(records, SetupState.UnpackedSize, InstallProfile);

@@ -1,6 +1,6 @@
 // The payload manifest: the list of the container's files and the container's size, read
 // from the trailer at the end of the setup program's own file (the layout is in
-// payload/trailer_format.h).
+// formats/trailer_format.h).
 #pragma once
 
 // The I/O error code with which ReadManifest refuses a trailer that it must not act on
@@ -10,11 +10,11 @@ constexpr int kInvalidManifestCode = 13;
 // Reads the trailer of the running program's file (GetModuleFileNameA) into
 // SetupState.UnpackedSize and SetupState.Manifest, in record order. The trailer ends where the
 // file ends, or, in a setup program signed after packing, where the certificate table that
-// ends the file begins (payload/certificate_table.h). The caller sets
+// ends the file begins (formats/certificate_table.h). The caller sets
 // SetupState.FileOpenMode to 0 first. A count of 0 gives an empty Manifest.
 //
 // Every entry's Name is later joined to a destination directory and every entry cut from the
-// container, so a trailer that breaks a rule of payload/manifest_rules.h is refused as a
+// container, so a trailer that breaks a rule of formats/manifest_rules.h is refused as a
 // whole before anything is written: a name that is not a plain file name Windows can hold (a
 // length byte above 19, an empty name, "." or "..", a "\", "/" or ":", a character Windows
 // refuses, a device name, a dot or space at the end), a name that an earlier record,

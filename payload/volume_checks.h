@@ -1,5 +1,5 @@
 // The volumes checked against the setup program's record of them: the integrity block in
-// front of the trailer's records (payload/trailer_format.h). ReadManifest reads the block into
+// front of the trailer's records (formats/trailer_format.h). ReadManifest reads the block into
 // SetupState.VolumeChecks; the joining page checks each volume as it copies it, so a damaged,
 // short or wrong volume ends the run before anything is decoded. Without a block
 // (VolumeChecks empty) nothing is checked and every call here does nothing.

@@ -42,17 +42,6 @@ std::optional<std::uint64_t> Directories(const Bytes& bytes, std::uint64_t optio
   return optional + (magic == kPe32Magic ? 96 : 112);
 }
 
-// The end of the certificate table (0 when there is none).
-std::uint64_t CertificatesEnd(const Bytes& bytes, std::uint64_t optional) {
-  std::optional<std::uint64_t> directories = Directories(bytes, optional);
-  if (!directories) return 0;
-  std::uint64_t count = ReadLittle(bytes, *directories - 4, 4).value_or(0);
-  if (count <= kCertificateDirectory) return 0;
-  std::uint64_t entry = *directories + 8 * kCertificateDirectory;
-  return std::uint64_t{ReadLittle(bytes, entry, 4).value_or(0)} +
-         ReadLittle(bytes, entry + 4, 4).value_or(0);
-}
-
 Section ReadSection(const Bytes& bytes, std::uint64_t at) {
   Section section;
   for (std::uint64_t i = 0; i < 8 && bytes[at + i]; ++i) section.name.push_back(bytes[at + i]);
@@ -64,7 +53,26 @@ Section ReadSection(const Bytes& bytes, std::uint64_t at) {
   return section;
 }
 
+// The end of the certificate table (0 when there is none).
+std::uint64_t CertificatesEnd(const Bytes& bytes) {
+  std::optional<DataDirectory> table = HeaderDirectory(bytes, kCertificateDirectory);
+  return table ? std::uint64_t{table->address} + table->size : 0;
+}
+
 }  // namespace
+
+std::optional<DataDirectory> HeaderDirectory(const Bytes& bytes, std::uint32_t index) {
+  std::optional<std::uint64_t> coff = CoffHeader(bytes);
+  if (!coff) return std::nullopt;
+  std::optional<std::uint64_t> directories = Directories(bytes, *coff + kCoffHeaderSize);
+  if (!directories || ReadLittle(bytes, *directories - 4, 4).value_or(0) <= index) {
+    return std::nullopt;
+  }
+  std::optional<std::uint32_t> address = ReadLittle(bytes, *directories + 8 * index, 4);
+  std::optional<std::uint32_t> size = ReadLittle(bytes, *directories + 8 * index + 4, 4);
+  if (!address || !size) return std::nullopt;
+  return DataDirectory{*address, *size};
+}
 
 std::uint64_t ImageHeaders::DirectoryField(std::uint32_t index) const {
   return optionalHeader + (pe32Plus ? 112 : 96) + 8 * index;
@@ -155,7 +163,7 @@ std::optional<std::uint64_t> ImageEnd(const Bytes& bytes, bool withCertificates)
     if (*rawSize != 0) end = std::max(end, std::uint64_t{*rawOffset} + *rawSize);
   }
   end = std::max(end, SymbolTablesEnd(bytes, *coff));
-  if (withCertificates) end = std::max(end, CertificatesEnd(bytes, optional));
+  if (withCertificates) end = std::max(end, CertificatesEnd(bytes));
   if (end > bytes.size()) return std::nullopt;
   return end;
 }

@@ -59,6 +59,12 @@ struct ImageHeaders {
   std::optional<std::uint64_t> FileOffset(std::uint32_t address) const;
 };
 
+// The data directory `index` that the headers at the start of bytes name, read without
+// throwing: nullopt when bytes hold no "MZ" and "PE" headers with a PE32 or PE32+ optional
+// header, when the image has no directory of that index, or when its entry lies beyond bytes.
+// The headers are enough: bytes may be just the first kilobyte of a file.
+std::optional<DataDirectory> HeaderDirectory(const Bytes& bytes, std::uint32_t index);
+
 // Reads the headers; throws PeError "not a PE image: ..." when bytes hold none (no "MZ" or
 // "PE\0\0", an unknown optional header, headers beyond the end or sections beyond the file).
 ImageHeaders ReadHeaders(const Bytes& bytes);

@@ -1,4 +1,4 @@
-// The uninstaller's own list (payload/uninstall_list.h), read from the end of its file.
+// The uninstaller's own list (formats/uninstall_list.h), read from the end of its file.
 #pragma once
 
 #include <string>

@@ -1,5 +1,5 @@
 // The toolkit's uninstaller, UnInstal.Exe: removes what the setup program placed, by the
-// list that setup-pack appended to its file (payload/uninstall_list.h).
+// list that setup-pack appended to its file (formats/uninstall_list.h).
 //
 // A run, from the install folder (the uninstaller's own):
 //   1. The list is read from the uninstaller's file, and the Programs folder from the

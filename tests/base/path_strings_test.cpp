@@ -41,7 +41,9 @@ struct OneArgumentCase {
 };
 
 class DirectoryPartCases : public testing::TestWithParam<OneArgumentCase> {};
-TEST_P(DirectoryPartCases, Part) { EXPECT_EQ(DirectoryPart(GetParam().in, kWesternCodePage), GetParam().out); }
+TEST_P(DirectoryPartCases, Part) {
+  EXPECT_EQ(DirectoryPart(GetParam().in, kWesternCodePage), GetParam().out);
+}
 INSTANTIATE_TEST_SUITE_P(Table, DirectoryPartCases,
                          testing::Values(OneArgumentCase{"C:\\SETUP\\SETUP.EXE", "C:\\SETUP\\"},
                                          OneArgumentCase{"A:SETUP.EXE", "A:"},
@@ -52,13 +54,18 @@ INSTANTIATE_TEST_SUITE_P(Table, DirectoryPartCases,
                                          OneArgumentCase{"dir/file.txt", ""}));
 
 TEST(DirectoryPart, OfABareNameJoinsToTheNameAlone) {
-  EXPECT_EQ(JoinPath(DirectoryPart("SETUP.EXE", kWesternCodePage), "Morvelane.001", kWesternCodePage), "Morvelane.001");
-  EXPECT_EQ(JoinPath(DirectoryPart("A:SETUP.EXE", kWesternCodePage), "Morvelane.001",
-                     kWesternCodePage), "A:\\Morvelane.001");
+  EXPECT_EQ(
+      JoinPath(DirectoryPart("SETUP.EXE", kWesternCodePage), "Morvelane.001", kWesternCodePage),
+      "Morvelane.001");
+  EXPECT_EQ(
+      JoinPath(DirectoryPart("A:SETUP.EXE", kWesternCodePage), "Morvelane.001", kWesternCodePage),
+      "A:\\Morvelane.001");
 }
 
 class ExtensionOfCases : public testing::TestWithParam<OneArgumentCase> {};
-TEST_P(ExtensionOfCases, Extension) { EXPECT_EQ(ExtensionOf(GetParam().in, kWesternCodePage), GetParam().out); }
+TEST_P(ExtensionOfCases, Extension) {
+  EXPECT_EQ(ExtensionOf(GetParam().in, kWesternCodePage), GetParam().out);
+}
 INSTANTIATE_TEST_SUITE_P(
     Table, ExtensionOfCases,
     testing::Values(OneArgumentCase{"MORVELANE.HLP", ".HLP"}, OneArgumentCase{"C:\\A.B\\NAME", ""},
@@ -80,7 +87,8 @@ struct ReplaceCase {
 
 class ReplaceExtensionCases : public testing::TestWithParam<ReplaceCase> {};
 TEST_P(ReplaceExtensionCases, Replace) {
-  EXPECT_EQ(ReplaceExtension(GetParam().name, GetParam().ext, kWesternCodePage), GetParam().replaced);
+  EXPECT_EQ(ReplaceExtension(GetParam().name, GetParam().ext, kWesternCodePage),
+            GetParam().replaced);
 }
 INSTANTIATE_TEST_SUITE_P(Table, ReplaceExtensionCases,
                          testing::Values(ReplaceCase{"Morvelane.001", ".002", "Morvelane.002"},
@@ -95,7 +103,9 @@ INSTANTIATE_TEST_SUITE_P(Table, ReplaceExtensionCases,
                                          ReplaceCase{"A:NAME", ".003", "A:NAME.003"}));
 
 class UpperAsciiCases : public testing::TestWithParam<OneArgumentCase> {};
-TEST_P(UpperAsciiCases, Upper) { EXPECT_EQ(UpperAscii(GetParam().in, kWesternCodePage), GetParam().out); }
+TEST_P(UpperAsciiCases, Upper) {
+  EXPECT_EQ(UpperAscii(GetParam().in, kWesternCodePage), GetParam().out);
+}
 INSTANTIATE_TEST_SUITE_P(Table, UpperAsciiCases,
                          testing::Values(OneArgumentCase{"Help.hlp", "HELP.HLP"},
                                          OneArgumentCase{"", ""},
@@ -134,7 +144,9 @@ struct CodePageCase {
   const char* out;
 };
 
-std::string JoinX(const std::string& dir, CodePage codePage) { return JoinPath(dir, "X", codePage); }
+std::string JoinX(const std::string& dir, CodePage codePage) {
+  return JoinPath(dir, "X", codePage);
+}
 std::string Replace002(const std::string& name, CodePage codePage) {
   return ReplaceExtension(name, ".002", codePage);
 }
@@ -153,17 +165,25 @@ INSTANTIATE_TEST_SUITE_P(
         CodePageCase{"join in 1252", 1252, JoinX, "C:\\\x95\x5C", "C:\\\x95\x5CX"},
         CodePageCase{"join in 936", 936, JoinX, "C:\\\xD5\x5C", "C:\\\xD5\x5C\\X"},
         CodePageCase{"directory part", 932, DirectoryPart, "C:\\\x95\x5C", "C:\\"},
-        CodePageCase{"directory part in 1252", 1252, DirectoryPart, "C:\\\x95\x5C",
-                     "C:\\\x95\x5C"},
+        CodePageCase{"directory part in 1252", 1252, DirectoryPart, "C:\\\x95\x5C", "C:\\\x95\x5C"},
         CodePageCase{"directory part in 949", 949, DirectoryPart, "C:\\A\\\xB0\x5C", "C:\\A\\"},
         CodePageCase{"a lead byte at the end stands alone", 932, DirectoryPart, "C:\\\x95", "C:\\"},
         CodePageCase{"extension", 932, ExtensionOf, "A.\x95\x5C", ".\x95\x5C"},
         CodePageCase{"extension in 1252", 1252, ExtensionOf, "A.\x95\x5C", ""},
         CodePageCase{"extension in 950", 950, ExtensionOf, "\xA5\x5C.TXT", ".TXT"},
         CodePageCase{"replaced extension", 932, Replace002, "\x95\x5C.001", "\x95\x5C.002"},
-        CodePageCase{"replaced extension in 1252", 1252, Replace002, "A.\x95\x5C", "A.\x95\x5C.002"},
-        CodePageCase{"second bytes are no letters", 932, Upper, "\x82\x61" "a", "\x82\x61" "A"},
-        CodePageCase{"letters in 1252", 1252, Upper, "\x82\x61" "a", "\x82\x41" "A"}));
+        CodePageCase{"replaced extension in 1252", 1252, Replace002, "A.\x95\x5C",
+                     "A.\x95\x5C.002"},
+        CodePageCase{"second bytes are no letters", 932, Upper,
+                     "\x82\x61"
+                     "a",
+                     "\x82\x61"
+                     "A"},
+        CodePageCase{"letters in 1252", 1252, Upper,
+                     "\x82\x61"
+                     "a",
+                     "\x82\x41"
+                     "A"}));
 
 struct LeadByteCase {
   CodePage codePage;

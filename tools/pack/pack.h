@@ -14,7 +14,7 @@
 // is empty and none exceeds the others by more than a byte. Volume 1 is named FirstVolumeName, the
 // others take the extensions ".002" to
 // ".004". The setup program's copy carries, in front of the trailer's records, the integrity
-// block with each volume's size and CRC-32 (payload/trailer_format.h).
+// block with each volume's size and CRC-32 (formats/trailer_format.h).
 #pragma once
 
 #include <cstdint>

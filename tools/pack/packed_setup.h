@@ -55,7 +55,7 @@ PackedSetup ReadPackedSetup(const std::string& path);
 // (for a PE image) nothing between the image and the integrity block or trailer but the
 // Padding, and behind the trailer nothing or the Signature; an
 // integrity block that is not damaged (when there is one); the rules of ReadManifest
-// (payload/manifest_rules.h: names Windows holds as files of their own, other than the
+// (formats/manifest_rules.h: names Windows holds as files of their own, other than the
 // profile's MainExeName and JoinedArchiveName, every entry inside the container in order);
 // and the files back to back from the end of the main program to UnpackedSize. Otherwise
 // the first rule broken, with the record that breaks it.

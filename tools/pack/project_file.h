@@ -4,7 +4,7 @@
 // ignored; every other line is "[Section]" or "Key = value".
 //
 //   [Profile]  the installation profile's keys, with the names, values and rules of a profile
-//              file (core/profile_file.h). VolumeCount may be left out (1, or the count that
+//              file (base/profile_file.h). VolumeCount may be left out (1, or the count that
 //              VolumeSize chooses; it may not stand beside VolumeSize), and so may
 //              ExpectedJoinedSize (then the joined size of the volumes made).
 //   [Files]    Main = the product's main program (once); File = a file it carries (any

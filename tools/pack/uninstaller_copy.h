@@ -1,5 +1,5 @@
 // The toolkit's uninstaller as a product carries it: a copy of its program image with the
-// list of what to remove appended (payload/uninstall_list.h), carried last in the container
+// list of what to remove appended (formats/uninstall_list.h), carried last in the container
 // under the name the setup program registers, UnInstal.Exe.
 #pragma once
 
