@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "base/profile_file.h"
 #include "formats/manifest_rules.h"
@@ -14,6 +12,7 @@
 #include "tools/pack/packed_setup.h"
 #include "tools/pack/pending_outputs.h"
 #include "tools/pack/stamp.h"
+#include "tools/pack/stream_files.h"
 #include "tools/pack/uninstaller_copy.h"
 
 namespace fs = std::filesystem;
@@ -78,12 +77,10 @@ std::vector<ManifestEntry> LayOut(const PackOptions& options, const InstallProfi
   return entries;
 }
 
-std::string ReadWhole(const std::string& path) {
+// An input named on the command line or in the project, whole; what names its part.
+std::vector<std::uint8_t> ReadInput(const std::string& path, const std::string& what) {
   SizeOfInput(path);
-  std::ifstream in(path, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.is_open() || in.bad()) throw PackError("cannot read " + path);
-  return text;
+  return cli::ReadWholeFile(path, what);
 }
 
 // The setup program as built: not signed (a signature would not survive the stamping and the
@@ -133,7 +130,8 @@ InstallProfileRecord ProductProfile(const PackOptions& options, const pe::Bytes&
       profile = *options.Profile;
     } else if (options.ProfilePath) {
       stamp.profileSource = *options.ProfilePath;
-      profile = ParseProfile(ReadWhole(*options.ProfilePath), *options.ProfilePath);
+      const std::vector<std::uint8_t> text = ReadInput(*options.ProfilePath, "the profile");
+      profile = ParseProfile(std::string(text.begin(), text.end()), *options.ProfilePath);
     } else if (std::optional<std::string> carried = CarriedProfileText(setup, options.SetupPath)) {
       stamp.profileSource = options.SetupPath + " (its PROFILE resource)";
       profile = ParseProfile(*carried, stamp.profileSource);
@@ -145,10 +143,7 @@ InstallProfileRecord ProductProfile(const PackOptions& options, const pe::Bytes&
   }
 }
 
-pe::Bytes ReadSetup(const std::string& path) {
-  std::string bytes = ReadWhole(path);
-  return pe::Bytes(bytes.begin(), bytes.end());
-}
+pe::Bytes ReadSetup(const std::string& path) { return ReadInput(path, "the setup program"); }
 
 void CheckOutDirHoldsNoInput(const PackOptions& options, const fs::path& outDir) {
   std::vector<std::string> inputs = options.FilePaths;

@@ -1,19 +1,12 @@
 #include "tools/pack/pe_image.h"
 
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
-
 #include "pe/image.h"
+#include "tools/pack/stream_files.h"
 
 namespace {
 
 std::optional<std::uint64_t> ImageEnd(const std::string& path, bool withCertificates) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  pe::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw std::runtime_error("cannot read " + path);
-  return pe::ImageEnd(bytes, withCertificates);
+  return pe::ImageEnd(cli::ReadWholeFile(path, "the program image"), withCertificates);
 }
 
 }  // namespace

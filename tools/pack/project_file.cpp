@@ -9,6 +9,7 @@
 #include "base/profile_file.h"
 #include "tools/pack/cli.h"
 #include "tools/pack/option_values.h"
+#include "tools/pack/stream_files.h"
 
 namespace fs = std::filesystem;
 
@@ -261,11 +262,7 @@ Project ParseProject(const std::string& text, const std::string& path) {
 }
 
 Project LoadProject(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw cli::ToolError(path + ": cannot read the project file");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseProject(text.str(), path);
+  return ParseProject(cli::ReadWholeText(path, "the project file"), path);
 }
 
 PackOptions PackOptionsFor(const Project& project, bool force) {

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "base/profile_file.h"
@@ -15,6 +13,7 @@
 #include "pe/resource_tree.h"
 #include "pe/version_info.h"
 #include "tools/pack/packed_setup.h"
+#include "tools/pack/stream_files.h"
 
 namespace {
 
@@ -45,14 +44,6 @@ int PixelWidth(const std::string& text) {
   int width = 0;
   for (unsigned char c : text) width += PixelWidth(c);
   return width;
-}
-
-pe::Bytes ReadInput(const std::string& path, const char* what) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw PackError("cannot read the " + std::string(what) + " " + path);
-  pe::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw PackError("cannot read the " + std::string(what) + " " + path);
-  return bytes;
 }
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
@@ -221,7 +212,7 @@ void StampManifest(pe::ResourceTree& tree, const std::string& ownName, const Sta
 
 void StampLogo(pe::ResourceTree& tree, const std::string& path) {
   try {
-    pe::Bytes dib = pe::BitmapResourceFromFile(ReadInput(path, "logo"), kLogoShape);
+    pe::Bytes dib = pe::BitmapResourceFromFile(cli::ReadWholeFile(path, "the logo"), kLogoShape);
     tree.Put(ResourceId::Number(pe::kRtBitmap), ResourceId::Named("LOGO"), std::move(dib));
   } catch (const pe::PeError& error) {
     throw PackError("cannot use the logo " + path + ": " + error.what());
@@ -245,7 +236,7 @@ void StampIcon(pe::ResourceTree& tree, const std::string& path) {
     }
   }
   try {
-    pe::IconResources icon = pe::ReadIconFile(ReadInput(path, "icon"), firstId);
+    pe::IconResources icon = pe::ReadIconFile(cli::ReadWholeFile(path, "the icon"), firstId);
     for (std::size_t i = 0; i < icon.images.size(); ++i) {
       tree.Put(iconType, ResourceId::Number(static_cast<std::uint16_t>(firstId + i)),
                std::move(icon.images[i]));

@@ -19,16 +19,32 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-InputFile::InputFile(const std::string& path) : path_(path), file_(std::fopen(path.c_str(), "rb")) {
-  if (!file_) throw ToolError("cannot read " + path + ": " + Reason());
+InputFile::InputFile(const std::string& path, const std::string& what)
+    : named_(what.empty() ? path : what + " " + path), file_(std::fopen(path.c_str(), "rb")) {
+  if (!file_) throw ToolError("cannot read " + named_ + ": " + Reason());
 }
 
 InputFile::~InputFile() { std::fclose(file_); }
 
 std::size_t InputFile::Read(std::uint8_t* data, std::size_t size) {
   const std::size_t got = std::fread(data, 1, size, file_);
-  if (got < size && std::ferror(file_)) throw ToolError("cannot read " + path_ + ": " + Reason());
+  if (got < size && std::ferror(file_)) throw ToolError("cannot read " + named_ + ": " + Reason());
   return got;
+}
+
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path, const std::string& what) {
+  std::vector<std::uint8_t> bytes;
+  InputFile in(path, what);
+  std::uint8_t block[64 * 1024];
+  while (const std::size_t got = in.Read(block, sizeof block)) {
+    bytes.insert(bytes.end(), block, block + got);
+  }
+  return bytes;
+}
+
+std::string ReadWholeText(const std::string& path, const std::string& what) {
+  const std::vector<std::uint8_t> bytes = ReadWholeFile(path, what);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 OutputFile::OutputFile(const std::string& path, const std::string& keepApart) : path_(path) {

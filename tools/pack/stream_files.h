@@ -10,15 +10,24 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tools/pack/pending_outputs.h"
 
 namespace cli {
 
+// The whole of the file at path; what names the file's part in the
+// message ("the logo", "the project file"). Throws ToolError "cannot read WHAT PATH: reason"
+// when it cannot be opened or read.
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path, const std::string& what);
+// The same, as text.
+std::string ReadWholeText(const std::string& path, const std::string& what);
+
 class InputFile {
  public:
-  // Throws ToolError "cannot read PATH: reason" when the file cannot be opened.
-  explicit InputFile(const std::string& path);
+  // Throws ToolError "cannot read PATH: reason" when the file cannot be opened, or "cannot
+  // read WHAT PATH: reason" when what names the file's part.
+  explicit InputFile(const std::string& path, const std::string& what = "");
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
@@ -27,7 +36,7 @@ class InputFile {
   std::size_t Read(std::uint8_t* data, std::size_t size);
 
  private:
-  std::string path_;
+  std::string named_;  // the path, after what the file is when that was given
   std::FILE* file_;
 };
 

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <stdexcept>
 #include <utility>
@@ -13,21 +12,13 @@
 #include "pe/pe_error.h"
 #include "pe/resource_tree.h"
 #include "tools/pack/packed_setup.h"
+#include "tools/pack/stream_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr const char* kUninstallerResource = "UNINSTALLER";
-
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path, const std::string& what) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw PackError("cannot read " + what + " " + path);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-  if (in.bad()) throw PackError("cannot read " + what + " " + path);
-  return bytes;
-}
 
 // A fresh folder of this run's own below the system's temporary folder.
 fs::path ScratchFolder() {
@@ -43,13 +34,13 @@ fs::path ScratchFolder() {
 }  // namespace
 
 std::vector<std::uint8_t> ReadUninstallerImage(const std::string& imagePath) {
-  std::vector<std::uint8_t> bytes = ReadWholeFile(imagePath, "the uninstaller");
+  std::vector<std::uint8_t> bytes = cli::ReadWholeFile(imagePath, "the uninstaller");
   if (bytes.empty()) throw PackError("the uninstaller " + imagePath + " is empty");
   return bytes;
 }
 
 std::vector<std::uint8_t> CarriedUninstaller(const std::string& setupPath) {
-  const pe::Bytes image = ReadWholeFile(setupPath, "the setup program");
+  const pe::Bytes image = cli::ReadWholeFile(setupPath, "the setup program");
   pe::ResourceTree tree;
   try {
     tree = pe::ReadResources(image);

@@ -337,7 +337,9 @@ TEST(LoadProject, AnUnreadableFileIsNamed) {
     LoadProject("/nonexistent/folder/atlas.ini");
     FAIL() << "read";
   } catch (const cli::ToolError& error) {
-    EXPECT_STREQ(error.what(), "/nonexistent/folder/atlas.ini: cannot read the project file");
+    EXPECT_STREQ(error.what(),
+                 "cannot read the project file /nonexistent/folder/atlas.ini: No such file or "
+                 "directory");
   }
 }
 
