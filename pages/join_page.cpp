@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/file_layer.h"
 #include "base/paths.h"
+#include "core/file_layer.h"
 #include "core/file_probes.h"
 #include "core/setup_state.h"
 #include "pages/destination_page.h"
@@ -72,7 +72,8 @@ void FetchVolume(HWND page, int volumeNumber, JoinedArchive& archive) {
 void JoinVolumes(HWND page) {
   const FileOpenModeScope readOnly(0);
   ReadManifest();
-  File firstVolume = File::Open(JoinPath(SetupState.SourceDir, InstallProfile.FirstVolumeName, GetACP()));
+  File firstVolume =
+      File::Open(JoinPath(SetupState.SourceDir, InstallProfile.FirstVolumeName, GetACP()));
   JoinedArchive archive{
       File::Create(JoinPath(SetupState.InstallDir, InstallProfile.JoinedArchiveName, GetACP()))};
   CopyVolume(firstVolume, 1, archive);

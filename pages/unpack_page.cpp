@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/file_layer.h"
 #include "base/paths.h"
+#include "core/file_layer.h"
 #include "core/setup_state.h"
 #include "pages/join_page.h"
 #include "pages/progress_meter.h"
@@ -143,7 +143,8 @@ HANDLE CreateContainer(const std::string& path) {
 // Decodes the archive into the open container, flushes, deletes the archive and splits.
 void DecodeAndSplit() {
   ResetUnpackBuffers();
-  const std::string archivePath = JoinPath(SetupState.InstallDir, InstallProfile.JoinedArchiveName, GetACP());
+  const std::string archivePath =
+      JoinPath(SetupState.InstallDir, InstallProfile.JoinedArchiveName, GetACP());
   ArchiveHandle.Reset(OpenArchive(archivePath));
   LzhDecode(SetupState.UnpackedSize, SetupState.UnpackReadProc, SetupState.UnpackWriteProc);
   if (SetupState.KeepGoing != 0) {

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "base/paths.h"
 #include "core/errors.h"
 #include "core/file_layer.h"
-#include "base/paths.h"
 #include "core/file_probes.h"
 #include "core/setup_state.h"
 #include "formats/placement.h"
@@ -82,7 +82,8 @@ void PlaceEntry(File& container, const ManifestEntry& entry, const void* caller)
 void SplitContainer() {
   const void* caller = SETUP_CALLER_ADDRESS();
   SetupState.FileOpenMode = 2;
-  File container = File::Open(JoinPath(SetupState.InstallDir, InstallProfile.MainExeName, GetACP()));
+  File container =
+      File::Open(JoinPath(SetupState.InstallDir, InstallProfile.MainExeName, GetACP()));
   for (const ManifestEntry& entry : SetupState.Manifest) PlaceEntry(container, entry, caller);
   if (!SetupState.Manifest.empty()) {
     container.Seek(SetupState.Manifest.front().Offset);

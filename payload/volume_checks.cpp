@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/errors.h"
-#include "payload/manifest.h"
 #include "formats/trailer_format.h"
+#include "payload/manifest.h"
 
 namespace {
 

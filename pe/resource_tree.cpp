@@ -11,7 +11,6 @@ namespace pe {
 
 namespace {
 
-
 [[noreturn]] void Damaged(const std::string& what) {
   throw PeError("the resource directory is damaged: " + what);
 }

@@ -13,7 +13,6 @@ constexpr std::uint32_t kSectionHeaderSize = 40;
 constexpr std::uint32_t kMaxFileAlignment = 0x10000;
 constexpr std::uint32_t kResourceCharacteristics = 0x40000040;  // initialized data, readable
 
-
 // The order of a directory's entries: names first, by their upper-case units, then numbers.
 bool Before(const ResourceId& a, const ResourceId& b) {
   if (a.IsName() != b.IsName()) return a.IsName();

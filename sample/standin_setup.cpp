@@ -18,8 +18,8 @@
 #include "pe/resource_tree.h"
 #include "pe/version_info.h"
 #include "platform/resources.h"
-#include "resources/resource_files.h"
 #include "platform/sim/resource_table.h"
+#include "resources/resource_files.h"
 
 namespace {
 

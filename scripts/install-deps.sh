@@ -8,8 +8,9 @@ packages=(cmake g++ make ninja-build libcli11-dev googletest libgtest-dev libgmo
           xdotool imagemagick lhasa fonts-wine fonts-liberation python3)
 # The 64-bit Windows build and wine64, which runs its tests where 32-bit programs cannot run.
 packages+=(g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 wine64)
-# clang and its libFuzzer runtime, for the fuzz preset.
-packages+=(clang libclang-rt-dev)
+# clang and its libFuzzer runtime, for the fuzz preset; clang-tidy and clang-format for the
+# house rules that scripts/lint.sh checks.
+packages+=(clang libclang-rt-dev clang-tidy clang-format)
 
 missing=()
 for p in "${packages[@]}"; do

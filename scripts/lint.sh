@@ -12,7 +12,7 @@ fix=false
 
 cmake --preset host >/dev/null && cmake --build --preset host >/dev/null || exit 1
 # Windows' own declarations (platform/*.h) keep Windows' names, so they are not checked.
-filter="^$root/(core|lzh|pe|payload|pages|driver|uninstaller|tools|tests|bench|resources|sample|platform/sim)/"
+filter="^$root/(base|core|formats|lzh|pe|payload|pages|driver|uninstaller|tools|tests|bench|resources|sample|platform/sim)/"
 mapfile -t sources < <(git ls-files '*.cpp' '*.h' | grep -v '^tests/support/gtest/')
 status=0
 if $fix; then

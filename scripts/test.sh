@@ -9,6 +9,7 @@
 #              32-bit programs at all)
 #   fuzz       the libFuzzer harnesses, each fuzzing for a bounded time (with clang++), each
 #              counted as one test
+# and the house rules (scripts/lint.sh: the naming rule and the layout), counted as one test.
 # Both Windows builds are always built; the tests of one of them run. A line "windows tests:"
 # says which ran (win32, win64 or none) and why, above the last line "tests: N passed, N failed".
 # With Wine installed but neither architecture able to run, the script fails.
@@ -108,6 +109,16 @@ for preset in host host-asan win32 win64; do
   run_tests "$preset"
 done
 echo "windows tests: ${windows_tests:-none} ($windows_why)"
+
+# The house rules, names and layout (scripts/lint.sh), counted as one test.
+echo "== lint"
+if bash scripts/lint.sh; then
+  passed=$((passed + 1))
+else
+  echo "lint: the sources break the house rules (scripts/lint.sh --fix mends most)"
+  failed=$((failed + 1))
+  status=1
+fi
 
 # The fuzz preset, when clang++ is there: each harness fuzzes for SETUP_FUZZ_SECONDS (20 by
 # default).

@@ -39,7 +39,8 @@ void SurveyFile(const std::string& name, const uninstall::UninstallList& list,
       }
       return;
     case Placement::kHelpFolder:
-      AddWhenPresent(JoinPath(HelpFolderOf(places.WindowsFolder, GetACP(), list.HelpFolderName), name, GetACP()),
+      AddWhenPresent(JoinPath(HelpFolderOf(places.WindowsFolder, GetACP(), list.HelpFolderName),
+                              name, GetACP()),
                      plan.Files);
       AddWhenPresent(inInstallFolder, plan.Files);
       return;
@@ -142,8 +143,8 @@ RemovalPlan SurveyProduct(const uninstall::UninstallList& list, const ProductPla
   for (const ManifestEntry& entry : list.Files) {
     if (!IsUninstaller(entry.Name)) SurveyFile(entry.Name, list, places, plan);
   }
-  plan.Shortcuts =
-      ShortcutsTo(places.ProgramsFolder, JoinPath(places.InstallFolder, list.MainExeName, GetACP()));
+  plan.Shortcuts = ShortcutsTo(places.ProgramsFolder,
+                               JoinPath(places.InstallFolder, list.MainExeName, GetACP()));
   plan.KeyPresent = KeyIsPresent(list.ProductName);
   if (IsFile(uninstallerPath)) plan.Uninstaller = uninstallerPath;
   plan.Folder = FolderToRemove(places.InstallFolder);

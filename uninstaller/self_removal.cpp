@@ -60,7 +60,9 @@ bool DeleteWhenReleased(const std::string& path) {
 
 }  // namespace
 
-bool IsOwnFile(const std::string& path) { return UpperAscii(OwnFile(), GetACP()) == UpperAscii(path, GetACP()); }
+bool IsOwnFile(const std::string& path) {
+  return UpperAscii(OwnFile(), GetACP()) == UpperAscii(path, GetACP());
+}
 
 bool HandOverSelfRemoval(const std::string& installedPath) {
   const std::string folder = TempFolder();

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <vector>
 
-#include "core/file_layer.h"
 #include "base/profile_file.h"
+#include "core/file_layer.h"
 #include "tests/driver/setup_run_fixture.h"
 
 namespace setup_run {

@@ -10,8 +10,8 @@
 #include "core/errors.h"
 #include "core/setup_state.h"
 #include "formats/trailer_format.h"
-#include "tests/payload/raw_trailer.h"
 #include "tests/formats/signed_image.h"
+#include "tests/payload/raw_trailer.h"
 #include "tests/support/test_machine.h"
 
 namespace {

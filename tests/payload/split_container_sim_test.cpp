@@ -5,9 +5,9 @@
 
 #include <cstring>
 
+#include "base/paths.h"
 #include "core/errors.h"
 #include "core/file_layer.h"
-#include "base/paths.h"
 #include "core/setup_state.h"
 #include "platform/files.h"
 #include "tests/support/test_machine.h"
@@ -21,8 +21,9 @@ class SplitContainerFailureTest : public test_support::MachineTest {
     std::string windows = machine.Path("WINDOWS");
     std::strncpy(SetupState.WindowsDir, windows.c_str(), sizeof SetupState.WindowsDir - 1);
     ASSERT_TRUE(winapi::CreateDirectoryA(SetupState.InstallDir.c_str(), nullptr));
-    test_support::WriteWholeFile(JoinPath(SetupState.InstallDir, InstallProfile.MainExeName, kWesternCodePage),
-                                 std::string(100, 'M') + std::string(5000, 'F'));
+    test_support::WriteWholeFile(
+        JoinPath(SetupState.InstallDir, InstallProfile.MainExeName, kWesternCodePage),
+        std::string(100, 'M') + std::string(5000, 'F'));
     SetupState.Manifest = {{"FILE.DAT", 100, 5000}};
   }
   void TearDown() override {
@@ -55,8 +56,9 @@ TEST_F(SplitContainerFailureTest, SecondAttemptInTheInstallFolderCanSucceed) {
   ASSERT_TRUE(winapi::CreateDirectoryA(machine.Path("WINDOWS").c_str(), nullptr));
   ASSERT_TRUE(winapi::CreateDirectoryA(machine.Path("WINDOWS\\Help").c_str(), nullptr));
   SplitContainer();
-  EXPECT_EQ(test_support::ReadWholeFile(JoinPath(SetupState.InstallDir, "FILE.HLP", kWesternCodePage)),
-            std::string(5000, 'F'));
+  EXPECT_EQ(
+      test_support::ReadWholeFile(JoinPath(SetupState.InstallDir, "FILE.HLP", kWesternCodePage)),
+      std::string(5000, 'F'));
 }
 
 TEST_F(SplitContainerFailureTest, FullDiskIsDiskFull) {

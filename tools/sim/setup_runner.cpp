@@ -6,8 +6,8 @@
 #include <sstream>
 #include <utility>
 
-#include "core/error_report.h"
 #include "base/profile_file.h"
+#include "core/error_report.h"
 #include "driver/profile_resource.h"
 #include "driver/setup_driver.h"
 #include "pages/progress_meter.h"

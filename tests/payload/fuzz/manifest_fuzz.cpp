@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <string>
 
-#include "core/errors.h"
 #include "base/paths.h"
+#include "core/errors.h"
 #include "core/setup_state.h"
 #include "payload/manifest.h"
 #include "payload/split_container.h"
@@ -52,7 +52,8 @@ class Workplace {
     winapi::CreateDirectoryA(installDir_.c_str(), nullptr);
     winapi::CreateDirectoryA(windowsDir_.c_str(), nullptr);
     winapi::CreateDirectoryA((windowsDir_ + "\\Help").c_str(), nullptr);
-    test_support::WriteWholeFile(JoinPath(installDir_, InstallProfile.MainExeName, kWesternCodePage), bytes);
+    test_support::WriteWholeFile(
+        JoinPath(installDir_, InstallProfile.MainExeName, kWesternCodePage), bytes);
     SetupState = SetupStateRecord{};
     SetupState.InstallDir = installDir_;
     std::strncpy(SetupState.WindowsDir, windowsDir_.c_str(), sizeof SetupState.WindowsDir - 1);
