@@ -25,14 +25,14 @@ constexpr std::uint64_t kMegabyte = 1000 * 1000;
 PackOptions MakeProduct(const fs::path& dir, std::uint64_t megabytes) {
   fs::create_directories(dir);
   PackOptions options;
-  options.SetupPath = (dir / "SETUP.EXE").string();
-  WriteGeneratedFile(options.SetupPath, 80000, 1);
-  options.MainPath = (dir / "MAIN.EXE").string();
-  WriteGeneratedFile(options.MainPath, megabytes * kMegabyte * 6 / 10, 2);
+  options.setupPath = (dir / "SETUP.EXE").string();
+  WriteGeneratedFile(options.setupPath, 80000, 1);
+  options.mainPath = (dir / "MAIN.EXE").string();
+  WriteGeneratedFile(options.mainPath, megabytes * kMegabyte * 6 / 10, 2);
   for (std::uint32_t i = 0; i < 4; ++i) {
     std::string name = "FILE" + std::to_string(i) + ".DAT";
     WriteGeneratedFile(dir / name, megabytes * kMegabyte / 10, 3 + i);
-    options.FilePaths.push_back((dir / name).string());
+    options.filePaths.push_back((dir / name).string());
   }
   return options;
 }
@@ -40,8 +40,8 @@ PackOptions MakeProduct(const fs::path& dir, std::uint64_t megabytes) {
 struct Workspace {
   Workspace() {
     product = MakeProduct(dir / "in", 100);
-    product.OutDir = (dir / "out").string();
-    product.Force = true;  // each repetition replaces the last one's files
+    product.outDir = (dir / "out").string();
+    product.force = true;  // each repetition replaces the last one's files
   }
   test_support::TempDir folder{"setup-pack-bench-"};
   const fs::path& dir = folder.Path();
@@ -57,7 +57,7 @@ void BM_Pack100MB(benchmark::State& state) {
   Workspace& workspace = SharedWorkspace();
   for (auto _ : state) {
     PackResult result = Pack(workspace.product);
-    state.counters["stream_MB"] = static_cast<double>(result.VolumeSizes[0]) / kMegabyte;
+    state.counters["stream_MB"] = static_cast<double>(result.volumeSizes[0]) / kMegabyte;
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 100 * kMegabyte));
 }

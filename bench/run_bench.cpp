@@ -37,16 +37,16 @@ constexpr const char* kUnattended =
 void PackProduct(const fs::path& dir, std::uint64_t megabytes) {
   fs::create_directories(dir / "in");
   PackOptions options;
-  options.SetupPath = (dir / "in" / "SETUP.EXE").string();
-  WriteGeneratedFile(options.SetupPath, 80000, 1);
-  options.MainPath = (dir / "in" / "Morvelane.Exe").string();
-  WriteGeneratedFile(options.MainPath, megabytes * kMegabyte * 6 / 10, 2);
+  options.setupPath = (dir / "in" / "SETUP.EXE").string();
+  WriteGeneratedFile(options.setupPath, 80000, 1);
+  options.mainPath = (dir / "in" / "Morvelane.Exe").string();
+  WriteGeneratedFile(options.mainPath, megabytes * kMegabyte * 6 / 10, 2);
   const char* const names[] = {"MORVELANE.HLP", "Uninstal.exe", "MORVLIB1.DLL", "MORVDATA.DAT"};
   for (std::uint32_t i = 0; i < 4; ++i) {
     WriteGeneratedFile(dir / "in" / names[i], megabytes * kMegabyte / 10, 3 + i);
-    options.FilePaths.push_back((dir / "in" / names[i]).string());
+    options.filePaths.push_back((dir / "in" / names[i]).string());
   }
-  options.OutDir = (dir / "packed").string();
+  options.outDir = (dir / "packed").string();
   Pack(options);
   fs::remove_all(dir / "in");
 }

@@ -16,10 +16,10 @@ bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ; 
 // root when create is set), only opened otherwise. The first key is kept when it is that key.
 handles::RegistryKey OpenKeyOfAccess(handles::RegistryKey firstKey, const std::string& firstKeyPath,
                                      const RegistryValuePath& where, bool create) {
-  if (where.Root == HKEY_CURRENT_USER && where.Key == firstKeyPath) return firstKey;
+  if (where.root == HKEY_CURRENT_USER && where.key == firstKeyPath) return firstKey;
   firstKey.Close();
-  if (where.Root == HKEY_CURRENT_USER || create) return CreateRegistryKey(where.Root, where.Key);
-  return OpenRegistryKey(where.Root, where.Key);
+  if (where.root == HKEY_CURRENT_USER || create) return CreateRegistryKey(where.root, where.key);
+  return OpenRegistryKey(where.root, where.key);
 }
 
 // The text of a string value, up to its first NUL; nothing when the value is absent or is
@@ -61,25 +61,25 @@ std::string ReadRegistryString(const std::string& firstKey, const RegistryValueP
   handles::RegistryKey first = CreateRegistryKey(HKEY_CURRENT_USER, firstKey);
   const handles::RegistryKey key = OpenKeyOfAccess(std::move(first), firstKey, where, false);
   if (!key.IsOpen()) return defaultValue;
-  const handles::RegistryKey subkey = OpenRegistryKey(key.Get(), where.Subkey);
+  const handles::RegistryKey subkey = OpenRegistryKey(key.Get(), where.subkey);
   if (!subkey.IsOpen()) return defaultValue;
-  return QueryString(subkey.Get(), where.ValueName).value_or(defaultValue);
+  return QueryString(subkey.Get(), where.valueName).value_or(defaultValue);
 }
 
 std::string ReadRegistryString(const RegistryValuePath& where, const std::string& defaultValue) {
-  return ReadRegistryString(where.Key, where, defaultValue);
+  return ReadRegistryString(where.key, where, defaultValue);
 }
 
 [[gnu::noinline]] void WriteRegistryString(const RegistryValuePath& where,
                                            const std::string& value) {
   const void* caller = SETUP_CALLER_ADDRESS();
-  handles::RegistryKey first = CreateRegistryKey(HKEY_CURRENT_USER, where.Key);
-  const handles::RegistryKey key = OpenKeyOfAccess(std::move(first), where.Key, where, true);
-  if (!key.IsOpen()) throw ERegistryException("Failed to create key " + where.Key, caller);
-  const handles::RegistryKey subkey = CreateRegistryKey(key.Get(), where.Subkey);
-  if (!subkey.IsOpen()) throw ERegistryException("Failed to create key " + where.Subkey, caller);
+  handles::RegistryKey first = CreateRegistryKey(HKEY_CURRENT_USER, where.key);
+  const handles::RegistryKey key = OpenKeyOfAccess(std::move(first), where.key, where, true);
+  if (!key.IsOpen()) throw ERegistryException("Failed to create key " + where.key, caller);
+  const handles::RegistryKey subkey = CreateRegistryKey(key.Get(), where.subkey);
+  if (!subkey.IsOpen()) throw ERegistryException("Failed to create key " + where.subkey, caller);
   const auto* data = reinterpret_cast<const BYTE*>(value.c_str());
-  if (RegSetValueExA(subkey.Get(), where.ValueName.c_str(), 0, REG_SZ, data,
+  if (RegSetValueExA(subkey.Get(), where.valueName.c_str(), 0, REG_SZ, data,
                      static_cast<DWORD>(value.size() + 1)) != ERROR_SUCCESS)
-    throw ERegistryException("Failed to set data for '" + where.ValueName + "'", caller);
+    throw ERegistryException("Failed to set data for '" + where.valueName + "'", caller);
 }

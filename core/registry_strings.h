@@ -22,10 +22,10 @@ handles::RegistryKey OpenRegistryKey(winapi::HKEY parent, const std::string& pat
 // Where a string value lives: Key below Root (HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE),
 // Subkey below Key, and the value's name in Subkey.
 struct RegistryValuePath {
-  winapi::HKEY Root;
-  std::string Key;
-  std::string Subkey;
-  std::string ValueName;
+  winapi::HKEY root;
+  std::string key;
+  std::string subkey;
+  std::string valueName;
 };
 
 // Reads a string value; firstKey is the access's first key. Under HKEY_CURRENT_USER, Key is

@@ -120,7 +120,7 @@ int RunSetup() {
   bool destinationAccepted = false;
   for (std::size_t row = 0; row < kPageCount && !runStopped; ++row) {
     const std::optional<INT_PTR> result =
-        RunPage(kPageTable[row].TemplateName, kPageTable[row].DialogProc);
+        RunPage(kPageTable[row].templateName, kPageTable[row].dialogProc);
     if (!result && row == kDestinationRow) return EndRun();  // no "Main": the silent end
     if (!result || (*result != 1 && row != kGroupRow)) {
       runStopped = true;

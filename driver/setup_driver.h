@@ -15,8 +15,8 @@
 
 // One row of the page table.
 struct PageRow {
-  const char* TemplateName;
-  winapi::DLGPROC DialogProc;
+  const char* templateName;
+  winapi::DLGPROC dialogProc;
 };
 
 // The page table in the order the pages run: "Main", "IProgress", "Progress", "Group". The

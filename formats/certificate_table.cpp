@@ -14,8 +14,8 @@ std::optional<CertificateTable> FindCertificateTable(const std::uint8_t* head,
 
 std::uint64_t TrailerEnd(const std::uint8_t* head, std::size_t headLength, std::uint64_t fileSize) {
   const std::optional<CertificateTable> table = FindCertificateTable(head, headLength);
-  if (table && table->Position <= fileSize && table->Size == fileSize - table->Position)
-    return table->Position;
+  if (table && table->position <= fileSize && table->Size == fileSize - table->position)
+    return table->position;
   return fileSize;
 }
 

@@ -15,7 +15,7 @@ namespace trailer {
 constexpr std::size_t kHeaderProbeSize = 1024;
 
 struct CertificateTable {
-  std::uint64_t Position = 0;
+  std::uint64_t position = 0;
   std::uint64_t Size = 0;
 };
 

@@ -80,8 +80,8 @@ std::string PlaceProblem(const ManifestEntry& entry, const ManifestEntry* previo
 }
 
 std::string ManifestProblem::Text(std::size_t count) const {
-  if (Record == 0) return What;
-  return "record " + std::to_string(Record) + " of " + std::to_string(count) + ": " + What;
+  if (record == 0) return what;
+  return "record " + std::to_string(record) + " of " + std::to_string(count) + ": " + what;
 }
 
 std::optional<ManifestProblem> FindManifestProblem(const std::vector<Record>& records,
@@ -102,7 +102,7 @@ std::optional<ManifestProblem> FindManifestProblem(const std::vector<Record>& re
   NameRegister names(profile);
   const ManifestEntry* previous = nullptr;
   for (std::size_t i = 0; i < records.size(); ++i) {
-    const ManifestEntry& entry = records[i].Entry;
+    const ManifestEntry& entry = records[i].entry;
     std::string problem =
         names.Take(entry.Name, "record " + std::to_string(i + 1) + ", " + InQuotes(entry.Name));
     if (!problem.empty()) return ManifestProblem{i + 1, "the name " + problem};

@@ -47,8 +47,8 @@ std::string PlaceProblem(const ManifestEntry& entry, const ManifestEntry* previo
 
 // A rule that a trailer breaks: in a record, or in the trailer as a whole.
 struct ManifestProblem {
-  std::size_t Record = 0;  // 1 for the first record; 0 for the trailer as a whole
-  std::string What;
+  std::size_t record = 0;  // 1 for the first record; 0 for the trailer as a whole
+  std::string what;
 
   // "record 2 of 3: " followed by What, or What alone for the trailer as a whole.
   std::string Text(std::size_t count) const;

@@ -91,7 +91,7 @@ void EncodeInt32(std::int32_t value, std::uint8_t* bytes) {
 
 TailBytes EncodeTail(const Tail& tail) {
   TailBytes bytes{};
-  bytes[0] = tail.Count;
+  bytes[0] = tail.count;
   EncodeInt32(tail.UnpackedSize, &bytes[1]);
   return bytes;
 }
@@ -106,9 +106,9 @@ std::string DecodeNameField(const std::uint8_t* field, std::uint8_t* nameLength)
 
 Record DecodeRecord(const std::uint8_t* bytes) {
   Record record;
-  record.Entry.Name = DecodeNameField(bytes, &record.NameLength);
-  record.Entry.Offset = DecodeInt32(bytes + kOffsetField);
-  record.Entry.Size = DecodeInt32(bytes + kSizeField);
+  record.entry.Name = DecodeNameField(bytes, &record.nameLength);
+  record.entry.Offset = DecodeInt32(bytes + kOffsetField);
+  record.entry.Size = DecodeInt32(bytes + kSizeField);
   return record;
 }
 
@@ -192,16 +192,16 @@ std::string DecodeIntegrityBlock(const std::uint8_t* bytes, std::size_t length,
            std::to_string(length);
   }
   IntegrityBlock decoded;
-  decoded.StreamSize = DecodeUint32(&bytes[2]);
+  decoded.streamSize = DecodeUint32(&bytes[2]);
   std::uint64_t sum = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint8_t* field = &bytes[kIntegrityHeadSize + i * kVolumeCheckSize];
-    decoded.Volumes.push_back({DecodeUint32(field), DecodeUint32(field + 4)});
-    sum += decoded.Volumes.back().Size;
+    decoded.volumes.push_back({DecodeUint32(field), DecodeUint32(field + 4)});
+    sum += decoded.volumes.back().Size;
   }
-  if (sum != decoded.StreamSize) {
+  if (sum != decoded.streamSize) {
     return "its volume sizes add up to " + std::to_string(sum) + ", not to its stream size " +
-           std::to_string(decoded.StreamSize);
+           std::to_string(decoded.streamSize);
   }
   block = std::move(decoded);
   return "";
@@ -230,17 +230,17 @@ std::string NameProblem(const std::string& name) {
 }
 
 std::string RecordProblem(const Record& record) {
-  if (record.NameLength > kMaxNameLength) {
-    return "the name length " + std::to_string(record.NameLength) + " is above 19";
+  if (record.nameLength > kMaxNameLength) {
+    return "the name length " + std::to_string(record.nameLength) + " is above 19";
   }
-  std::string nameProblem = NameProblem(record.Entry.Name);
+  std::string nameProblem = NameProblem(record.entry.Name);
   if (!nameProblem.empty()) return "the name " + nameProblem;
-  if (record.Entry.Offset < 0) {
-    return "the offset " + std::to_string(record.Entry.Offset) + " of " +
-           Quoted(record.Entry.Name) + " is negative";
+  if (record.entry.Offset < 0) {
+    return "the offset " + std::to_string(record.entry.Offset) + " of " +
+           Quoted(record.entry.Name) + " is negative";
   }
-  if (record.Entry.Size < 0) {
-    return "the size " + std::to_string(record.Entry.Size) + " of " + Quoted(record.Entry.Name) +
+  if (record.entry.Size < 0) {
+    return "the size " + std::to_string(record.entry.Size) + " of " + Quoted(record.entry.Name) +
            " is negative";
   }
   return "";

@@ -76,15 +76,15 @@ using TailBytes = std::array<std::uint8_t, kTailSize>;
 
 // The two fields at the very end of the file.
 struct Tail {
-  std::uint8_t Count = 0;
+  std::uint8_t count = 0;
   std::int32_t UnpackedSize = 0;
 };
 
 // A record as stored: the length byte as it stands (it may exceed 19 in a damaged trailer)
 // and the entry, whose Name holds at most 19 characters.
 struct Record {
-  std::uint8_t NameLength = 0;
-  ManifestEntry Entry;
+  std::uint8_t nameLength = 0;
+  ManifestEntry entry;
 };
 
 std::int32_t DecodeInt32(const std::uint8_t* bytes);
@@ -116,8 +116,8 @@ constexpr std::uint8_t kIntegrityVersion = 1;
 constexpr std::size_t kMaxIntegrityVolumes = 255;
 
 struct IntegrityBlock {
-  std::uint32_t StreamSize = 0;
-  std::vector<VolumeCheck> Volumes;  // in volume order
+  std::uint32_t streamSize = 0;
+  std::vector<VolumeCheck> volumes;  // in volume order
 };
 
 // The block's length L for V volumes.

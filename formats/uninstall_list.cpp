@@ -45,7 +45,7 @@ std::string TakeRecords(const std::uint8_t* bytes, std::size_t end, std::size_t 
     trailer::Record record = trailer::DecodeRecord(bytes + at);
     std::string problem = trailer::RecordProblem(record);
     if (!problem.empty()) return "record " + std::to_string(i + 1) + ": " + problem;
-    files.push_back(record.Entry);
+    files.push_back(record.entry);
   }
   return "";
 }
@@ -57,10 +57,10 @@ std::string ListProblem(const UninstallList& list) {
   if (!problem.empty()) return problem;
   problem = trailer::NameProblem(list.MainExeName);
   if (!problem.empty()) return "the main program's name " + problem;
-  problem = trailer::NameProblem(list.HelpFolderName);
+  problem = trailer::NameProblem(list.helpFolderName);
   if (!problem.empty()) return "the help folder's name " + problem;
-  if (list.Files.size() > trailer::kMaxRecords) return "it lists more than 255 files";
-  for (const ManifestEntry& entry : list.Files) {
+  if (list.files.size() > trailer::kMaxRecords) return "it lists more than 255 files";
+  for (const ManifestEntry& entry : list.files) {
     problem = trailer::RecordProblem({static_cast<std::uint8_t>(entry.Name.size()), entry});
     if (!problem.empty()) return problem;
   }
@@ -70,14 +70,14 @@ std::string ListProblem(const UninstallList& list) {
 std::vector<std::uint8_t> EncodeUninstallList(const UninstallList& list) {
   std::string problem = ListProblem(list);
   if (!problem.empty()) throw std::invalid_argument(problem);
-  std::vector<std::uint8_t> bytes = {kListVersion, static_cast<std::uint8_t>(list.Files.size())};
-  for (const ManifestEntry& entry : list.Files) {
+  std::vector<std::uint8_t> bytes = {kListVersion, static_cast<std::uint8_t>(list.files.size())};
+  for (const ManifestEntry& entry : list.files) {
     trailer::RecordBytes record = trailer::EncodeRecord(entry);
     bytes.insert(bytes.end(), record.begin(), record.end());
   }
   AppendText(list.ProductName, bytes);
   AppendText(list.MainExeName, bytes);
-  AppendText(list.HelpFolderName, bytes);
+  AppendText(list.helpFolderName, bytes);
 
   trailer::AppendMarkedFooter(bytes, kListMarker);
   return bytes;
@@ -100,11 +100,11 @@ std::string DecodeUninstallList(const std::uint8_t* bytes, std::size_t length,
   }
   UninstallList decoded;
   std::size_t at = kHeadSize;
-  std::string problem = TakeRecords(bytes, end, bytes[1], at, decoded.Files);
+  std::string problem = TakeRecords(bytes, end, bytes[1], at, decoded.files);
   if (!problem.empty()) return problem;
   if (!TakeText(bytes, end, at, decoded.ProductName) ||
       !TakeText(bytes, end, at, decoded.MainExeName) ||
-      !TakeText(bytes, end, at, decoded.HelpFolderName) || at != end) {
+      !TakeText(bytes, end, at, decoded.helpFolderName) || at != end) {
     return "its texts do not fill its length";
   }
   problem = ListProblem(decoded);

@@ -49,8 +49,8 @@ constexpr std::size_t kMaxListSize = 2 + 28 * 255 + 3 * 256 + kFooterSize;
 struct UninstallList {
   std::string ProductName;
   std::string MainExeName;
-  std::string HelpFolderName;
-  std::vector<ManifestEntry> Files;  // the carried files, in container order
+  std::string helpFolderName;
+  std::vector<ManifestEntry> files;  // the carried files, in container order
 };
 
 // Empty when list can be carried and acted on: a product name of 1 to 255 characters without

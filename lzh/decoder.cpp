@@ -21,11 +21,11 @@ bool HeapRelease(void* block) {
 // The source and target of the callers that bring them as pointers.
 struct CalledSource {
   ByteSource source;
-  std::uint8_t Read() { return source.Read(source.context); }
+  std::uint8_t Read() { return source.read(source.context); }
 };
 struct CalledTarget {
   ByteTarget target;
-  void Write(std::uint8_t byte) { target.Write(target.context, byte); }
+  void Write(std::uint8_t byte) { target.write(target.context, byte); }
 };
 
 }  // namespace
@@ -33,10 +33,10 @@ struct CalledTarget {
 const MemoryFacility kHeapMemory = {HeapObtain, HeapRelease};
 
 Tables::Tables(const MemoryFacility& memory) : memory_(memory) {
-  ring_ = static_cast<std::uint8_t*>(memory_.Obtain(kRingBlockSize));
-  void* tree = ring_ ? memory_.Obtain(sizeof(LzhModel)) : nullptr;
+  ring_ = static_cast<std::uint8_t*>(memory_.obtain(kRingBlockSize));
+  void* tree = ring_ ? memory_.obtain(sizeof(LzhModel)) : nullptr;
   if (!tree) {
-    if (ring_) memory_.Release(ring_);
+    if (ring_) memory_.release(ring_);
     Raise("LZH : Cannot get memory for dictionary tables");
   }
   model_ = new (tree) LzhModel;
@@ -47,8 +47,8 @@ void Tables::Release() {
 }
 
 bool Tables::ReleaseBoth() {
-  const bool treeReleased = memory_.Release(model_);
-  const bool ringReleased = memory_.Release(ring_);
+  const bool treeReleased = memory_.release(model_);
+  const bool ringReleased = memory_.release(ring_);
   ring_ = nullptr;
   model_ = nullptr;
   return treeReleased && ringReleased;

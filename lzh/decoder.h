@@ -16,13 +16,13 @@ namespace lzh {
 // answers 0, so that the rest reads as zero bits.
 struct ByteSource {
   void* context;
-  std::uint8_t (*Read)(void* context);
+  std::uint8_t (*read)(void* context);
 };
 
 // Where the output goes: one call per byte produced, in order.
 struct ByteTarget {
   void* context;
-  void (*Write)(void* context, std::uint8_t byte);
+  void (*write)(void* context, std::uint8_t byte);
 };
 
 // The stop test: the decoder reads *goOn before every symbol, never inside a match, and stops
@@ -41,8 +41,8 @@ class DecoderError : public std::runtime_error {
 // Where the decoder obtains and releases its two blocks (the ring and the tree). Release
 // answers false when the facility reports a failure.
 struct MemoryFacility {
-  void* (*Obtain)(std::size_t size);
-  bool (*Release)(void* block);
+  void* (*obtain)(std::size_t size);
+  bool (*release)(void* block);
 };
 
 // The process heap (malloc and free). free reports nothing, so a release through it never

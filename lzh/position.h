@@ -24,7 +24,7 @@ namespace lzh {
 struct PositionTables {
   std::uint8_t PosUpper[256];    // upper value of the code that begins with these 8 bits
   std::uint8_t PosBits[256];     // length of that code, 3..8
-  std::uint8_t FirstPrefix[64];  // the first 8-bit prefix of each upper value
+  std::uint8_t firstPrefix[64];  // the first 8-bit prefix of each upper value
 };
 
 constexpr PositionTables MakePositionTables() {
@@ -37,7 +37,7 @@ constexpr PositionTables MakePositionTables() {
   for (const Row& row : kRows) {
     const unsigned entries = 1u << (8 - row.codeLength);
     for (unsigned v = row.firstValue; v < row.firstValue + row.valueCount; ++v) {
-      t.FirstPrefix[v] = static_cast<std::uint8_t>(b);
+      t.firstPrefix[v] = static_cast<std::uint8_t>(b);
       for (unsigned e = 0; e < entries; ++e, ++b) {
         t.PosUpper[b] = static_cast<std::uint8_t>(v);
         t.PosBits[b] = static_cast<std::uint8_t>(row.codeLength);
@@ -57,7 +57,7 @@ struct PositionCode {
 };
 
 constexpr PositionCode CodeOfPosition(unsigned p) {
-  const unsigned prefix = kPositionTables.FirstPrefix[p >> 6];
+  const unsigned prefix = kPositionTables.firstPrefix[p >> 6];
   const unsigned prefixLength = kPositionTables.PosBits[prefix];
   return {((prefix >> (8 - prefixLength)) << 6) | (p & 0x3F), prefixLength + 6};
 }

@@ -88,7 +88,7 @@ void ReadManifest() {
   RefuseBrokenRules(records, caller);
   std::vector<ManifestEntry> entries;
   entries.reserve(count);
-  for (trailer::Record& record : records) entries.push_back(std::move(record.Entry));
+  for (trailer::Record& record : records) entries.push_back(std::move(record.entry));
   SetupState.Manifest = std::move(entries);
   SetupState.VolumeChecks = std::move(volumeChecks);
 }

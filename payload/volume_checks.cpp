@@ -44,7 +44,7 @@ std::string DiskCount(std::size_t count) {
   trailer::IntegrityBlock block;
   problem = trailer::DecodeIntegrityBlock(bytes.data(), bytes.size(), block);
   if (!problem.empty()) RefuseBlock(problem, caller);
-  return block.Volumes;
+  return block.volumes;
 }
 
 VolumeCopyCheck::VolumeCopyCheck(int number)

@@ -29,22 +29,22 @@ bool IsUninstaller(const std::string& name) {
 // One carried file at each place the setup may have put it.
 void SurveyFile(const std::string& name, const uninstall::UninstallList& list,
                 const ProductPlaces& places, RemovalPlan& plan) {
-  const std::string inInstallFolder = JoinPath(places.InstallFolder, name, GetACP());
+  const std::string inInstallFolder = JoinPath(places.installFolder, name, GetACP());
   switch (PlacementOf(name, GetACP())) {
     case Placement::kKeptWhenPresent:
       if (IsFile(inInstallFolder)) {
-        plan.Spared.push_back(
+        plan.spared.push_back(
             {inInstallFolder,
              "a .LIB or .DTP file may hold your own work, so it is never removed"});
       }
       return;
     case Placement::kHelpFolder:
-      AddWhenPresent(JoinPath(HelpFolderOf(places.WindowsFolder, GetACP(), list.HelpFolderName),
+      AddWhenPresent(JoinPath(HelpFolderOf(places.windowsFolder, GetACP(), list.helpFolderName),
                               name, GetACP()),
-                     plan.Files);
-      AddWhenPresent(inInstallFolder, plan.Files);
+                     plan.files);
+      AddWhenPresent(inInstallFolder, plan.files);
       return;
-    case Placement::kInstallFolder: AddWhenPresent(inInstallFolder, plan.Files); return;
+    case Placement::kInstallFolder: AddWhenPresent(inInstallFolder, plan.files); return;
   }
 }
 
@@ -68,8 +68,8 @@ std::string FolderToRemove(const std::string& installFolder) {
 
 void RemoveFile(const std::string& path, RemovalOutcome& outcome) {
   if (DeleteFileA(path.c_str())) return;
-  outcome.Kept.push_back({path, SystemText(GetLastError())});
-  outcome.Failed = true;
+  outcome.kept.push_back({path, SystemText(GetLastError())});
+  outcome.failed = true;
 }
 
 void RemoveKey(const std::string& productName, RemovalOutcome& outcome) {
@@ -82,8 +82,8 @@ void RemoveKey(const std::string& productName, RemovalOutcome& outcome) {
     result = RegDeleteKeyA(parent, productName.c_str());
   }
   if (result == LONG(ERROR_SUCCESS)) return;
-  outcome.Kept.push_back({what, SystemText(static_cast<DWORD>(result))});
-  outcome.Failed = true;
+  outcome.kept.push_back({what, SystemText(static_cast<DWORD>(result))});
+  outcome.failed = true;
 }
 
 // The uninstaller's own file: deleted, or, while Windows holds it as this program's image,
@@ -92,11 +92,11 @@ void RemoveUninstaller(const std::string& path, RemovalOutcome& outcome) {
   if (DeleteFileA(path.c_str())) return;
   const DWORD error = GetLastError();
   if (IsOwnFile(path) && HandOverSelfRemoval(path)) {
-    outcome.HandedOver = true;
+    outcome.handedOver = true;
     return;
   }
-  outcome.Kept.push_back({path, SystemText(error)});
-  outcome.Failed = true;
+  outcome.kept.push_back({path, SystemText(error)});
+  outcome.failed = true;
 }
 
 // True when the folder holds nothing but the uninstaller, which the copy removes with it.
@@ -114,19 +114,19 @@ bool HoldsOnlyTheUninstaller(const std::string& folder) {
 void RemoveFolder(const std::string& folder, bool spared, RemovalOutcome& outcome) {
   if (folder.empty() || RemoveDirectoryA(folder.c_str())) return;
   const DWORD error = GetLastError();
-  if (error == ERROR_DIR_NOT_EMPTY && outcome.HandedOver && HoldsOnlyTheUninstaller(folder)) {
+  if (error == ERROR_DIR_NOT_EMPTY && outcome.handedOver && HoldsOnlyTheUninstaller(folder)) {
     return;
   }
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return;
   if (error != ERROR_DIR_NOT_EMPTY) {
-    outcome.Kept.push_back({"the folder " + folder, SystemText(error)});
-    outcome.Failed = true;
-  } else if (outcome.Failed) {
-    outcome.Kept.push_back({"the folder " + folder, "it still holds what could not be removed"});
+    outcome.kept.push_back({"the folder " + folder, SystemText(error)});
+    outcome.failed = true;
+  } else if (outcome.failed) {
+    outcome.kept.push_back({"the folder " + folder, "it still holds what could not be removed"});
   } else if (spared) {
-    outcome.Kept.push_back({"the folder " + folder, "it still holds the files kept above"});
+    outcome.kept.push_back({"the folder " + folder, "it still holds the files kept above"});
   } else {
-    outcome.Kept.push_back({"the folder " + folder, "it holds files that the setup did not place"});
+    outcome.kept.push_back({"the folder " + folder, "it holds files that the setup did not place"});
   }
 }
 
@@ -139,29 +139,29 @@ std::string ProductKeyPath(const std::string& productName) {
 RemovalPlan SurveyProduct(const uninstall::UninstallList& list, const ProductPlaces& places,
                           const std::string& uninstallerPath) {
   RemovalPlan plan;
-  AddWhenPresent(JoinPath(places.InstallFolder, list.MainExeName, GetACP()), plan.Files);
-  for (const ManifestEntry& entry : list.Files) {
+  AddWhenPresent(JoinPath(places.installFolder, list.MainExeName, GetACP()), plan.files);
+  for (const ManifestEntry& entry : list.files) {
     if (!IsUninstaller(entry.Name)) SurveyFile(entry.Name, list, places, plan);
   }
-  plan.Shortcuts = ShortcutsTo(places.ProgramsFolder,
-                               JoinPath(places.InstallFolder, list.MainExeName, GetACP()));
-  plan.KeyPresent = KeyIsPresent(list.ProductName);
-  if (IsFile(uninstallerPath)) plan.Uninstaller = uninstallerPath;
-  plan.Folder = FolderToRemove(places.InstallFolder);
+  plan.shortcuts = ShortcutsTo(places.programsFolder,
+                               JoinPath(places.installFolder, list.MainExeName, GetACP()));
+  plan.keyPresent = KeyIsPresent(list.ProductName);
+  if (IsFile(uninstallerPath)) plan.uninstaller = uninstallerPath;
+  plan.folder = FolderToRemove(places.installFolder);
   return plan;
 }
 
 bool NothingLeft(const RemovalPlan& plan) {
-  return plan.Files.empty() && plan.Shortcuts.empty() && !plan.KeyPresent;
+  return plan.files.empty() && plan.shortcuts.empty() && !plan.keyPresent;
 }
 
 RemovalOutcome RemoveProduct(const RemovalPlan& plan, const std::string& productName) {
   RemovalOutcome outcome;
-  outcome.Kept = plan.Spared;
-  for (const std::string& path : plan.Files) RemoveFile(path, outcome);
-  for (const std::string& path : plan.Shortcuts) RemoveFile(path, outcome);
-  if (plan.KeyPresent) RemoveKey(productName, outcome);
-  if (!plan.Uninstaller.empty()) RemoveUninstaller(plan.Uninstaller, outcome);
-  RemoveFolder(plan.Folder, !plan.Spared.empty(), outcome);
+  outcome.kept = plan.spared;
+  for (const std::string& path : plan.files) RemoveFile(path, outcome);
+  for (const std::string& path : plan.shortcuts) RemoveFile(path, outcome);
+  if (plan.keyPresent) RemoveKey(productName, outcome);
+  if (!plan.uninstaller.empty()) RemoveUninstaller(plan.uninstaller, outcome);
+  RemoveFolder(plan.folder, !plan.spared.empty(), outcome);
   return outcome;
 }

@@ -9,26 +9,26 @@
 
 // Where the product was installed, as the uninstaller finds it on this machine.
 struct ProductPlaces {
-  std::string InstallFolder;   // the uninstaller's own folder, as DirectoryPart gives it
-  std::string WindowsFolder;   // GetWindowsDirectoryA
-  std::string ProgramsFolder;  // the "programs" value the setup wrote its shortcut into
+  std::string installFolder;   // the uninstaller's own folder, as DirectoryPart gives it
+  std::string windowsFolder;   // GetWindowsDirectoryA
+  std::string programsFolder;  // the "programs" value the setup wrote its shortcut into
 };
 
 // Something that stays, and why, as a line of the final box says it.
 struct KeptItem {
-  std::string What;
-  std::string Why;
+  std::string what;
+  std::string why;
 };
 
 struct RemovalPlan {
   // The product's files that are present: the main program, then each carried file at its
   // place (a help file in the help folder and, where the setup fell back, the install folder).
-  std::vector<std::string> Files;
-  std::vector<std::string> Shortcuts;  // the links to the main program
-  bool KeyPresent = false;             // the product's subkey of the uninstall key
-  std::string Uninstaller;             // its own file, when present: removed after the rest
-  std::string Folder;                  // the install folder, without its last "\"
-  std::vector<KeptItem> Spared;        // the .LIB and .DTP files present, never removed
+  std::vector<std::string> files;
+  std::vector<std::string> shortcuts;  // the links to the main program
+  bool keyPresent = false;             // the product's subkey of the uninstall key
+  std::string uninstaller;             // its own file, when present: removed after the rest
+  std::string folder;                  // the install folder, without its last "\"
+  std::vector<KeptItem> spared;        // the .LIB and .DTP files present, never removed
 };
 
 // Looks for what the setup placed by the list; changes nothing. The uninstaller's own name
@@ -41,11 +41,11 @@ RemovalPlan SurveyProduct(const uninstall::UninstallList& list, const ProductPla
 bool NothingLeft(const RemovalPlan& plan);
 
 struct RemovalOutcome {
-  std::vector<KeptItem> Kept;  // the spared files, then what could not be removed
-  bool Failed = false;         // something that was to be removed is still there
+  std::vector<KeptItem> kept;  // the spared files, then what could not be removed
+  bool failed = false;         // something that was to be removed is still there
   // The uninstaller's file and the folder are left to a copy that removes them once this
   // process has ended (self_removal.h).
-  bool HandedOver = false;
+  bool handedOver = false;
 };
 
 // Removes the files, the shortcuts, the key, the uninstaller and then the folder when it is

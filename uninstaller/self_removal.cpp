@@ -69,7 +69,7 @@ bool HandOverSelfRemoval(const std::string& installedPath) {
   if (folder.empty()) return false;
   const HandOver handOver{GetCurrentProcessId(), installedPath};
   const std::string copy =
-      JoinPath(folder, "UnInstal-" + std::to_string(handOver.ProcessId) + ".Exe", GetACP());
+      JoinPath(folder, "UnInstal-" + std::to_string(handOver.processId) + ".Exe", GetACP());
   if (!CopyFileA(OwnFile().c_str(), copy.c_str(), FALSE)) return false;
   std::string commandLine = HandOverCommandLine(copy, handOver);
   STARTUPINFOA startup{};
@@ -86,8 +86,8 @@ bool HandOverSelfRemoval(const std::string& installedPath) {
 }
 
 std::string HandOverCommandLine(const std::string& copyPath, const HandOver& handOver) {
-  return "\"" + copyPath + "\" " + kHandOverSwitch + " " + std::to_string(handOver.ProcessId) +
-         " \"" + handOver.InstalledPath + "\"";
+  return "\"" + copyPath + "\" " + kHandOverSwitch + " " + std::to_string(handOver.processId) +
+         " \"" + handOver.installedPath + "\"";
 }
 
 std::optional<HandOver> ParseHandOver(const std::string& commandLine) {
@@ -104,9 +104,9 @@ std::optional<HandOver> ParseHandOver(const std::string& commandLine) {
 }
 
 int FinishHandOver(const HandOver& handOver) {
-  WaitForEnd(handOver.ProcessId);
-  const bool deleted = DeleteWhenReleased(handOver.InstalledPath);
-  std::string folder = DirectoryPart(handOver.InstalledPath, GetACP());
+  WaitForEnd(handOver.processId);
+  const bool deleted = DeleteWhenReleased(handOver.installedPath);
+  std::string folder = DirectoryPart(handOver.installedPath, GetACP());
   if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
   if (deleted && folder.size() > 3) RemoveDirectoryA(folder.c_str());
   MoveFileExA(OwnFile().c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);

@@ -15,8 +15,8 @@
 #include "platform/types.h"
 
 struct HandOver {
-  winapi::DWORD ProcessId = 0;  // the uninstaller's process, to wait for
-  std::string InstalledPath;    // the installed UnInstal.Exe
+  winapi::DWORD processId = 0;  // the uninstaller's process, to wait for
+  std::string installedPath;    // the installed UnInstal.Exe
 };
 
 // True when path is this program's own file (letter case aside).

@@ -31,15 +31,15 @@ std::string WindowsFolder() {
 
 // Where the product is, or what cannot be told; the first of them that is missing.
 std::string FindPlaces(const std::string& uninstallerPath, ProductPlaces& places) {
-  places.InstallFolder = DirectoryPart(uninstallerPath, GetACP());
-  if (!IsFullPath(places.InstallFolder)) {
+  places.installFolder = DirectoryPart(uninstallerPath, GetACP());
+  if (!IsFullPath(places.installFolder)) {
     return "The install folder cannot be told from this program's path \"" + uninstallerPath +
            "\": start it from the product's folder by its full path.";
   }
-  places.WindowsFolder = WindowsFolder();
-  if (places.WindowsFolder.empty()) return "The Windows folder cannot be found.";
-  places.ProgramsFolder = ProgramsFolder();
-  if (places.ProgramsFolder.empty()) {
+  places.windowsFolder = WindowsFolder();
+  if (places.windowsFolder.empty()) return "The Windows folder cannot be found.";
+  places.programsFolder = ProgramsFolder();
+  if (places.programsFolder.empty()) {
     return "The Programs folder is not known: the value \"programs\" of HKEY_CURRENT_USER\\"
            "Software\\microsoft\\windows\\currentversion\\explorer\\Shell Folders is missing. "
            "Set it to the folder of the Start menu's programs and run this again.";
@@ -49,9 +49,9 @@ std::string FindPlaces(const std::string& uninstallerPath, ProductPlaces& places
 
 std::string KeptLines(const RemovalOutcome& outcome) {
   std::string lines;
-  for (const KeptItem& item : outcome.Kept) {
-    lines += "\r\nKept " + item.What + ": " + item.Why;
-    if (item.Why.back() != '.') lines += '.';
+  for (const KeptItem& item : outcome.kept) {
+    lines += "\r\nKept " + item.what + ": " + item.why;
+    if (item.why.back() != '.') lines += '.';
   }
   return lines;
 }
@@ -100,8 +100,8 @@ int RunUninstaller(const std::string& uninstallerPath) {
   if (MessageBoxA(nullptr, question.c_str(), caption, MB_YESNO) != IDYES) return 0;
 
   // A process's current folder cannot be removed: this one's may be the install folder.
-  SetCurrentDirectoryA(places.WindowsFolder.c_str());
+  SetCurrentDirectoryA(places.windowsFolder.c_str());
   const RemovalOutcome outcome = RemoveProduct(plan, list.ProductName);
   MessageBoxA(nullptr, RemovedText(list.ProductName, KeptLines(outcome)).c_str(), caption, MB_OK);
-  return outcome.Failed ? 1 : 0;
+  return outcome.failed ? 1 : 0;
 }

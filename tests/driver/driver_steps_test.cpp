@@ -63,9 +63,9 @@ TEST_F(DriverStepsTest, UninstallCommandIsTheQuotedUninstallerPath) {
 
 TEST_F(DriverStepsTest, MissingOrUnloadableTemplateIsReportedAsMissing) {
   machine.Machine().resources.Remove("Group", winapi::RT_DIALOG);
-  EXPECT_FALSE(RunPage("Group", kPageTable[3].DialogProc).has_value());
+  EXPECT_FALSE(RunPage("Group", kPageTable[3].dialogProc).has_value());
   machine.Machine().resources.FailLoading("Progress", winapi::RT_DIALOG);
-  EXPECT_FALSE(RunPage("Progress", kPageTable[2].DialogProc).has_value());
+  EXPECT_FALSE(RunPage("Progress", kPageTable[2].dialogProc).has_value());
 }
 
 // The aborted message is answered by an operator that presses its only button.

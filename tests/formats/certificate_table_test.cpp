@@ -53,7 +53,7 @@ TEST(FindCertificateTable, GivesThePositionAndSize) {
   const std::vector<std::uint8_t> head = SignedHead(0x12345, 0x678);
   const auto table = trailer::FindCertificateTable(head.data(), head.size());
   ASSERT_TRUE(table.has_value());
-  EXPECT_EQ(table->Position, 0x12345u);
+  EXPECT_EQ(table->position, 0x12345u);
   EXPECT_EQ(table->Size, 0x678u);
   // The directory entry lies in the last bytes read: one byte fewer and it is not known.
   const std::size_t entryEnd = 0x80 + 4 + 20 + 96 + 40;

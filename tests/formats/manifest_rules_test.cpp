@@ -224,7 +224,7 @@ TEST(FindManifestProblem, NamesTheFirstRuleBrokenAndItsRecord) {
         FindManifestProblem(c.records, c.unpackedSize, Profile());
     ASSERT_EQ(problem.has_value(), c.record.has_value()) << c.what;
     if (!problem) continue;
-    EXPECT_EQ(problem->Record, *c.record) << c.what;
+    EXPECT_EQ(problem->record, *c.record) << c.what;
     EXPECT_EQ(problem->Text(c.records.size()), c.text) << c.what;
   }
 }

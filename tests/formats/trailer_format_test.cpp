@@ -41,15 +41,15 @@ TEST(TrailerLayout, SampleManifestBytes) {
 TEST(TrailerLayout, SampleManifestDecodesBack) {
   std::vector<std::uint8_t> bytes = EncodeTrailer(kSampleManifest, kSampleUnpackedSize);
   trailer::Tail tail = trailer::DecodeTail(&bytes[bytes.size() - trailer::kTailSize]);
-  EXPECT_EQ(tail.Count, 3);
+  EXPECT_EQ(tail.count, 3);
   EXPECT_EQ(tail.UnpackedSize, kSampleUnpackedSize);
-  ASSERT_EQ(trailer::RecordsStart(84057, tail.Count), 83968);
+  ASSERT_EQ(trailer::RecordsStart(84057, tail.count), 83968);
   for (std::size_t i = 0; i < kSampleManifest.size(); ++i) {
     trailer::Record record = DecodeRecord(&bytes[i * trailer::kRecordSize]);
-    EXPECT_EQ(record.NameLength, kSampleManifest[i].Name.size());
-    EXPECT_EQ(record.Entry.Name, kSampleManifest[i].Name);
-    EXPECT_EQ(record.Entry.Offset, kSampleManifest[i].Offset);
-    EXPECT_EQ(record.Entry.Size, kSampleManifest[i].Size);
+    EXPECT_EQ(record.nameLength, kSampleManifest[i].Name.size());
+    EXPECT_EQ(record.entry.Name, kSampleManifest[i].Name);
+    EXPECT_EQ(record.entry.Offset, kSampleManifest[i].Offset);
+    EXPECT_EQ(record.entry.Size, kSampleManifest[i].Size);
     EXPECT_EQ(trailer::RecordProblem(record), "");
   }
 }
@@ -241,16 +241,16 @@ TEST(IntegrityBlock, LayoutOfTwoVolumes) {
   EXPECT_EQ(0, std::memcmp(footer + 1, "VOLUME SIZES, CRC32", 19));
   EXPECT_EQ(trailer::DecodeInt32(footer + 20), 50);
   trailer::Record asRecord = DecodeRecord(footer);
-  EXPECT_EQ(asRecord.NameLength, 255);
+  EXPECT_EQ(asRecord.nameLength, 255);
   EXPECT_EQ(trailer::RecordProblem(asRecord), "the name length 255 is above 19");
 
   ASSERT_EQ(trailer::IntegrityBlockLength(footer), std::optional<std::uint32_t>(50));
   trailer::IntegrityBlock block;
   ASSERT_EQ(trailer::DecodeIntegrityBlock(bytes.data(), bytes.size(), block), "");
-  EXPECT_EQ(block.StreamSize, 1999u);
-  ASSERT_EQ(block.Volumes.size(), 2u);
-  EXPECT_EQ(block.Volumes[1].Size, 999u);
-  EXPECT_EQ(block.Volumes[1].Crc, 0xCAFEF00Du);
+  EXPECT_EQ(block.streamSize, 1999u);
+  ASSERT_EQ(block.volumes.size(), 2u);
+  EXPECT_EQ(block.volumes[1].Size, 999u);
+  EXPECT_EQ(block.volumes[1].Crc, 0xCAFEF00Du);
 }
 
 TEST(IntegrityBlock, EncodesOneTo255Volumes) {
@@ -319,10 +319,10 @@ TEST(IntegrityBlock, DamagedBlocks) {
     std::vector<std::uint8_t> bytes = trailer::EncodeIntegrityBlock(kTwoVolumes);
     c.change(bytes);
     trailer::IntegrityBlock block;
-    block.StreamSize = 7;
+    block.streamSize = 7;
     EXPECT_EQ(trailer::DecodeIntegrityBlock(bytes.data(), bytes.size(), block), c.problem)
         << c.what;
-    EXPECT_EQ(block.StreamSize, 7u) << c.what << ": left unchanged";
+    EXPECT_EQ(block.streamSize, 7u) << c.what << ": left unchanged";
   }
 }
 

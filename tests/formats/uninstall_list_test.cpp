@@ -46,16 +46,16 @@ TEST(UninstallList, RoundTrips) {
   ASSERT_EQ(Decode(bytes, list), "");
   EXPECT_EQ(list.ProductName, "Morvelane");
   EXPECT_EQ(list.MainExeName, "Morvelane.Exe");
-  EXPECT_EQ(list.HelpFolderName, "Help");
-  ASSERT_EQ(list.Files.size(), 2u);
-  EXPECT_EQ(list.Files[1].Name, "MORVLIB1.DLL");
-  EXPECT_EQ(list.Files[1].Offset, 943859);
-  EXPECT_EQ(list.Files[1].Size, 163840);
+  EXPECT_EQ(list.helpFolderName, "Help");
+  ASSERT_EQ(list.files.size(), 2u);
+  EXPECT_EQ(list.files[1].Name, "MORVLIB1.DLL");
+  EXPECT_EQ(list.files[1].Offset, 943859);
+  EXPECT_EQ(list.files[1].Size, 163840);
 }
 
 TEST(UninstallList, ItsRecordsAreTheTrailersRecords) {
   const Bytes bytes = uninstall::EncodeUninstallList(kList);
-  const trailer::RecordBytes record = trailer::EncodeRecord(kList.Files[0]);
+  const trailer::RecordBytes record = trailer::EncodeRecord(kList.files[0]);
   EXPECT_TRUE(std::equal(record.begin(), record.end(), bytes.begin() + 2));
 }
 

@@ -33,7 +33,7 @@ inline const VolumeDamage kVolumeDamages[] = {
 inline std::vector<std::uint8_t> WithoutIntegrityBlock(std::vector<std::uint8_t> setup) {
   const trailer::Tail tail = trailer::DecodeTail(&setup[setup.size() - trailer::kTailSize]);
   const auto recordsStart = static_cast<std::size_t>(
-      trailer::RecordsStart(static_cast<std::int64_t>(setup.size()), tail.Count));
+      trailer::RecordsStart(static_cast<std::int64_t>(setup.size()), tail.count));
   if (recordsStart < trailer::kIntegrityFooterSize) throw std::invalid_argument("no block");
   const auto length =
       trailer::IntegrityBlockLength(&setup[recordsStart - trailer::kIntegrityFooterSize]);

@@ -229,9 +229,9 @@ TEST(HandOver, ReadsItsCommandLineAndNothingElse) {
     const std::optional<HandOver> handOver = ParseHandOver(c.commandLine);
     ASSERT_EQ(handOver.has_value(), c.processId != 0) << c.commandLine;
     if (!handOver) continue;
-    EXPECT_EQ(handOver->ProcessId, c.processId) << c.commandLine;
-    EXPECT_EQ(handOver->InstalledPath, c.path) << c.commandLine;
-    EXPECT_EQ(ParseHandOver(HandOverCommandLine("C:\\T\\U.Exe", *handOver))->InstalledPath, c.path);
+    EXPECT_EQ(handOver->processId, c.processId) << c.commandLine;
+    EXPECT_EQ(handOver->installedPath, c.path) << c.commandLine;
+    EXPECT_EQ(ParseHandOver(HandOverCommandLine("C:\\T\\U.Exe", *handOver))->installedPath, c.path);
   }
 }
 
@@ -294,7 +294,7 @@ class HandMadeListTest : public UninstallRunTest {
     std::filesystem::create_directories(Host("C:\\WINDOWS\\Start Menu\\Programs") / "Games");
     uninstall::UninstallList list{"Quarry", "QUARRY.EXE", "Help", {}};
     for (const char* name : {"DATA.LIB", "SAVES.DTP", "QUARRY.HLP", "EXTRA.HLP", "MAPS.DAT"})
-      list.Files.push_back({name, 0, 1});
+      list.files.push_back({name, 0, 1});
     Bytes image = {'M', 'Z'};
     const Bytes block = uninstall::EncodeUninstallList(list);
     image.insert(image.end(), block.begin(), block.end());

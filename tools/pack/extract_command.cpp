@@ -17,7 +17,7 @@ int RunExtract(cli::Arguments& args) {
   args.ExpectNoMore();
   const InstallProfileRecord profile = ProfileOfPackedSetup(profilePath, setup);
   CheckedSetup checked = ExtractSetup(setup, outDir, profile, force);
-  std::cout << "extracted the main program and " << FileCount(checked.FileCount) << ", "
+  std::cout << "extracted the main program and " << FileCount(checked.fileCount) << ", "
             << checked.UnpackedSize << " bytes, into " << outDir << '\n';
   return 0;
 }

@@ -16,14 +16,14 @@ std::string Row(const std::string& name, const std::string& offset, const std::s
 
 // What the integrity block records: each volume's size and CRC-32.
 std::string IntegrityLine(const PackedSetup& setup) {
-  if (!setup.Integrity) {
-    return setup.IntegrityProblem.empty() ? "no integrity block: the volumes are not checked\n"
+  if (!setup.integrity) {
+    return setup.integrityProblem.empty() ? "no integrity block: the volumes are not checked\n"
                                           : "";
   }
-  std::string line = "integrity block: " + std::to_string(setup.Integrity->StreamSize) +
-                     " bytes in " + std::to_string(setup.Integrity->Volumes.size()) +
-                     (setup.Integrity->Volumes.size() == 1 ? " volume" : " volumes") + ":";
-  for (const VolumeCheck& volume : setup.Integrity->Volumes) {
+  std::string line = "integrity block: " + std::to_string(setup.integrity->streamSize) +
+                     " bytes in " + std::to_string(setup.integrity->volumes.size()) +
+                     (setup.integrity->volumes.size() == 1 ? " volume" : " volumes") + ":";
+  for (const VolumeCheck& volume : setup.integrity->volumes) {
     char text[48];
     std::snprintf(text, sizeof text, " %u bytes CRC-32 %08X;", volume.Size, volume.Crc);
     line += text;
@@ -51,19 +51,19 @@ std::string Printable(const std::string& name) {
 void ListSetup(const std::string& setupPath, std::ostream& out) {
   PackedSetup setup = ReadPackedSetup(setupPath);
   std::int32_t mainSize =
-      setup.Records.empty() ? setup.Tail.UnpackedSize : setup.Records.front().Entry.Offset;
-  out << setupPath << ": unpacked size " << setup.Tail.UnpackedSize << " bytes, "
-      << FileCount(setup.Records.size()) << " besides the main program\n";
+      setup.records.empty() ? setup.tail.UnpackedSize : setup.records.front().entry.Offset;
+  out << setupPath << ": unpacked size " << setup.tail.UnpackedSize << " bytes, "
+      << FileCount(setup.records.size()) << " besides the main program\n";
   out << Row("name", "offset", "size", "placed in");
   out << Row("(main program)", "0", std::to_string(mainSize),
              "install folder, under the profile's MainExeName");
-  for (const trailer::Record& record : setup.Records) {
-    out << Row(Printable(record.Entry.Name), std::to_string(record.Entry.Offset),
-               std::to_string(record.Entry.Size), PlacementWords(record.Entry.Name));
+  for (const trailer::Record& record : setup.records) {
+    out << Row(Printable(record.entry.Name), std::to_string(record.entry.Offset),
+               std::to_string(record.entry.Size), PlacementWords(record.entry.Name));
   }
   out << IntegrityLine(setup);
-  if (setup.Signature) {
-    out << "signed: a certificate table of " << setup.Signature->Size
+  if (setup.signature) {
+    out << "signed: a certificate table of " << setup.signature->Size
         << " bytes follows the trailer\n";
   }
   // A trailer has no signature: say so when what was read cannot be a packer's trailer.

@@ -55,17 +55,17 @@ std::uint64_t CheckedContainerSize(std::uint64_t size) {
 // The entries with their places in the container, which starts with the main program.
 std::vector<ManifestEntry> LayOut(const PackOptions& options, const InstallProfileRecord& profile,
                                   std::int32_t& unpackedSize) {
-  if (options.FilePaths.size() > trailer::kMaxRecords) {
-    throw PackError(std::to_string(options.FilePaths.size()) +
+  if (options.filePaths.size() > trailer::kMaxRecords) {
+    throw PackError(std::to_string(options.filePaths.size()) +
                     " files given: a setup program carries at most 255 besides its main program");
   }
   trailer::NameRegister names(profile);
   std::vector<ManifestEntry> entries;
-  std::uint64_t end = CheckedContainerSize(SizeOfInput(options.MainPath));
+  std::uint64_t end = CheckedContainerSize(SizeOfInput(options.mainPath));
   if (end == 0) {
-    throw PackError(options.MainPath + " is empty: give the product's main program");
+    throw PackError(options.mainPath + " is empty: give the product's main program");
   }
-  for (const std::string& path : options.FilePaths) {
+  for (const std::string& path : options.filePaths) {
     ManifestEntry entry = EntryFor(path, names);
     std::uint64_t size = SizeOfInput(path);
     entry.Offset = static_cast<std::int32_t>(end);
@@ -125,15 +125,15 @@ InstallProfileRecord ProductProfile(const PackOptions& options, const pe::Bytes&
   try {
     InstallProfileRecord profile = ProfileStartValues();
     stamp.profileSource = "the build's profile";
-    if (options.Profile) {
+    if (options.profile) {
       stamp.profileSource = "the product's profile";
-      profile = *options.Profile;
-    } else if (options.ProfilePath) {
-      stamp.profileSource = *options.ProfilePath;
-      const std::vector<std::uint8_t> text = ReadInput(*options.ProfilePath, "the profile");
-      profile = ParseProfile(std::string(text.begin(), text.end()), *options.ProfilePath);
-    } else if (std::optional<std::string> carried = CarriedProfileText(setup, options.SetupPath)) {
-      stamp.profileSource = options.SetupPath + " (its PROFILE resource)";
+      profile = *options.profile;
+    } else if (options.profilePath) {
+      stamp.profileSource = *options.profilePath;
+      const std::vector<std::uint8_t> text = ReadInput(*options.profilePath, "the profile");
+      profile = ParseProfile(std::string(text.begin(), text.end()), *options.profilePath);
+    } else if (std::optional<std::string> carried = CarriedProfileText(setup, options.setupPath)) {
+      stamp.profileSource = options.setupPath + " (its PROFILE resource)";
       profile = ParseProfile(*carried, stamp.profileSource);
     }
     stamp.profileText = ProfileAsText(profile);
@@ -146,16 +146,16 @@ InstallProfileRecord ProductProfile(const PackOptions& options, const pe::Bytes&
 pe::Bytes ReadSetup(const std::string& path) { return ReadInput(path, "the setup program"); }
 
 void CheckOutDirHoldsNoInput(const PackOptions& options, const fs::path& outDir) {
-  std::vector<std::string> inputs = options.FilePaths;
-  inputs.push_back(options.SetupPath);
-  inputs.push_back(options.MainPath);
-  for (const auto* optional : {&options.ProfilePath, &options.LogoPath, &options.IconPath}) {
+  std::vector<std::string> inputs = options.filePaths;
+  inputs.push_back(options.setupPath);
+  inputs.push_back(options.mainPath);
+  for (const auto* optional : {&options.profilePath, &options.logoPath, &options.iconPath}) {
     if (*optional) inputs.push_back(**optional);
   }
   fs::path out = fs::canonical(outDir);
   for (const std::string& input : inputs) {
     if (fs::canonical(input).parent_path() == out) {
-      throw PackError("the output directory " + options.OutDir + " holds the input " + input +
+      throw PackError("the output directory " + options.outDir + " holds the input " + input +
                       ": choose an output directory of its own");
     }
   }
@@ -226,7 +226,7 @@ InstallProfileRecord EffectiveProfile(const InstallProfileRecord& profile,
                                       std::uint64_t streamSize) {
   InstallProfileRecord effective = profile;
   effective.VolumeCount = volumeCount;
-  if (!options.KeepExpectedJoinedSize) {
+  if (!options.keepExpectedJoinedSize) {
     effective.ExpectedJoinedSize =
         static_cast<std::int32_t>(std::min<std::uint64_t>(streamSize, INT32_MAX));
   }
@@ -265,7 +265,7 @@ std::vector<std::uint8_t> TrailerWithIntegrity(const PackResult& result, Pending
     checks.push_back(MeasureVolume(volume.Path().string()));
   }
   std::vector<std::uint8_t> bytes = trailer::EncodeIntegrityBlock(checks);
-  std::vector<std::uint8_t> records = trailer::EncodeTrailer(result.Entries, result.UnpackedSize);
+  std::vector<std::uint8_t> records = trailer::EncodeTrailer(result.entries, result.UnpackedSize);
   bytes.insert(bytes.end(), records.begin(), records.end());
   return bytes;
 }
@@ -302,70 +302,70 @@ InstallProfileRecord ProfileOfPackedSetup(const std::optional<std::string>& path
 }
 
 PackResult Pack(const PackOptions& options) {
-  pe::Bytes setup = ReadSetup(options.SetupPath);
-  CheckSetupIsFresh(options.SetupPath, setup);
+  pe::Bytes setup = ReadSetup(options.setupPath);
+  CheckSetupIsFresh(options.setupPath, setup);
   StampInput stamp;
   const InstallProfileRecord profile = ProductProfile(options, setup, stamp);
   stamp.productName = profile.ProductName;
   if (!profile.Company.empty()) stamp.company = profile.Company;
   if (!profile.Version.empty()) stamp.version = profile.Version;
-  stamp.logoPath = options.LogoPath;
-  stamp.iconPath = options.IconPath;
+  stamp.logoPath = options.logoPath;
+  stamp.iconPath = options.iconPath;
   // Whatever cannot be stamped is refused before the long work.
-  StampSetup(setup, options.SetupPath, stamp);
+  StampSetup(setup, options.setupPath, stamp);
   PackResult result;
-  const bool carriesUninstaller = options.UninstallerFromSetup || options.UninstallerPath;
+  const bool carriesUninstaller = options.uninstallerFromSetup || options.uninstallerPath;
   std::optional<UninstallerCopy> uninstaller;
   if (carriesUninstaller) {
-    std::vector<std::string> productPaths = options.FilePaths;
-    productPaths.push_back(options.MainPath);
+    std::vector<std::string> productPaths = options.filePaths;
+    productPaths.push_back(options.mainPath);
     RefuseUninstallerName(productPaths);
   }
-  result.Entries = LayOut(options, profile, result.UnpackedSize);
+  result.entries = LayOut(options, profile, result.UnpackedSize);
   if (carriesUninstaller) {
-    uninstaller.emplace(options.UninstallerPath ? ReadUninstallerImage(*options.UninstallerPath)
-                                                : CarriedUninstaller(options.SetupPath),
-                        ListFor(profile, result.Entries));
-    AppendUninstallerEntry(*uninstaller, result.Entries, result.UnpackedSize);
+    uninstaller.emplace(options.uninstallerPath ? ReadUninstallerImage(*options.uninstallerPath)
+                                                : CarriedUninstaller(options.setupPath),
+                        ListFor(profile, result.entries));
+    AppendUninstallerEntry(*uninstaller, result.entries, result.UnpackedSize);
   }
-  fs::path outDir(options.OutDir);
-  fs::path packedSetup = outDir / fs::path(options.SetupPath).filename();
+  fs::path outDir(options.outDir);
+  fs::path packedSetup = outDir / fs::path(options.setupPath).filename();
   // With a volume size the count is known only when the stream is: every name it may take is
   // reserved, and the ones not needed are discarded.
   InstallProfileRecord reserved = profile;
-  if (options.VolumeSize) reserved.VolumeCount = kMaxVolumeCount;
+  if (options.volumeSize) reserved.VolumeCount = kMaxVolumeCount;
   std::vector<std::string> volumeNames = VolumePaths(packedSetup.string(), reserved);
   if (fs::exists(outDir) && !fs::is_directory(outDir)) {
-    throw PackError("the output directory " + options.OutDir + " is a file: give a folder");
+    throw PackError("the output directory " + options.outDir + " is a file: give a folder");
   }
-  PendingOutputs outputs(options.Force);
+  PendingOutputs outputs(options.force);
   outputs.MakeFolder(outDir);
   CheckOutDirHoldsNoInput(options, outDir);
   std::vector<fs::path> finals(volumeNames.begin(), volumeNames.end());
   finals.push_back(packedSetup);
   outputs.Reserve(finals);
 
-  std::vector<std::string> parts = {options.MainPath};
-  parts.insert(parts.end(), options.FilePaths.begin(), options.FilePaths.end());
+  std::vector<std::string> parts = {options.mainPath};
+  parts.insert(parts.end(), options.filePaths.begin(), options.filePaths.end());
   if (uninstaller) parts.push_back(uninstaller->Path());
-  std::uint64_t streamSize = EncodeContainer(parts, options.Best, outputs.File(0));
+  std::uint64_t streamSize = EncodeContainer(parts, options.best, outputs.File(0));
   const int count =
-      options.VolumeSize ? VolumeCountFor(streamSize, *options.VolumeSize) : profile.VolumeCount;
-  CheckStreamFits(streamSize, count, options.VolumeSize);
-  result.VolumeSizes = VolumeSizesFor(streamSize, count);
-  SplitStream(outputs, result.VolumeSizes);
-  for (std::size_t unused = result.VolumeSizes.size(); unused < volumeNames.size(); ++unused)
+      options.volumeSize ? VolumeCountFor(streamSize, *options.volumeSize) : profile.VolumeCount;
+  CheckStreamFits(streamSize, count, options.volumeSize);
+  result.volumeSizes = VolumeSizesFor(streamSize, count);
+  SplitStream(outputs, result.volumeSizes);
+  for (std::size_t unused = result.volumeSizes.size(); unused < volumeNames.size(); ++unused)
     outputs.Discard(unused);
-  result.Profile = EffectiveProfile(profile, options, count, streamSize);
-  stamp.profileText = ProfileText(result.Profile);
-  WriteSetupCopy(StampSetup(setup, options.SetupPath, stamp),
-                 TrailerWithIntegrity(result, outputs, result.VolumeSizes.size()),
+  result.profile = EffectiveProfile(profile, options, count, streamSize);
+  stamp.profileText = ProfileText(result.profile);
+  WriteSetupCopy(StampSetup(setup, options.setupPath, stamp),
+                 TrailerWithIntegrity(result, outputs, result.volumeSizes.size()),
                  outputs.File(volumeNames.size()));
   outputs.Commit();
 
-  result.OutputPaths.assign(volumeNames.begin(), volumeNames.begin() + count);
-  result.OutputPaths.push_back(packedSetup.string());
-  result.StreamSize = streamSize;
-  WarnOfProfileDifferences(result.Profile, streamSize, result.Warnings);
+  result.outputPaths.assign(volumeNames.begin(), volumeNames.begin() + count);
+  result.outputPaths.push_back(packedSetup.string());
+  result.streamSize = streamSize;
+  WarnOfProfileDifferences(result.profile, streamSize, result.warnings);
   return result;
 }

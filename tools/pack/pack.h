@@ -25,41 +25,41 @@
 #include "base/records.h"
 
 struct PackOptions {
-  std::string SetupPath;
-  std::string MainPath;
-  std::vector<std::string> FilePaths;
+  std::string setupPath;
+  std::string mainPath;
+  std::vector<std::string> filePaths;
   // The toolkit's uninstaller to carry as UnInstal.Exe, last, with the product's list: the
   // one SetupPath carries (RCDATA "UNINSTALLER"), or the image at UninstallerPath.
-  bool UninstallerFromSetup = false;
-  std::optional<std::string> UninstallerPath;
-  std::optional<std::string> ProfilePath;  // the setup program's own profile when absent
+  bool uninstallerFromSetup = false;
+  std::optional<std::string> uninstallerPath;
+  std::optional<std::string> profilePath;  // the setup program's own profile when absent
   // The product's profile as a record (from a project file), in place of ProfilePath's.
-  std::optional<InstallProfileRecord> Profile;
-  std::optional<std::string> LogoPath;  // a bitmap for the backdrop's logo
-  std::optional<std::string> IconPath;  // an icon file for the program's icon
+  std::optional<InstallProfileRecord> profile;
+  std::optional<std::string> logoPath;  // a bitmap for the backdrop's logo
+  std::optional<std::string> iconPath;  // an icon file for the program's icon
   // The largest volume allowed: with it the count of volumes is the fewest (at most 4) of
   // which none is larger, whatever the profile's VolumeCount says.
-  std::optional<std::uint64_t> VolumeSize;
+  std::optional<std::uint64_t> volumeSize;
   // The profile's ExpectedJoinedSize stands as given; otherwise the effective profile takes
   // the joined size of the volumes made. A Profile whose ExpectedJoinedSize is left to the
   // packer (a project's, without KeepExpectedJoinedSize) gets no warning about either value.
-  bool KeepExpectedJoinedSize = false;
-  bool Best = false;   // the encoder's slower, closer search
-  bool Force = false;  // replace outputs that already exist
-  std::string OutDir;
+  bool keepExpectedJoinedSize = false;
+  bool best = false;   // the encoder's slower, closer search
+  bool force = false;  // replace outputs that already exist
+  std::string outDir;
 };
 
 struct PackResult {
-  std::vector<ManifestEntry> Entries;
+  std::vector<ManifestEntry> entries;
   std::int32_t UnpackedSize = 0;
-  std::vector<std::uint64_t> VolumeSizes;
-  std::uint64_t StreamSize = 0;          // the volumes' bytes together
-  std::vector<std::string> OutputPaths;  // the volumes, then the setup program
+  std::vector<std::uint64_t> volumeSizes;
+  std::uint64_t streamSize = 0;          // the volumes' bytes together
+  std::vector<std::string> outputPaths;  // the volumes, then the setup program
   // The profile that belongs to the volumes made: the product's with the VolumeCount used and
   // (unless KeepExpectedJoinedSize) the joined size as ExpectedJoinedSize. The setup copy
   // carries it in its PROFILE resource.
-  InstallProfileRecord Profile;
-  std::vector<std::string> Warnings;  // one line each: what may be amiss without failing
+  InstallProfileRecord profile;
+  std::vector<std::string> warnings;  // one line each: what may be amiss without failing
 };
 
 // The sizes of count volumes for a stream of streamSize bytes (see above).

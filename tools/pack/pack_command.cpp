@@ -10,31 +10,31 @@ namespace {
 
 int RunPack(cli::Arguments& args) {
   PackOptions options;
-  options.SetupPath = TakeRequiredValue(args, "--setup", "SETUP.EXE");
-  options.MainPath = TakeRequiredValue(args, "--main", "MAIN.EXE");
-  options.OutDir = TakeRequiredValue(args, "--out", "DIR");
-  options.FilePaths = args.TakeValues("--file");
-  options.ProfilePath = TakeOptionalValue(args, "--profile");
-  options.LogoPath = TakeOptionalValue(args, "--logo");
-  options.IconPath = TakeOptionalValue(args, "--icon");
-  options.UninstallerPath = TakeOptionalValue(args, "--uninstaller-image");
-  options.UninstallerFromSetup = args.TakeFlag("--uninstaller");
+  options.setupPath = TakeRequiredValue(args, "--setup", "SETUP.EXE");
+  options.mainPath = TakeRequiredValue(args, "--main", "MAIN.EXE");
+  options.outDir = TakeRequiredValue(args, "--out", "DIR");
+  options.filePaths = args.TakeValues("--file");
+  options.profilePath = TakeOptionalValue(args, "--profile");
+  options.logoPath = TakeOptionalValue(args, "--logo");
+  options.iconPath = TakeOptionalValue(args, "--icon");
+  options.uninstallerPath = TakeOptionalValue(args, "--uninstaller-image");
+  options.uninstallerFromSetup = args.TakeFlag("--uninstaller");
   std::optional<std::string> volumeSize = TakeOptionalValue(args, "--volume-size");
-  options.Best = args.TakeFlag("--best");
-  options.Force = args.TakeFlag("--force");
+  options.best = args.TakeFlag("--best");
+  options.force = args.TakeFlag("--force");
   args.ExpectNoMore();
-  if (options.UninstallerFromSetup && options.UninstallerPath) {
+  if (options.uninstallerFromSetup && options.uninstallerPath) {
     throw cli::UsageError("give --uninstaller or --uninstaller-image UNINSTAL.EXE, not both");
   }
-  if (volumeSize) options.VolumeSize = ParseVolumeSize(*volumeSize, "--volume-size");
+  if (volumeSize) options.volumeSize = ParseVolumeSize(*volumeSize, "--volume-size");
 
   PackResult result = Pack(options);
-  for (const std::string& warning : result.Warnings) {
+  for (const std::string& warning : result.warnings) {
     std::cerr << "setup-pack: warning: " << warning << '\n';
   }
-  std::cout << "packed the main program and " << FileCount(result.Entries.size()) << ", "
+  std::cout << "packed the main program and " << FileCount(result.entries.size()) << ", "
             << result.UnpackedSize << " bytes, into:\n";
-  for (const std::string& path : result.OutputPaths) std::cout << "  " << path << '\n';
+  for (const std::string& path : result.outputPaths) std::cout << "  " << path << '\n';
   return 0;
 }
 

@@ -27,17 +27,17 @@ std::vector<std::uint8_t> ReadTail(std::ifstream& in, std::uint64_t position, st
 // main program's end to UnpackedSize; a trailer without gaps says that it was not altered.
 std::string GapProblem(const PackedSetup& setup) {
   std::int64_t end = -1;
-  for (std::size_t i = 0; i < setup.Records.size(); ++i) {
-    const ManifestEntry& entry = setup.Records[i].Entry;
+  for (std::size_t i = 0; i < setup.records.size(); ++i) {
+    const ManifestEntry& entry = setup.records[i].entry;
     if (end >= 0 && entry.Offset != end) {
-      return "record " + std::to_string(i + 1) + " of " + std::to_string(setup.Records.size()) +
+      return "record " + std::to_string(i + 1) + " of " + std::to_string(setup.records.size()) +
              ": \"" + entry.Name + "\" starts at " + std::to_string(entry.Offset) +
              " instead of at the end of the file before it, " + std::to_string(end);
     }
     end = std::int64_t{entry.Offset} + entry.Size;
   }
-  if (end >= 0 && end != setup.Tail.UnpackedSize) {
-    return "the unpacked size " + std::to_string(setup.Tail.UnpackedSize) +
+  if (end >= 0 && end != setup.tail.UnpackedSize) {
+    return "the unpacked size " + std::to_string(setup.tail.UnpackedSize) +
            " is not the end of the last file, " + std::to_string(end);
   }
   return "";
@@ -50,14 +50,14 @@ void ReadIntegrity(std::ifstream& in, std::uint64_t recordsStart, PackedSetup& s
       ReadTail(in, recordsStart - trailer::kIntegrityFooterSize, trailer::kIntegrityFooterSize);
   std::optional<std::uint32_t> length = trailer::IntegrityBlockLength(footer.data());
   if (!length) return;
-  setup.IntegrityProblem =
+  setup.integrityProblem =
       trailer::IntegrityLengthProblem(*length, static_cast<std::int64_t>(recordsStart));
-  if (!setup.IntegrityProblem.empty()) return;
-  setup.IntegritySize = *length;
+  if (!setup.integrityProblem.empty()) return;
+  setup.integritySize = *length;
   std::vector<std::uint8_t> bytes = ReadTail(in, recordsStart - *length, *length);
   trailer::IntegrityBlock block;
-  setup.IntegrityProblem = trailer::DecodeIntegrityBlock(bytes.data(), bytes.size(), block);
-  if (setup.IntegrityProblem.empty()) setup.Integrity = std::move(block);
+  setup.integrityProblem = trailer::DecodeIntegrityBlock(bytes.data(), bytes.size(), block);
+  if (setup.integrityProblem.empty()) setup.integrity = std::move(block);
 }
 
 // The certificate table that ends the file, read from the headers at its start.
@@ -73,10 +73,10 @@ std::optional<trailer::CertificateTable> SignatureOf(std::ifstream& in, std::uin
 // The zero bytes, fewer than 8, between the image and what stands behind it (the integrity
 // block or the records).
 std::uint64_t PaddingOf(std::ifstream& in, const PackedSetup& setup, std::uint64_t behind) {
-  if (!setup.ImageEnd || setup.TrailerEnd < *setup.ImageEnd + behind) return 0;
-  const std::uint64_t gap = setup.TrailerEnd - *setup.ImageEnd - behind;
+  if (!setup.imageEnd || setup.trailerEnd < *setup.imageEnd + behind) return 0;
+  const std::uint64_t gap = setup.trailerEnd - *setup.imageEnd - behind;
   if (gap == 0 || gap >= 8) return 0;
-  for (std::uint8_t byte : ReadTail(in, *setup.ImageEnd, static_cast<std::size_t>(gap)))
+  for (std::uint8_t byte : ReadTail(in, *setup.imageEnd, static_cast<std::size_t>(gap)))
     if (byte != 0) return 0;
   return gap;
 }
@@ -99,50 +99,50 @@ PackedSetup ReadPackedSetup(const std::string& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) throw PackError("cannot read " + path);
   PackedSetup setup;
-  setup.Path = path;
-  setup.FileSize = static_cast<std::uint64_t>(in.tellg());
-  setup.Signature = SignatureOf(in, setup.FileSize);
-  setup.TrailerEnd = setup.Signature ? setup.Signature->Position : setup.FileSize;
-  if (setup.TrailerEnd < trailer::kTailSize) {
+  setup.path = path;
+  setup.fileSize = static_cast<std::uint64_t>(in.tellg());
+  setup.signature = SignatureOf(in, setup.fileSize);
+  setup.trailerEnd = setup.signature ? setup.signature->position : setup.fileSize;
+  if (setup.trailerEnd < trailer::kTailSize) {
     throw PackError(path + " is too short to carry a trailer");
   }
   std::vector<std::uint8_t> tail =
-      ReadTail(in, setup.TrailerEnd - trailer::kTailSize, trailer::kTailSize);
-  setup.Tail = trailer::DecodeTail(tail.data());
+      ReadTail(in, setup.trailerEnd - trailer::kTailSize, trailer::kTailSize);
+  setup.tail = trailer::DecodeTail(tail.data());
   std::int64_t start =
-      trailer::RecordsStart(static_cast<std::int64_t>(setup.TrailerEnd), setup.Tail.Count);
+      trailer::RecordsStart(static_cast<std::int64_t>(setup.trailerEnd), setup.tail.count);
   if (start < 0) {
-    throw PackError(path + " is too short for the " + std::to_string(setup.Tail.Count) +
+    throw PackError(path + " is too short for the " + std::to_string(setup.tail.count) +
                     " records its trailer announces: not a packed setup program");
   }
   std::vector<std::uint8_t> records =
-      ReadTail(in, static_cast<std::uint64_t>(start), trailer::kRecordSize * setup.Tail.Count);
-  for (std::size_t i = 0; i < setup.Tail.Count; ++i) {
-    setup.Records.push_back(trailer::DecodeRecord(&records[i * trailer::kRecordSize]));
+      ReadTail(in, static_cast<std::uint64_t>(start), trailer::kRecordSize * setup.tail.count);
+  for (std::size_t i = 0; i < setup.tail.count; ++i) {
+    setup.records.push_back(trailer::DecodeRecord(&records[i * trailer::kRecordSize]));
   }
   ReadIntegrity(in, static_cast<std::uint64_t>(start), setup);
-  setup.ImageEnd = setup.Signature ? PeImageEndWithoutCertificates(path) : PeImageEnd(path);
-  setup.Padding = PaddingOf(in, setup, setup.IntegritySize + setup.TrailerSize());
+  setup.imageEnd = setup.signature ? PeImageEndWithoutCertificates(path) : PeImageEnd(path);
+  setup.padding = PaddingOf(in, setup, setup.integritySize + setup.TrailerSize());
   return setup;
 }
 
 std::string TrailerProblem(const PackedSetup& setup, const InstallProfileRecord& profile) {
-  if (!setup.IntegrityProblem.empty()) {
-    return "the integrity block is damaged: " + setup.IntegrityProblem;
+  if (!setup.integrityProblem.empty()) {
+    return "the integrity block is damaged: " + setup.integrityProblem;
   }
-  const std::uint64_t behindImage = setup.Padding + setup.IntegritySize + setup.TrailerSize();
-  if (setup.ImageEnd && setup.TrailerEnd < *setup.ImageEnd) {
-    return "the certificate table at " + std::to_string(setup.TrailerEnd) +
-           " lies inside the program's image, which ends at " + std::to_string(*setup.ImageEnd);
+  const std::uint64_t behindImage = setup.padding + setup.integritySize + setup.TrailerSize();
+  if (setup.imageEnd && setup.trailerEnd < *setup.imageEnd) {
+    return "the certificate table at " + std::to_string(setup.trailerEnd) +
+           " lies inside the program's image, which ends at " + std::to_string(*setup.imageEnd);
   }
-  if (setup.ImageEnd && setup.TrailerEnd - *setup.ImageEnd != behindImage) {
-    return std::to_string(setup.TrailerEnd - *setup.ImageEnd) +
+  if (setup.imageEnd && setup.trailerEnd - *setup.imageEnd != behindImage) {
+    return std::to_string(setup.trailerEnd - *setup.imageEnd) +
            " bytes follow the program's image, but the trailer is " + std::to_string(behindImage) +
-           " bytes long" + (setup.Integrity ? " with its integrity block" : "");
+           " bytes long" + (setup.integrity ? " with its integrity block" : "");
   }
   std::optional<trailer::ManifestProblem> problem =
-      trailer::FindManifestProblem(setup.Records, setup.Tail.UnpackedSize, profile);
-  return problem ? problem->Text(setup.Records.size()) : GapProblem(setup);
+      trailer::FindManifestProblem(setup.records, setup.tail.UnpackedSize, profile);
+  return problem ? problem->Text(setup.records.size()) : GapProblem(setup);
 }
 
 VolumeCheck MeasureVolume(const std::string& path) {
@@ -161,8 +161,8 @@ VolumeCheck MeasureVolume(const std::string& path) {
 }
 
 std::string VolumesProblem(const PackedSetup& setup, const std::vector<std::string>& paths) {
-  if (!setup.Integrity) return "";
-  const std::vector<VolumeCheck>& recorded = setup.Integrity->Volumes;
+  if (!setup.integrity) return "";
+  const std::vector<VolumeCheck>& recorded = setup.integrity->volumes;
   if (recorded.size() != paths.size()) {
     return "the integrity block records " + std::to_string(recorded.size()) +
            (recorded.size() == 1 ? " volume" : " volumes") + ", but the profile's VolumeCount is " +

@@ -18,28 +18,28 @@
 using PackError = cli::ToolError;
 
 struct PackedSetup {
-  std::string Path;
-  std::uint64_t FileSize = 0;
+  std::string path;
+  std::uint64_t fileSize = 0;
   // The certificate table that ends the file of a setup program signed after packing; the
   // trailer ends where it begins (TrailerEnd), or at FileSize when there is none.
-  std::optional<trailer::CertificateTable> Signature;
-  std::uint64_t TrailerEnd = 0;
+  std::optional<trailer::CertificateTable> signature;
+  std::uint64_t trailerEnd = 0;
   // The PE image's end (without a Signature), when the file is a PE image.
-  std::optional<std::uint64_t> ImageEnd;
+  std::optional<std::uint64_t> imageEnd;
   // Zero bytes, fewer than 8, between the image and the integrity block (or the records):
   // setup-pack puts them there so that the trailer ends at a multiple of 8, where a signing
   // tool puts the certificate table without padding in front of it.
-  std::uint64_t Padding = 0;
-  trailer::Tail Tail;
-  std::vector<trailer::Record> Records;
+  std::uint64_t padding = 0;
+  trailer::Tail tail;
+  std::vector<trailer::Record> records;
   // The integrity block in front of the records: absent when the bytes there carry no
   // block's marker. With the marker, IntegritySize is the block's length and either Integrity
   // holds it or IntegrityProblem says why it is damaged.
-  std::optional<trailer::IntegrityBlock> Integrity;
-  std::string IntegrityProblem;
-  std::uint64_t IntegritySize = 0;
+  std::optional<trailer::IntegrityBlock> integrity;
+  std::string integrityProblem;
+  std::uint64_t integritySize = 0;
   std::uint64_t TrailerSize() const {
-    return trailer::kRecordSize * Records.size() + trailer::kTailSize;
+    return trailer::kRecordSize * records.size() + trailer::kTailSize;
   }
 };
 

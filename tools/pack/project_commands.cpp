@@ -32,8 +32,8 @@ std::string Percent(std::uint64_t part, std::uint64_t whole) {
 
 void PrintOutputs(const PackResult& result) {
   std::size_t width = 0;
-  for (const std::string& path : result.OutputPaths) width = std::max(width, path.size());
-  for (const std::string& path : result.OutputPaths) {
+  for (const std::string& path : result.outputPaths) width = std::max(width, path.size());
+  for (const std::string& path : result.outputPaths) {
     std::cout << "  " << path << std::string(width - path.size(), ' ') << "  "
               << fs::file_size(path) << " bytes\n";
   }
@@ -45,20 +45,20 @@ int RunBuild(cli::Arguments& args) {
   const bool force = args.TakeFlag("--force");
   args.ExpectNoMore();
   const Project project = LoadProject(path);
-  std::cerr << "setup-pack: packing " << project.Profile.ProductName << " from " << path << '\n';
+  std::cerr << "setup-pack: packing " << project.profile.ProductName << " from " << path << '\n';
   const PackResult result = Pack(PackOptionsFor(project, force));
-  for (const std::string& warning : result.Warnings)
+  for (const std::string& warning : result.warnings)
     std::cerr << "setup-pack: warning: " << warning << '\n';
-  std::cout << "packed " << project.Profile.ProductName << ": the main program and "
-            << FileCount(result.Entries.size()) << ", " << result.UnpackedSize << " bytes, into "
-            << result.VolumeSizes.size()
-            << (result.VolumeSizes.size() == 1 ? " volume" : " volumes")
+  std::cout << "packed " << project.profile.ProductName << ": the main program and "
+            << FileCount(result.entries.size()) << ", " << result.UnpackedSize << " bytes, into "
+            << result.volumeSizes.size()
+            << (result.volumeSizes.size() == 1 ? " volume" : " volumes")
             << " and the setup program:\n";
   PrintOutputs(result);
-  std::cout << "stream " << result.StreamSize << " bytes, "
-            << Percent(result.StreamSize, static_cast<std::uint64_t>(result.UnpackedSize))
-            << " of the files' size; ExpectedJoinedSize " << result.Profile.ExpectedJoinedSize
-            << ", VolumeCount " << result.Profile.VolumeCount << "; "
+  std::cout << "stream " << result.streamSize << " bytes, "
+            << Percent(result.streamSize, static_cast<std::uint64_t>(result.UnpackedSize))
+            << " of the files' size; ExpectedJoinedSize " << result.profile.ExpectedJoinedSize
+            << ", VolumeCount " << result.profile.VolumeCount << "; "
             << Seconds(std::chrono::steady_clock::now() - start) << '\n';
   return 0;
 }

@@ -121,9 +121,9 @@ class ProjectReader {
 
   void FileSetting(const std::string& key, const std::string& value, const Where& where) {
     if (key == "Main") {
-      project_.MainPath = ExistingFile(value, where);
+      project_.mainPath = ExistingFile(value, where);
     } else if (key == "File") {
-      project_.FilePaths.push_back(ExistingFile(value, where));
+      project_.filePaths.push_back(ExistingFile(value, where));
     } else {
       where.Fail("unknown key " + key + " in [Files]: the keys are Main and File");
     }
@@ -131,24 +131,24 @@ class ProjectReader {
 
   void OutputSetting(const std::string& key, const std::string& value, const Where& where) {
     if (key == "Setup") {
-      project_.SetupPath = ExistingFile(value, where);
+      project_.setupPath = ExistingFile(value, where);
     } else if (key == "Folder") {
-      project_.OutDir = FromProject(value);
+      project_.outDir = FromProject(value);
     } else if (key == "VolumeSize") {
-      project_.VolumeSize =
+      project_.volumeSize =
           ParseVolumeSize(value, where.file + ":" + std::to_string(where.line) + ": VolumeSize");
       volumeSizeLine_ = where.line;
     } else if (key == "Level") {
       if (value != "normal" && value != "best")
         where.Fail("Level must be normal or best, not " + value);
-      project_.Best = value == "best";
+      project_.best = value == "best";
     } else if (key == "Logo") {
-      project_.LogoPath = ExistingFile(value, where);
-      if (!IsBitmapFile(*project_.LogoPath))
+      project_.logoPath = ExistingFile(value, where);
+      if (!IsBitmapFile(*project_.logoPath))
         where.Fail(value + " is not a Windows bitmap (.bmp): give the logo as a .bmp file");
     } else if (key == "Icon") {
-      project_.IconPath = ExistingFile(value, where);
-      if (!IsIconFile(*project_.IconPath))
+      project_.iconPath = ExistingFile(value, where);
+      if (!IsIconFile(*project_.iconPath))
         where.Fail(value + " is not an icon file (.ico): give the icon as a .ico file");
     } else if (key == "Uninstaller") {
       UninstallerSetting(value, where);
@@ -162,7 +162,7 @@ class ProjectReader {
   // "yes": the uninstaller that the setup program carries; otherwise an uninstaller image.
   void UninstallerSetting(const std::string& value, const Where& where) {
     if (value == "yes") {
-      project_.UninstallerFromSetup = true;
+      project_.uninstallerFromSetup = true;
       return;
     }
     const std::string path = FromProject(value);
@@ -173,7 +173,7 @@ class ProjectReader {
           "an uninstaller image: " +
           value + " is not a file (looked for " + path + ")");
     }
-    project_.UninstallerPath = path;
+    project_.uninstallerPath = path;
   }
 
   std::string FromProject(const std::string& value) const {
@@ -200,16 +200,16 @@ class ProjectReader {
       return 0;
     };
     const int volumeCountLine = given("VolumeCount");
-    project_.FixedVolumeCount = volumeCountLine != 0;
-    project_.FixedExpectedJoinedSize = given("ExpectedJoinedSize") != 0;
-    if (project_.FixedVolumeCount && project_.VolumeSize) {
+    project_.fixedVolumeCount = volumeCountLine != 0;
+    project_.fixedExpectedJoinedSize = given("ExpectedJoinedSize") != 0;
+    if (project_.fixedVolumeCount && project_.volumeSize) {
       Where{path_, volumeSizeLine_}.Fail(
           "VolumeSize chooses the count of volumes: leave VolumeCount (line " +
           std::to_string(volumeCountLine) + ") out of [Profile]");
     }
     std::vector<std::string> fillers;
-    if (!project_.FixedVolumeCount) fillers.push_back("VolumeCount = 1");
-    if (!project_.FixedExpectedJoinedSize) fillers.push_back("ExpectedJoinedSize = 1");
+    if (!project_.fixedVolumeCount) fillers.push_back("VolumeCount = 1");
+    if (!project_.fixedExpectedJoinedSize) fillers.push_back("ExpectedJoinedSize = 1");
     std::string text;
     for (int line = 1; line <= lineCount_; ++line) {
       std::string content = profileLines_[line - 1];
@@ -221,7 +221,7 @@ class ProjectReader {
     }
     for (const std::string& filler : fillers) text += filler + "\n";
     try {
-      project_.Profile = ParseProfile(text, path_);
+      project_.profile = ParseProfile(text, path_);
     } catch (const ProfileError& error) {
       throw cli::ToolError(error.what());
     }
@@ -235,10 +235,10 @@ class ProjectReader {
 
   void Finish() {
     const Where end{path_, lineCount_ > 0 ? lineCount_ : 1};
-    if (project_.MainPath.empty()) end.Fail("missing Main in [Files]: name the main program");
-    if (project_.SetupPath.empty())
+    if (project_.mainPath.empty()) end.Fail("missing Main in [Files]: name the main program");
+    if (project_.setupPath.empty())
       end.Fail("missing Setup in [Output]: name the setup.exe that the build made");
-    if (project_.OutDir.empty())
+    if (project_.outDir.empty())
       end.Fail("missing Folder in [Output]: name the folder for the volumes and setup copy");
     ReadProfile();
   }
@@ -267,19 +267,19 @@ Project LoadProject(const std::string& path) {
 
 PackOptions PackOptionsFor(const Project& project, bool force) {
   PackOptions options;
-  options.SetupPath = project.SetupPath;
-  options.MainPath = project.MainPath;
-  options.FilePaths = project.FilePaths;
-  options.Profile = project.Profile;
-  options.LogoPath = project.LogoPath;
-  options.IconPath = project.IconPath;
-  options.UninstallerFromSetup = project.UninstallerFromSetup;
-  options.UninstallerPath = project.UninstallerPath;
-  options.VolumeSize = project.VolumeSize;
-  options.KeepExpectedJoinedSize = project.FixedExpectedJoinedSize;
-  options.Best = project.Best;
-  options.Force = force;
-  options.OutDir = project.OutDir;
+  options.setupPath = project.setupPath;
+  options.mainPath = project.mainPath;
+  options.filePaths = project.filePaths;
+  options.profile = project.profile;
+  options.logoPath = project.logoPath;
+  options.iconPath = project.iconPath;
+  options.uninstallerFromSetup = project.uninstallerFromSetup;
+  options.uninstallerPath = project.uninstallerPath;
+  options.volumeSize = project.volumeSize;
+  options.keepExpectedJoinedSize = project.fixedExpectedJoinedSize;
+  options.best = project.best;
+  options.force = force;
+  options.outDir = project.outDir;
   return options;
 }
 

@@ -28,19 +28,19 @@
 #include "tools/pack/pack.h"
 
 struct Project {
-  InstallProfileRecord Profile;
-  bool FixedVolumeCount = false;         // the project gives VolumeCount
-  bool FixedExpectedJoinedSize = false;  // the project gives ExpectedJoinedSize
-  std::string SetupPath;
-  std::string MainPath;
-  std::vector<std::string> FilePaths;
-  std::string OutDir;
-  std::optional<std::uint64_t> VolumeSize;
-  bool Best = false;
-  std::optional<std::string> LogoPath;
-  std::optional<std::string> IconPath;
-  bool UninstallerFromSetup = false;           // Uninstaller = yes
-  std::optional<std::string> UninstallerPath;  // Uninstaller = an image
+  InstallProfileRecord profile;
+  bool fixedVolumeCount = false;         // the project gives VolumeCount
+  bool fixedExpectedJoinedSize = false;  // the project gives ExpectedJoinedSize
+  std::string setupPath;
+  std::string mainPath;
+  std::vector<std::string> filePaths;
+  std::string outDir;
+  std::optional<std::uint64_t> volumeSize;
+  bool best = false;
+  std::optional<std::string> logoPath;
+  std::optional<std::string> iconPath;
+  bool uninstallerFromSetup = false;           // Uninstaller = yes
+  std::optional<std::string> uninstallerPath;  // Uninstaller = an image
 };
 
 // Reads a project's text; path names it in errors and gives the folder that relative paths

@@ -23,14 +23,14 @@ PackedSetup CheckedTrailer(const std::string& setupPath, const InstallProfileRec
 // fails unless the stream ended soundly.
 CheckedSetup DecodeChecked(const PackedSetup& setup, const InstallProfileRecord& profile,
                            const ContainerSink& sink) {
-  std::vector<std::string> volumes = VolumePaths(setup.Path, profile);
+  std::vector<std::string> volumes = VolumePaths(setup.path, profile);
   std::string volumesProblem = VolumesProblem(setup, volumes);
-  if (!volumesProblem.empty()) throw PackError(setup.Path + ": " + volumesProblem);
-  DecodeReport report = DecodeVolumes(volumes, setup.Tail.UnpackedSize, sink);
-  std::string problem = StreamProblem(report, setup.Tail.UnpackedSize);
-  if (!problem.empty()) throw PackError(setup.Path + ": " + problem);
-  return CheckedSetup{setup.Records.size(), setup.Tail.UnpackedSize, report.StreamSize,
-                      profile.VolumeCount, setup.Integrity.has_value()};
+  if (!volumesProblem.empty()) throw PackError(setup.path + ": " + volumesProblem);
+  DecodeReport report = DecodeVolumes(volumes, setup.tail.UnpackedSize, sink);
+  std::string problem = StreamProblem(report, setup.tail.UnpackedSize);
+  if (!problem.empty()) throw PackError(setup.path + ": " + problem);
+  return CheckedSetup{setup.records.size(), setup.tail.UnpackedSize, report.streamSize,
+                      profile.VolumeCount, setup.integrity.has_value()};
 }
 
 // The decoded container cut into the outputs' files as it streams by: each file takes its
@@ -66,8 +66,8 @@ class ContainerFiles {
 };
 
 std::uint64_t MainProgramSize(const PackedSetup& setup) {
-  if (setup.Records.empty()) return static_cast<std::uint64_t>(setup.Tail.UnpackedSize);
-  return static_cast<std::uint64_t>(setup.Records.front().Entry.Offset);
+  if (setup.records.empty()) return static_cast<std::uint64_t>(setup.tail.UnpackedSize);
+  return static_cast<std::uint64_t>(setup.records.front().entry.Offset);
 }
 
 // The help files' folder, which must be a folder of its own: the files are not written through
@@ -95,11 +95,11 @@ CheckedSetup ExtractSetup(const std::string& setupPath, const std::string& outDi
   outputs.MakeFolder(out);
   std::vector<fs::path> finals = {out / profile.MainExeName};
   std::vector<std::uint64_t> sizes = {MainProgramSize(setup)};
-  for (const trailer::Record& record : setup.Records) {
-    const bool help = PlacementOf(record.Entry.Name, kWesternCodePage) == Placement::kHelpFolder;
+  for (const trailer::Record& record : setup.records) {
+    const bool help = PlacementOf(record.entry.Name, kWesternCodePage) == Placement::kHelpFolder;
     if (help) MakeHelpFolder(outputs, out / kHelpFolderName);
-    finals.push_back((help ? out / kHelpFolderName : out) / record.Entry.Name);
-    sizes.push_back(static_cast<std::uint64_t>(record.Entry.Size));
+    finals.push_back((help ? out / kHelpFolderName : out) / record.entry.Name);
+    sizes.push_back(static_cast<std::uint64_t>(record.entry.Size));
   }
   outputs.Reserve(finals);
   ContainerFiles files(outputs, std::move(sizes));

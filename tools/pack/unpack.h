@@ -8,11 +8,11 @@
 #include "base/records.h"
 
 struct CheckedSetup {
-  std::size_t FileCount = 0;  // files besides the main program
+  std::size_t fileCount = 0;  // files besides the main program
   std::int32_t UnpackedSize = 0;
-  std::uint64_t StreamSize = 0;  // the volumes' bytes together
+  std::uint64_t streamSize = 0;  // the volumes' bytes together
   int VolumeCount = 0;
-  bool VolumesChecked = false;  // whether an integrity block recorded each volume's CRC-32
+  bool volumesChecked = false;  // whether an integrity block recorded each volume's CRC-32
 };
 
 // Checks the packed setup at setupPath: the trailer's rules (packed_setup.h), the profile's

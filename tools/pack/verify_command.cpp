@@ -15,10 +15,10 @@ int RunVerify(cli::Arguments& args) {
   args.ExpectNoMore();
   const InstallProfileRecord profile = ProfileOfPackedSetup(profilePath, setup);
   CheckedSetup checked = VerifySetup(setup, profile);
-  std::cout << setup << ": sound: the main program and " << FileCount(checked.FileCount) << ", "
-            << checked.UnpackedSize << " bytes, from " << checked.StreamSize << " bytes in "
+  std::cout << setup << ": sound: the main program and " << FileCount(checked.fileCount) << ", "
+            << checked.UnpackedSize << " bytes, from " << checked.streamSize << " bytes in "
             << checked.VolumeCount << (checked.VolumeCount == 1 ? " volume" : " volumes")
-            << (checked.VolumesChecked ? "\n" : " (no integrity block: CRC-32s not checked)\n");
+            << (checked.volumesChecked ? "\n" : " (no integrity block: CRC-32s not checked)\n");
   return 0;
 }
 

@@ -69,7 +69,7 @@ class Decoding {
  public:
   Decoding(JoinedVolumes& input, const ContainerSink& sink, ProgressBar& progress)
       : input_(input), sink_(sink), progress_(progress) {
-    report_.StreamSize = input.Size();
+    report_.streamSize = input.Size();
     output_.reserve(kBlockSize);
   }
 
@@ -87,18 +87,18 @@ class Decoding {
  private:
   static std::uint8_t ReadFromVolumes(void* context) {
     Decoding& d = *static_cast<Decoding*>(context);
-    ++d.report_.BytesRead;
-    if (d.report_.BytesRead > d.report_.StreamSize + kDecoderLookAhead) d.StopPastTheEnd();
+    ++d.report_.bytesRead;
+    if (d.report_.bytesRead > d.report_.streamSize + kDecoderLookAhead) d.StopPastTheEnd();
     std::uint8_t byte = 0;
     const bool delivered = d.input_.Next(byte);
-    if (d.report_.BytesRead % kBlockSize == 0) d.progress_.Advance(kBlockSize);
+    if (d.report_.bytesRead % kBlockSize == 0) d.progress_.Advance(kBlockSize);
     return delivered ? byte : 0;  // past the end of the last volume: zero bits
   }
 
   static void WriteToSink(void* context, std::uint8_t byte) {
     Decoding& d = *static_cast<Decoding*>(context);
     d.output_.push_back(byte);
-    ++d.report_.Produced;
+    ++d.report_.produced;
     if (d.output_.size() >= kBlockSize) d.FlushOutput();
   }
 
@@ -109,8 +109,8 @@ class Decoding {
     throw PackError(
         "the stream is truncated, or the unpacked size asks for more than it "
         "holds: decoding read past the end of the volumes' " +
-        std::to_string(report_.StreamSize) + " bytes after producing " +
-        std::to_string(report_.Produced) + " bytes");
+        std::to_string(report_.streamSize) + " bytes after producing " +
+        std::to_string(report_.produced) + " bytes");
   }
 
   JoinedVolumes& input_;
@@ -134,17 +134,17 @@ DecodeReport DecodeVolumes(const std::vector<std::string>& volumes, std::int32_t
 
 std::string StreamProblem(const DecodeReport& report, std::int32_t unpackedSize) {
   std::uint64_t expected = unpackedSize < 0 ? 0 : static_cast<std::uint64_t>(unpackedSize);
-  if (report.BytesRead > report.StreamSize + kDecoderLookAhead) {
-    return "the stream is truncated: decoding needed " + std::to_string(report.BytesRead) +
-           " bytes, but the volumes hold " + std::to_string(report.StreamSize);
+  if (report.bytesRead > report.streamSize + kDecoderLookAhead) {
+    return "the stream is truncated: decoding needed " + std::to_string(report.bytesRead) +
+           " bytes, but the volumes hold " + std::to_string(report.streamSize);
   }
-  if (report.BytesRead < report.StreamSize) {
+  if (report.bytesRead < report.streamSize) {
     return "the stream is followed by stray data: decoding ended after " +
-           std::to_string(report.BytesRead) + " of the volumes' " +
-           std::to_string(report.StreamSize) + " bytes";
+           std::to_string(report.bytesRead) + " of the volumes' " +
+           std::to_string(report.streamSize) + " bytes";
   }
-  if (report.Produced != expected) {
-    return "the stream is damaged: it decodes to " + std::to_string(report.Produced) +
+  if (report.produced != expected) {
+    return "the stream is damaged: it decodes to " + std::to_string(report.produced) +
            " bytes instead of the unpacked size " + std::to_string(expected);
   }
   return "";

@@ -17,9 +17,9 @@
 
 // How a decoding met its end.
 struct DecodeReport {
-  std::uint64_t StreamSize = 0;  // the volumes' bytes together
-  std::uint64_t BytesRead = 0;   // bytes the decoder asked for, past the end included
-  std::uint64_t Produced = 0;    // bytes the decoder produced
+  std::uint64_t streamSize = 0;  // the volumes' bytes together
+  std::uint64_t bytesRead = 0;   // bytes the decoder asked for, past the end included
+  std::uint64_t produced = 0;    // bytes the decoder produced
 };
 
 // Takes the decoded container in order, a block at a time.

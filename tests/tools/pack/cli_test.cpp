@@ -35,9 +35,9 @@ class SetupPackProgram : public PackTest {
   std::string Quoted(const std::string& path) { return "'" + path + "'"; }
   // The command line that packs Product(files) into out.
   std::string PackArguments(const PackOptions& options) {
-    std::string arguments = "pack --setup " + Quoted(options.SetupPath) + " --main " +
-                            Quoted(options.MainPath) + " --out " + Quoted(options.OutDir);
-    for (const std::string& file : options.FilePaths) arguments += " --file " + Quoted(file);
+    std::string arguments = "pack --setup " + Quoted(options.setupPath) + " --main " +
+                            Quoted(options.mainPath) + " --out " + Quoted(options.outDir);
+    for (const std::string& file : options.filePaths) arguments += " --file " + Quoted(file);
     return arguments;
   }
 };
@@ -95,7 +95,7 @@ TEST_F(SetupPackProgram, PackListVerifyExtract) {
 
   ProgramRun extract = SetupPack("extract " + setup + " " + Quoted(dir / "x"));
   EXPECT_EQ(extract.exitCode, 0) << extract.output;
-  EXPECT_EQ(ReadHostBytes(dir / "x/Help/MORVELANE.HLP"), ReadHostBytes(options.FilePaths[0]));
+  EXPECT_EQ(ReadHostBytes(dir / "x/Help/MORVELANE.HLP"), ReadHostBytes(options.filePaths[0]));
 }
 
 TEST_F(SetupPackProgram, AnUnusableLogoEndsThePackWithOne) {

@@ -59,8 +59,8 @@ class OutputsTest : public PackTest {
   // A packed setup in "packed", extracted in the cases into "x".
   std::string PackSample() {
     PackOptions options = Small();
-    options.OutDir = dir / "packed";
-    options.Force = true;
+    options.outDir = dir / "packed";
+    options.force = true;
     PackQuietly(options);
     return dir / "packed/SETUP.EXE";
   }
@@ -97,9 +97,9 @@ TEST_F(OutputsTest, NeverWritesThroughALink) {
     TempDir scratch;
     PackSample();
     PackOptions options = Small();
-    options.Force = true;  // the link is refused even so
-    fs::path out = c.extract ? fs::path(dir / "x") : fs::path(options.OutDir);
-    fs::path target = c.target == kInput ? fs::path(options.MainPath) : scratch.Path() / "victim";
+    options.force = true;  // the link is refused even so
+    fs::path out = c.extract ? fs::path(dir / "x") : fs::path(options.outDir);
+    fs::path target = c.target == kInput ? fs::path(options.mainPath) : scratch.Path() / "victim";
     if (c.target == kVictim) test_support::WriteHostFile(target, kKept);
     if (c.target == kFolder) fs::create_directories(target);
     const std::vector<std::uint8_t> before =
@@ -149,13 +149,13 @@ TEST_F(OutputsTest, ExistingOutputsAreReplacedOnlyWithForce) {
     SCOPED_TRACE(c.what);
     std::string setup = PackSample();
     PackOptions options = Small();
-    fs::path out = c.extract ? fs::path(dir / "x") : fs::path(options.OutDir);
+    fs::path out = c.extract ? fs::path(dir / "x") : fs::path(options.outDir);
     for (const std::string& name : c.existing) test_support::WriteHostFile(out / name, kKept);
     std::vector<std::string> before = Contents(out);
 
     auto run = [&](bool force) {
       if (c.extract) return Extract(force);
-      options.Force = force;
+      options.force = force;
       Pack(options);
     };
     std::string message = Message([&] { run(false); });
@@ -166,7 +166,7 @@ TEST_F(OutputsTest, ExistingOutputsAreReplacedOnlyWithForce) {
     EXPECT_EQ(Message([&] { run(true); }), "");
     for (const std::string& name : c.existing) EXPECT_NE(ReadHostBytes(out / name), kKept);
     if (c.extract) {
-      EXPECT_EQ(ReadHostBytes(out / "Help/MORVELANE.HLP"), ReadHostBytes(options.FilePaths[0]));
+      EXPECT_EQ(ReadHostBytes(out / "Help/MORVELANE.HLP"), ReadHostBytes(options.filePaths[0]));
     } else {
       VerifySetup(out / "SETUP.EXE", ProfileFor(std::nullopt));
     }
@@ -271,9 +271,9 @@ class Child {
 };
 
 std::vector<std::string> PackWords(const PackOptions& options) {
-  std::vector<std::string> words = {"pack",           "--setup", options.SetupPath, "--main",
-                                    options.MainPath, "--out",   options.OutDir};
-  for (const std::string& file : options.FilePaths) {
+  std::vector<std::string> words = {"pack",           "--setup", options.setupPath, "--main",
+                                    options.mainPath, "--out",   options.outDir};
+  for (const std::string& file : options.filePaths) {
     words.push_back("--file");
     words.push_back(file);
   }
@@ -290,20 +290,20 @@ bool HoldsATemporary(const fs::path& folder) {
 
 TEST_F(OutputsTest, ASignalLeavesNoFiles) {
   PackOptions options = Product({{"MORVELANE.HLP", 1000}});
-  WriteGeneratedFile(options.MainPath, 32 << 20, 7);
+  WriteGeneratedFile(options.mainPath, 32 << 20, 7);
   for (int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(strsignal(signal));
     Child child(PackWords(options), dir / "output.txt");
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!HoldsATemporary(options.OutDir) && std::chrono::steady_clock::now() < deadline) {
+    while (!HoldsATemporary(options.outDir) && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_TRUE(HoldsATemporary(options.OutDir)) << "pack never began writing";
+    ASSERT_TRUE(HoldsATemporary(options.outDir)) << "pack never began writing";
     child.Signal(signal);
     int status = child.Wait();
     ASSERT_TRUE(WIFSIGNALED(status)) << "pack finished before the signal: make it larger";
     EXPECT_EQ(WTERMSIG(status), signal);
-    EXPECT_FALSE(fs::exists(options.OutDir)) << "left: " << Contents(options.OutDir).size();
+    EXPECT_FALSE(fs::exists(options.outDir)) << "left: " << Contents(options.outDir).size();
   }
 }
 
@@ -320,12 +320,12 @@ TEST_F(OutputsTest, AFailedWriteSaysWhyAndLeavesNothing) {
   int status = limited.Wait();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
   std::string output = test_support::ReadHostFile(dir / "output.txt");
-  EXPECT_NE(output.find("setup-pack: error: cannot write " + options.OutDir +
+  EXPECT_NE(output.find("setup-pack: error: cannot write " + options.outDir +
                         "/Morvelane.001: "
                         "File too large"),
             std::string::npos)
       << output;
-  EXPECT_EQ(Contents(options.OutDir), std::vector<std::string>{});
+  EXPECT_EQ(Contents(options.outDir), std::vector<std::string>{});
 
   std::string stream = dir.Write("stream.lzh", SampleData(200000, 3));
   Child full({"lzh", "decode", "100000", stream, "/dev/full"}, dir / "full.txt");
@@ -339,7 +339,7 @@ TEST_F(OutputsTest, AFailedWriteSaysWhyAndLeavesNothing) {
   if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=1m") != 0) {
     GTEST_SKIP() << "no tmpfs can be mounted here: " << strerror(errno);
   }
-  options.OutDir = dir / "packed";
+  options.outDir = dir / "packed";
   PackQuietly(options);
   std::string message = Message(
       [&] { ExtractSetup(dir / "packed/SETUP.EXE", small / "x", ProfileFor(std::nullopt)); });

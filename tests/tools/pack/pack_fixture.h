@@ -31,13 +31,13 @@ class PackTest : public ::testing::Test {
   PackOptions Product(const std::vector<std::pair<std::string, std::size_t>>& files,
                       std::size_t mainSize = 30000) {
     PackOptions options;
-    options.SetupPath = dir.Write("in/SETUP.EXE", PeFile{}.Bytes());
-    options.MainPath = dir.Write("in/main.exe", SampleData(mainSize, 1));
+    options.setupPath = dir.Write("in/SETUP.EXE", PeFile{}.Bytes());
+    options.mainPath = dir.Write("in/main.exe", SampleData(mainSize, 1));
     std::uint32_t seed = 2;
     for (const auto& [name, size] : files) {
-      options.FilePaths.push_back(dir.Write("in/" + name, SampleData(size, seed++)));
+      options.filePaths.push_back(dir.Write("in/" + name, SampleData(size, seed++)));
     }
-    options.OutDir = dir / "out";
+    options.outDir = dir / "out";
     return options;
   }
 
@@ -46,7 +46,7 @@ class PackTest : public ::testing::Test {
     PackResult packed = Pack(options);
     if (result) *result = packed;
     std::string warnings;
-    for (const std::string& line : packed.Warnings) warnings += line + "\n";
+    for (const std::string& line : packed.warnings) warnings += line + "\n";
     return warnings;
   }
 

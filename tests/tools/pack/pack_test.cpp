@@ -35,16 +35,16 @@ class PackRoundTrip : public PackTest, public ::testing::WithParamInterface<Roun
 TEST_P(PackRoundTrip, ExtractGivesBackEveryFile) {
   const RoundTrip& c = GetParam();
   PackOptions options = Product(c.files, c.mainSize);
-  options.ProfilePath = WriteProfile(dir, c.volumeCount);
+  options.profilePath = WriteProfile(dir, c.volumeCount);
   PackResult result;
   PackQuietly(options, &result);
-  InstallProfileRecord profile = ProfileFor(options.ProfilePath);
+  InstallProfileRecord profile = ProfileFor(options.profilePath);
 
-  ASSERT_EQ(result.VolumeSizes.size(), static_cast<std::size_t>(c.volumeCount));
-  for (std::size_t i = 0; i < result.VolumeSizes.size(); ++i) {
-    EXPECT_EQ(fs::file_size(result.OutputPaths[i]), result.VolumeSizes[i]);
-    EXPECT_GT(result.VolumeSizes[i], 0u);
-    EXPECT_LE(result.VolumeSizes[0] - result.VolumeSizes[i], 1u);
+  ASSERT_EQ(result.volumeSizes.size(), static_cast<std::size_t>(c.volumeCount));
+  for (std::size_t i = 0; i < result.volumeSizes.size(); ++i) {
+    EXPECT_EQ(fs::file_size(result.outputPaths[i]), result.volumeSizes[i]);
+    EXPECT_GT(result.volumeSizes[i], 0u);
+    EXPECT_LE(result.volumeSizes[0] - result.volumeSizes[i], 1u);
   }
   std::string setup = dir / "out/SETUP.EXE";
   // The stamped image (its resources in a section of their own), fewer than 8 zero bytes that
@@ -65,16 +65,16 @@ TEST_P(PackRoundTrip, ExtractGivesBackEveryFile) {
   for (const auto& file : c.files) EXPECT_NE(listing.str().find(file.first), std::string::npos);
 
   CheckedSetup checked = VerifySetup(setup, profile);
-  EXPECT_EQ(checked.FileCount, c.files.size());
+  EXPECT_EQ(checked.fileCount, c.files.size());
 
   ExtractSetup(setup, dir / "extracted", profile);
   EXPECT_EQ(ReadHostBytes(dir / ("extracted/" + profile.MainExeName)),
-            ReadHostBytes(options.MainPath));
+            ReadHostBytes(options.mainPath));
   for (std::size_t i = 0; i < c.files.size(); ++i) {
     std::string name = c.files[i].first;
     const bool help = PlacementOf(name, kWesternCodePage) == Placement::kHelpFolder;
     std::string place = help ? "extracted/Help/" : "extracted/";
-    EXPECT_EQ(ReadHostBytes(dir / (place + name)), ReadHostBytes(options.FilePaths[i])) << name;
+    EXPECT_EQ(ReadHostBytes(dir / (place + name)), ReadHostBytes(options.filePaths[i])) << name;
   }
 }
 
@@ -98,22 +98,22 @@ TEST_F(PackTest, TrailerIsThatOfTheSampleProduct) {
   PackQuietly(options, &result);
   EXPECT_EQ(result.UnpackedSize, 1286899);
   PackedSetup setup = ReadPackedSetup(dir / "out/SETUP.EXE");
-  ASSERT_EQ(setup.Records.size(), 3u);
-  EXPECT_EQ(setup.Records[0].Entry.Offset, 889856);
-  EXPECT_EQ(setup.Records[1].Entry.Offset, 943859);
-  EXPECT_EQ(setup.Records[2].Entry.Offset, 1123059);
-  EXPECT_EQ(setup.Records[2].Entry.Name, "MORVLIB1.DLL");
+  ASSERT_EQ(setup.records.size(), 3u);
+  EXPECT_EQ(setup.records[0].entry.Offset, 889856);
+  EXPECT_EQ(setup.records[1].entry.Offset, 943859);
+  EXPECT_EQ(setup.records[2].entry.Offset, 1123059);
+  EXPECT_EQ(setup.records[2].entry.Name, "MORVLIB1.DLL");
 }
 
 TEST_F(PackTest, BestSearchGivesNoLargerStream) {
   PackOptions options = Product({{"a.dat", 50000}, {"b.dat", 30000}});
   PackResult normal;
   PackQuietly(options, &normal);
-  options.Best = true;
-  options.OutDir = dir / "best";
+  options.best = true;
+  options.outDir = dir / "best";
   PackResult best;
   PackQuietly(options, &best);
-  EXPECT_LE(best.VolumeSizes[0], normal.VolumeSizes[0]);
+  EXPECT_LE(best.volumeSizes[0], normal.volumeSizes[0]);
   VerifySetup(dir / "best/SETUP.EXE", ProfileFor(std::nullopt));
 }
 
@@ -124,7 +124,7 @@ TEST_F(PackTest, ListingWarnsOfATrailerThatIsNotSound) {
   ListSetup(dir / "out/SETUP.EXE", sound);
   EXPECT_EQ(sound.str().find("warning"), std::string::npos) << sound.str();
   std::ostringstream notPacked;
-  ListSetup(options.MainPath, notPacked);
+  ListSetup(options.mainPath, notPacked);
   EXPECT_NE(notPacked.str().find("warning: the trailer is not sound: "), std::string::npos)
       << notPacked.str();
 }
@@ -152,8 +152,8 @@ void ExpectRefused(const PackOptions& options, const std::string& message) {
   } catch (const PackError& error) {
     EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
   }
-  if (fs::exists(options.OutDir)) {
-    for (const auto& entry : fs::directory_iterator(options.OutDir)) {
+  if (fs::exists(options.outDir)) {
+    for (const auto& entry : fs::directory_iterator(options.outDir)) {
       ADD_FAILURE() << "left behind: " << entry.path();
     }
   }
@@ -193,55 +193,55 @@ TEST_F(PackTest, RefusesNamesTheSetupCannotInstall) {
   };
   for (const Case& c : cases) {
     PackOptions options = Product(c.files);
-    ExpectRefused(options, "cannot carry " + options.FilePaths[0] + ": the name " + c.message);
+    ExpectRefused(options, "cannot carry " + options.filePaths[0] + ": the name " + c.message);
     ExpectRefused(options, ": rename the file and pack again");
   }
 }
 
 TEST_F(PackTest, RefusesAnEmptyMainProgram) {
   PackOptions options = Product({{"a.dat", 10}}, 0);
-  ExpectRefused(options, options.MainPath + " is empty: give the product's main program");
+  ExpectRefused(options, options.mainPath + " is empty: give the product's main program");
 }
 
 TEST_F(PackTest, RefusesTheSameNameInAnyLetterCase) {
   PackOptions options = Product({{"readme.txt", 10}});
-  options.FilePaths.push_back(dir.Write("other/README.TXT", SampleData(5, 9)));
-  ExpectRefused(options, "\"README.TXT\" is already taken by " + options.FilePaths[0] +
+  options.filePaths.push_back(dir.Write("other/README.TXT", SampleData(5, 9)));
+  ExpectRefused(options, "\"README.TXT\" is already taken by " + options.filePaths[0] +
                              " (letter case does not count on Windows)");
 }
 
 TEST_F(PackTest, RefusesMoreThan255Files) {
   PackOptions options = Product({});
   for (int i = 0; i < 256; ++i) {
-    options.FilePaths.push_back(dir.Write("in/F" + std::to_string(i), {std::uint8_t(i)}));
+    options.filePaths.push_back(dir.Write("in/F" + std::to_string(i), {std::uint8_t(i)}));
   }
   ExpectRefused(options, "256 files given: a setup program carries at most 255");
-  options.FilePaths.pop_back();
+  options.filePaths.pop_back();
   PackQuietly(options);
-  EXPECT_EQ(ReadPackedSetup(dir / "out/SETUP.EXE").Records.size(), 255u);
+  EXPECT_EQ(ReadPackedSetup(dir / "out/SETUP.EXE").records.size(), 255u);
 }
 
 #if !defined(_WIN32)
 TEST_F(PackTest, RefusesAContainerOver2GiB) {
   PackOptions options = Product({{"last.dat", 1}});
-  fs::resize_file(options.MainPath, 2147483647);  // sparse: no disk space used
+  fs::resize_file(options.mainPath, 2147483647);  // sparse: no disk space used
   ExpectRefused(options, "over 2,147,483,647 bytes");
 }
 #endif
 
 TEST_F(PackTest, RefusesAStreamThatNeedsMoreThanFourVolumes) {
   PackOptions options = Product({{"data.bin", 100000}});
-  options.ProfilePath = WriteProfile(dir, 2);
-  options.VolumeSize = 1000;
+  options.profilePath = WriteProfile(dir, 2);
+  options.volumeSize = 1000;
   ExpectRefused(options,
                 "volumes of at most 1000 bytes, but the setup program reads at most 4: "
                 "give a volume size of at least ");
-  options.VolumeSize = 1000000;
+  options.volumeSize = 1000000;
   PackResult result;
   PackQuietly(options, &result);
-  EXPECT_EQ(result.VolumeSizes.size(), 1u);
+  EXPECT_EQ(result.volumeSizes.size(), 1u);
   // The copy carries the count of volumes made, not the profile's.
-  EXPECT_EQ(result.Profile.VolumeCount, 1);
+  EXPECT_EQ(result.profile.VolumeCount, 1);
   pe::Bytes packed = ReadHostBytes(dir / "out/SETUP.EXE");
   std::optional<std::string> carried = CarriedProfileText(packed, "SETUP.EXE");
   ASSERT_TRUE(carried.has_value());
@@ -260,32 +260,32 @@ class VolumeSizeChoosesTheCount : public PackTest,
 TEST_P(VolumeSizeChoosesTheCount, FewestVolumesThatAreNoLarger) {
   const SizedCase& c = GetParam();
   PackOptions options = Product({{"data.bin", 60000}, {"more.dat", 20000}});
-  options.ProfilePath = WriteProfile(dir, c.profileCount);
+  options.profilePath = WriteProfile(dir, c.profileCount);
   PackResult plain;
   PackQuietly(options, &plain);
-  const std::uint64_t stream = plain.StreamSize;
-  options.OutDir = dir / "sized";
-  options.VolumeSize = (stream + c.sizeDivisor - 1) / c.sizeDivisor;
+  const std::uint64_t stream = plain.streamSize;
+  options.outDir = dir / "sized";
+  options.volumeSize = (stream + c.sizeDivisor - 1) / c.sizeDivisor;
   PackResult sized;
   PackQuietly(options, &sized);
-  ASSERT_EQ(sized.VolumeSizes.size(), static_cast<std::size_t>(c.volumeCount));
-  ASSERT_EQ(sized.OutputPaths.size(), static_cast<std::size_t>(c.volumeCount + 1));
-  for (std::size_t i = 0; i < sized.VolumeSizes.size(); ++i) {
-    EXPECT_LE(sized.VolumeSizes[i], *options.VolumeSize);
-    EXPECT_EQ(fs::file_size(sized.OutputPaths[i]), sized.VolumeSizes[i]);
+  ASSERT_EQ(sized.volumeSizes.size(), static_cast<std::size_t>(c.volumeCount));
+  ASSERT_EQ(sized.outputPaths.size(), static_cast<std::size_t>(c.volumeCount + 1));
+  for (std::size_t i = 0; i < sized.volumeSizes.size(); ++i) {
+    EXPECT_LE(sized.volumeSizes[i], *options.volumeSize);
+    EXPECT_EQ(fs::file_size(sized.outputPaths[i]), sized.volumeSizes[i]);
   }
   // No volume name beyond the count is left, not even a temporary.
   std::size_t files = 0;
-  for (const auto& entry : fs::directory_iterator(options.OutDir)) {
+  for (const auto& entry : fs::directory_iterator(options.outDir)) {
     (void)entry;
     ++files;
   }
-  EXPECT_EQ(files, sized.OutputPaths.size());
-  EXPECT_EQ(sized.Profile.VolumeCount, c.volumeCount);
-  EXPECT_EQ(sized.Profile.ExpectedJoinedSize, static_cast<std::int32_t>(stream));
-  InstallProfileRecord profile = ProfileFor(options.ProfilePath);
+  EXPECT_EQ(files, sized.outputPaths.size());
+  EXPECT_EQ(sized.profile.VolumeCount, c.volumeCount);
+  EXPECT_EQ(sized.profile.ExpectedJoinedSize, static_cast<std::int32_t>(stream));
+  InstallProfileRecord profile = ProfileFor(options.profilePath);
   profile.VolumeCount = c.volumeCount;
-  EXPECT_EQ(VerifySetup(sized.OutputPaths.back(), profile).FileCount, 2u);
+  EXPECT_EQ(VerifySetup(sized.outputPaths.back(), profile).fileCount, 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, VolumeSizeChoosesTheCount,
@@ -297,27 +297,27 @@ TEST_F(PackTest, TheEffectiveProfileKeepsAFixedJoinedSize) {
   PackOptions options = Product({{"data.bin", 100}});
   InstallProfileRecord profile = ProfileFor(std::nullopt);
   profile.ExpectedJoinedSize = 1234;
-  options.Profile = profile;
-  options.KeepExpectedJoinedSize = true;
+  options.profile = profile;
+  options.keepExpectedJoinedSize = true;
   PackResult result;
   PackQuietly(options, &result);
-  EXPECT_EQ(result.Profile.ExpectedJoinedSize, 1234);
-  EXPECT_EQ(result.Profile.VolumeCount, profile.VolumeCount);
-  EXPECT_EQ(result.Profile.ProductName, profile.ProductName);
+  EXPECT_EQ(result.profile.ExpectedJoinedSize, 1234);
+  EXPECT_EQ(result.profile.VolumeCount, profile.VolumeCount);
+  EXPECT_EQ(result.profile.ProductName, profile.ProductName);
 }
 
 TEST_F(PackTest, RefusesASetupThatCarriesATrailer) {
   PackOptions options = Product({{"data.bin", 100}});
   PackQuietly(options);
   PackOptions again = options;
-  again.SetupPath = dir / "out/SETUP.EXE";
-  again.OutDir = dir / "out2";
+  again.setupPath = dir / "out/SETUP.EXE";
+  again.outDir = dir / "out2";
   ExpectRefused(again, "80 bytes behind its program image, a trailer from an earlier pack");
 }
 
 TEST_F(PackTest, RefusesAnOutputFolderThatHoldsAnInput) {
   PackOptions options = Product({{"data.bin", 100}});
-  options.OutDir = dir / "in";
+  options.outDir = dir / "in";
   EXPECT_THROW(Pack(options), PackError);
   EXPECT_FALSE(fs::exists(dir / "in/.SETUP.EXE.part"));
   try {
@@ -329,7 +329,7 @@ TEST_F(PackTest, RefusesAnOutputFolderThatHoldsAnInput) {
 
 TEST_F(PackTest, RefusesAnOutputDirectoryThatIsAFile) {
   PackOptions options = Product({});
-  options.OutDir = dir.Write("out.txt", {1, 2, 3});
+  options.outDir = dir.Write("out.txt", {1, 2, 3});
   try {
     Pack(options);
     ADD_FAILURE() << "packed into a file";
@@ -337,12 +337,12 @@ TEST_F(PackTest, RefusesAnOutputDirectoryThatIsAFile) {
     EXPECT_NE(std::string(error.what()).find("out.txt is a file: give a folder"), std::string::npos)
         << error.what();
   }
-  EXPECT_EQ(ReadHostBytes(options.OutDir), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_EQ(ReadHostBytes(options.outDir), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
 TEST_F(PackTest, RefusesMissingInputs) {
   PackOptions options = Product({});
-  options.FilePaths.push_back(dir / "in/missing.dat");
+  options.filePaths.push_back(dir / "in/missing.dat");
   ExpectRefused(options, "missing.dat is not a file");
 }
 
@@ -351,12 +351,12 @@ TEST_F(PackTest, RefusesMissingInputs) {
 TEST_F(PackTest, WarnsWhenAKeptJoinedSizeIsNotTheStreams) {
   PackOptions options = Product({{"data.bin", 100}});
   EXPECT_EQ(PackQuietly(options), "");
-  options.KeepExpectedJoinedSize = true;
-  options.Force = true;
+  options.keepExpectedJoinedSize = true;
+  options.force = true;
   PackResult result;
   std::string warnings = PackQuietly(options, &result);
   EXPECT_NE(warnings.find("ExpectedJoinedSize is 1100000"), std::string::npos) << warnings;
-  EXPECT_EQ(result.Profile.ExpectedJoinedSize, 1100000);
+  EXPECT_EQ(result.profile.ExpectedJoinedSize, 1100000);
 }
 
 TEST_F(PackTest, RefusesASetupThatIsNoPeImage) {
@@ -383,8 +383,8 @@ TEST_F(PackTest, RefusesASignedSetup) {
 
 TEST_F(PackTest, RefusesALogoItCannotShowLeavingNothing) {
   PackOptions options = Product({{"data.bin", 100}});
-  options.LogoPath = dir.Write("in/logo.bmp", SampleData(300, 4));
-  ExpectRefused(options, "cannot use the logo " + *options.LogoPath + ": not a bitmap (.bmp) file");
+  options.logoPath = dir.Write("in/logo.bmp", SampleData(300, 4));
+  ExpectRefused(options, "cannot use the logo " + *options.logoPath + ": not a bitmap (.bmp) file");
 }
 
 // Without a profile given, the one that the setup program carries is used: its volumes.
@@ -397,12 +397,12 @@ TEST_F(PackTest, TheSetupProgramsOwnProfileWithoutOne) {
   dir.Write("in/SETUP.EXE", StampSetup(PeFile{}.Bytes(), "SETUP.EXE", carried));
   PackResult result;
   PackQuietly(options, &result);
-  EXPECT_EQ(result.VolumeSizes.size(), 2u);
+  EXPECT_EQ(result.volumeSizes.size(), 2u);
   std::ifstream packed(dir / "out/SETUP.EXE", std::ios::binary);
   pe::Bytes bytes((std::istreambuf_iterator<char>(packed)), std::istreambuf_iterator<char>());
   bytes.resize(*PeImageEnd(dir / "out/SETUP.EXE"));
-  EXPECT_EQ(CarriedProfileText(bytes, "SETUP.EXE"), ProfileAsText(result.Profile));
-  EXPECT_EQ(result.Profile.FirstVolumeName,
+  EXPECT_EQ(CarriedProfileText(bytes, "SETUP.EXE"), ProfileAsText(result.profile));
+  EXPECT_EQ(result.profile.FirstVolumeName,
             ParseProfile(carried.profileText, "carried").FirstVolumeName);
 }
 

@@ -73,33 +73,33 @@ class ProjectTest : public PackTest {
 
 TEST_F(ProjectTest, ReadsEverySetting) {
   const Project project = ParseProject(GoodText(), ProjectPath());
-  EXPECT_EQ(project.Profile.ProductName, ProfileFor(std::nullopt).ProductName);
-  EXPECT_FALSE(project.FixedVolumeCount);
-  EXPECT_FALSE(project.FixedExpectedJoinedSize);
-  EXPECT_EQ(project.MainPath, dir / "in/main.exe");
-  EXPECT_EQ(project.FilePaths,
+  EXPECT_EQ(project.profile.ProductName, ProfileFor(std::nullopt).ProductName);
+  EXPECT_FALSE(project.fixedVolumeCount);
+  EXPECT_FALSE(project.fixedExpectedJoinedSize);
+  EXPECT_EQ(project.mainPath, dir / "in/main.exe");
+  EXPECT_EQ(project.filePaths,
             (std::vector<std::string>{dir / "in/ATLAS.HLP", dir / "in/ATLAS.DLL"}));
-  EXPECT_EQ(project.SetupPath, dir / "in/SETUP.EXE");
-  EXPECT_EQ(project.OutDir, dir / "out");
-  EXPECT_EQ(project.VolumeSize, 20u * 1024);
-  EXPECT_TRUE(project.Best);
-  EXPECT_EQ(project.LogoPath, dir / "in/logo.bmp");
-  EXPECT_EQ(project.IconPath, dir / "in/atlas.ico");
+  EXPECT_EQ(project.setupPath, dir / "in/SETUP.EXE");
+  EXPECT_EQ(project.outDir, dir / "out");
+  EXPECT_EQ(project.volumeSize, 20u * 1024);
+  EXPECT_TRUE(project.best);
+  EXPECT_EQ(project.logoPath, dir / "in/logo.bmp");
+  EXPECT_EQ(project.iconPath, dir / "in/atlas.ico");
 }
 
 TEST_F(ProjectTest, BuildsTheVolumesTheSizeAllows) {
   const Project project = ParseProject(GoodText(), ProjectPath());
   PackResult result;
   PackQuietly(PackOptionsFor(project, false), &result);
-  EXPECT_GE(result.VolumeSizes.size(), 1u);
-  for (std::uint64_t size : result.VolumeSizes) EXPECT_LE(size, 20u * 1024);
-  EXPECT_EQ(result.Profile.VolumeCount, static_cast<int>(result.VolumeSizes.size()));
-  EXPECT_EQ(result.Profile.ExpectedJoinedSize, static_cast<std::int32_t>(result.StreamSize));
-  EXPECT_EQ(result.Entries.size(), 2u);
-  EXPECT_EQ(result.Warnings, std::vector<std::string>{}) << "values left to the packer";
-  InstallProfileRecord profile = project.Profile;
-  profile.VolumeCount = result.Profile.VolumeCount;
-  EXPECT_EQ(TrailerProblem(ReadPackedSetup(result.OutputPaths.back()), profile), "");
+  EXPECT_GE(result.volumeSizes.size(), 1u);
+  for (std::uint64_t size : result.volumeSizes) EXPECT_LE(size, 20u * 1024);
+  EXPECT_EQ(result.profile.VolumeCount, static_cast<int>(result.volumeSizes.size()));
+  EXPECT_EQ(result.profile.ExpectedJoinedSize, static_cast<std::int32_t>(result.streamSize));
+  EXPECT_EQ(result.entries.size(), 2u);
+  EXPECT_EQ(result.warnings, std::vector<std::string>{}) << "values left to the packer";
+  InstallProfileRecord profile = project.profile;
+  profile.VolumeCount = result.profile.VolumeCount;
+  EXPECT_EQ(TrailerProblem(ReadPackedSetup(result.outputPaths.back()), profile), "");
 }
 
 TEST_F(ProjectTest, FixedValuesStand) {
@@ -107,14 +107,14 @@ TEST_F(ProjectTest, FixedValuesStand) {
       ParseProject(Text(ProfileLines() + "VolumeCount = 2\nExpectedJoinedSize = 777\n",
                         "Main = in/main.exe\n", "Setup = in/SETUP.EXE\nFolder = out\n"),
                    ProjectPath());
-  EXPECT_TRUE(project.FixedVolumeCount);
-  EXPECT_TRUE(project.FixedExpectedJoinedSize);
-  EXPECT_FALSE(project.VolumeSize.has_value());
-  EXPECT_FALSE(project.Best);
+  EXPECT_TRUE(project.fixedVolumeCount);
+  EXPECT_TRUE(project.fixedExpectedJoinedSize);
+  EXPECT_FALSE(project.volumeSize.has_value());
+  EXPECT_FALSE(project.best);
   PackResult result;
   PackQuietly(PackOptionsFor(project, false), &result);
-  EXPECT_EQ(result.VolumeSizes.size(), 2u);
-  EXPECT_EQ(result.Profile.ExpectedJoinedSize, 777);
+  EXPECT_EQ(result.volumeSizes.size(), 2u);
+  EXPECT_EQ(result.profile.ExpectedJoinedSize, 777);
 }
 
 TEST_F(ProjectTest, TheTemplateReadsBackOnceItsFilesExist) {
@@ -122,16 +122,16 @@ TEST_F(ProjectTest, TheTemplateReadsBackOnceItsFilesExist) {
   dir.Write("bin/PRODUCT.EXE", SampleData(100, 1));
   dir.Write("setup.exe", PeFile{}.Bytes());
   const Project project = ParseProject(text, dir / "new.ini");
-  EXPECT_EQ(ProfileAsText(project.Profile).substr(0, 200),
+  EXPECT_EQ(ProfileAsText(project.profile).substr(0, 200),
             ProfileAsText(ProfileFor(std::nullopt)).substr(0, 200));
-  EXPECT_EQ(project.VolumeSize, 1474560u);
-  EXPECT_EQ(project.OutDir, dir / "dist");
-  EXPECT_FALSE(project.LogoPath.has_value());
-  EXPECT_EQ(project.Profile.PumpInterval, 10);
-  EXPECT_EQ(project.Profile.Company, "");
-  EXPECT_EQ(project.Profile.Version, "");
-  EXPECT_FALSE(project.UninstallerFromSetup);
-  EXPECT_FALSE(project.UninstallerPath.has_value());
+  EXPECT_EQ(project.volumeSize, 1474560u);
+  EXPECT_EQ(project.outDir, dir / "dist");
+  EXPECT_FALSE(project.logoPath.has_value());
+  EXPECT_EQ(project.profile.PumpInterval, 10);
+  EXPECT_EQ(project.profile.Company, "");
+  EXPECT_EQ(project.profile.Version, "");
+  EXPECT_FALSE(project.uninstallerFromSetup);
+  EXPECT_FALSE(project.uninstallerPath.has_value());
   // Every key of the three sections is named, and each section is explained.
   for (const char* word :
        {"[Profile]", "[Files]", "[Output]", "Main =", "# File =", "Setup =", "Folder =",
@@ -156,10 +156,10 @@ TEST_F(ProjectTest, TheTemplatesCommentedKeysReadBack) {
   dir.Write("bin/PRODUCT.EXE", SampleData(100, 1));
   dir.Write("setup.exe", PeFile{}.Bytes());
   const Project project = ParseProject(text, dir / "new.ini");
-  EXPECT_EQ(project.Profile.PumpInterval, 25);
-  EXPECT_EQ(project.Profile.Company, "Brindlewick Maps");
-  EXPECT_EQ(project.Profile.Version, "2.1.0");
-  EXPECT_TRUE(project.UninstallerFromSetup);
+  EXPECT_EQ(project.profile.PumpInterval, 25);
+  EXPECT_EQ(project.profile.Company, "Brindlewick Maps");
+  EXPECT_EQ(project.profile.Version, "2.1.0");
+  EXPECT_TRUE(project.uninstallerFromSetup);
 }
 
 struct UninstallerValue {
@@ -179,10 +179,10 @@ TEST_P(UninstallerValues, AreTakenIntoThePackOptions) {
            std::string("Setup = in/SETUP.EXE\nFolder = out\nUninstaller = ") + c.value + "\n"),
       ProjectPath());
   const PackOptions options = PackOptionsFor(project, false);
-  EXPECT_EQ(options.UninstallerFromSetup, c.fromSetup);
+  EXPECT_EQ(options.uninstallerFromSetup, c.fromSetup);
   const std::optional<std::string> path =
       *c.path == '\0' ? std::nullopt : std::optional<std::string>(dir / c.path);
-  EXPECT_EQ(options.UninstallerPath, path);
+  EXPECT_EQ(options.uninstallerPath, path);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, UninstallerValues,
@@ -201,8 +201,8 @@ TEST_F(ProjectTest, BuildsWithTheUninstallerImageNamed) {
                    ProjectPath());
   PackResult result;
   PackQuietly(PackOptionsFor(project, false), &result);
-  ASSERT_EQ(result.Entries.size(), 2u);
-  EXPECT_EQ(result.Entries.back().Name, "UnInstal.Exe");
+  ASSERT_EQ(result.entries.size(), 2u);
+  EXPECT_EQ(result.entries.back().Name, "UnInstal.Exe");
 }
 
 struct BadProject {

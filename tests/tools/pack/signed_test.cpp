@@ -53,9 +53,9 @@ class SignedAfterPacking : public SignedSetupTest,
 
 TEST_P(SignedAfterPacking, VerifiesAndReadsAsBeforeSigning) {
   PackOptions options = Product(GetParam().files, GetParam().mainSize);
-  options.ProfilePath = WriteProfile(dir, GetParam().volumeCount);
+  options.profilePath = WriteProfile(dir, GetParam().volumeCount);
   PackQuietly(options);
-  const InstallProfileRecord profile = ProfileFor(options.ProfilePath);
+  const InstallProfileRecord profile = ProfileFor(options.profilePath);
   const std::string packed = dir / "out/SETUP.EXE";
   EXPECT_EQ(fs::file_size(packed) % 8, 0u) << "the signing tool pads nothing";
   const std::string signedSetup = dir / "signed/SETUP.EXE";
@@ -68,13 +68,13 @@ TEST_P(SignedAfterPacking, VerifiesAndReadsAsBeforeSigning) {
   EXPECT_TRUE(SignatureVerifies(signedSetup));
   const PackedSetup before = ReadPackedSetup(packed);
   const PackedSetup after = ReadPackedSetup(signedSetup);
-  ASSERT_TRUE(after.Signature.has_value());
-  EXPECT_FALSE(before.Signature.has_value());
-  EXPECT_EQ(after.TrailerEnd, fs::file_size(packed)) << "the table follows the trailer at once";
-  EXPECT_EQ(after.Signature->Position + after.Signature->Size, after.FileSize);
-  EXPECT_EQ(after.Records.size(), before.Records.size());
-  EXPECT_EQ(after.Tail.UnpackedSize, before.Tail.UnpackedSize);
-  EXPECT_TRUE(after.Integrity.has_value());
+  ASSERT_TRUE(after.signature.has_value());
+  EXPECT_FALSE(before.signature.has_value());
+  EXPECT_EQ(after.trailerEnd, fs::file_size(packed)) << "the table follows the trailer at once";
+  EXPECT_EQ(after.signature->position + after.signature->Size, after.fileSize);
+  EXPECT_EQ(after.records.size(), before.records.size());
+  EXPECT_EQ(after.tail.UnpackedSize, before.tail.UnpackedSize);
+  EXPECT_TRUE(after.integrity.has_value());
   EXPECT_EQ(TrailerProblem(after, profile), "");
 
   std::ostringstream listing, unsignedListing;
@@ -85,13 +85,13 @@ TEST_P(SignedAfterPacking, VerifiesAndReadsAsBeforeSigning) {
   // The same listing, the file's name aside, and a line for the signature.
   std::string expected = unsignedListing.str();
   expected.replace(0, packed.size(), signedSetup);
-  expected += "signed: a certificate table of " + std::to_string(after.Signature->Size) +
+  expected += "signed: a certificate table of " + std::to_string(after.signature->Size) +
               " bytes follows the trailer\n";
   EXPECT_EQ(listing.str(), expected);
-  EXPECT_EQ(VerifySetup(signedSetup, profile).FileCount, GetParam().files.size());
+  EXPECT_EQ(VerifySetup(signedSetup, profile).fileCount, GetParam().files.size());
   ExtractSetup(signedSetup, dir / "extracted", profile);
   EXPECT_EQ(ReadHostBytes(dir / ("extracted/" + profile.MainExeName)),
-            ReadHostBytes(options.MainPath));
+            ReadHostBytes(options.mainPath));
 }
 
 INSTANTIATE_TEST_SUITE_P(Products, SignedAfterPacking,
@@ -103,8 +103,8 @@ TEST_F(SignedSetupTest, AnUnsignedSetupReadsWithoutASignature) {
   PackOptions options = Product({{"data.bin", 100}});
   PackQuietly(options);
   const PackedSetup setup = ReadPackedSetup(dir / "out/SETUP.EXE");
-  EXPECT_FALSE(setup.Signature.has_value());
-  EXPECT_EQ(setup.TrailerEnd, setup.FileSize);
+  EXPECT_FALSE(setup.signature.has_value());
+  EXPECT_EQ(setup.trailerEnd, setup.fileSize);
 }
 
 TEST_F(SignedSetupTest, TrailerBytesBehindTheSignatureAreNotTakenForSound) {
@@ -116,7 +116,7 @@ TEST_F(SignedSetupTest, TrailerBytesBehindTheSignatureAreNotTakenForSound) {
   bytes.push_back(0);  // a byte behind the table: it no longer ends the file
   dir.Write("appended.exe", bytes);
   const PackedSetup setup = ReadPackedSetup(dir / "appended.exe");
-  EXPECT_FALSE(setup.Signature.has_value());
+  EXPECT_FALSE(setup.signature.has_value());
   EXPECT_NE(TrailerProblem(setup, ProfileFor(std::nullopt)), "");
 }
 
@@ -125,7 +125,7 @@ TEST_F(SignedSetupTest, PackRefusesASignedStub) {
   PeFile stub;
   stub.certificates = 0x400;
   stub.certificatesSize = 0x48;
-  options.SetupPath = dir.Write("in/SETUP.EXE", stub.Bytes());
+  options.setupPath = dir.Write("in/SETUP.EXE", stub.Bytes());
   try {
     Pack(options);
     ADD_FAILURE() << "a signed stub was packed";
@@ -137,15 +137,15 @@ TEST_F(SignedSetupTest, PackRefusesASignedStub) {
               std::string::npos)
         << error.what();
   }
-  EXPECT_FALSE(fs::exists(options.OutDir));
+  EXPECT_FALSE(fs::exists(options.outDir));
 }
 
 TEST_F(SignedSetupTest, PackRefusesAStubSignedByTheTool) {
   PackOptions options = Product({{"data.bin", 100}});
-  Sign(options.SetupPath, dir / "in/SIGNED.EXE");
-  options.SetupPath = dir / "in/SIGNED.EXE";
+  Sign(options.setupPath, dir / "in/SIGNED.EXE");
+  options.setupPath = dir / "in/SIGNED.EXE";
   EXPECT_THROW(Pack(options), PackError);
-  EXPECT_FALSE(fs::exists(options.OutDir));
+  EXPECT_FALSE(fs::exists(options.outDir));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ class UninstallerPackTest : public PackTest {
  protected:
   PackOptions WithUninstaller(const std::vector<std::pair<std::string, std::size_t>>& files) {
     PackOptions options = Product(files);
-    options.UninstallerPath = dir.Write("in/uninstaller-as-built.exe", image);
+    options.uninstallerPath = dir.Write("in/uninstaller-as-built.exe", image);
     return options;
   }
 
@@ -31,8 +31,8 @@ TEST_F(UninstallerPackTest, CarriesTheUninstallerLastWithTheProductsList) {
   PackOptions options = WithUninstaller({{"MORVELANE.HLP", 5000}, {"MORVLIB1.DLL", 3000}});
   PackResult result;
   PackQuietly(options, &result);
-  ASSERT_EQ(result.Entries.size(), 3u);
-  EXPECT_EQ(result.Entries.back().Name, "UnInstal.Exe");
+  ASSERT_EQ(result.entries.size(), 3u);
+  EXPECT_EQ(result.entries.back().Name, "UnInstal.Exe");
 
   const InstallProfileRecord profile = ProfileFor(std::nullopt);
   ExtractSetup(dir / "out/SETUP.EXE", dir / "unpacked", profile);
@@ -48,12 +48,12 @@ TEST_F(UninstallerPackTest, CarriesTheUninstallerLastWithTheProductsList) {
   ASSERT_EQ(uninstall::DecodeUninstallList(&copy[image.size()], *length, list), "");
   EXPECT_EQ(list.ProductName, profile.ProductName);
   EXPECT_EQ(list.MainExeName, profile.MainExeName);
-  EXPECT_EQ(list.HelpFolderName, "Help");
-  ASSERT_EQ(list.Files.size(), 2u);
+  EXPECT_EQ(list.helpFolderName, "Help");
+  ASSERT_EQ(list.files.size(), 2u);
   for (std::size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(list.Files[i].Name, result.Entries[i].Name);
-    EXPECT_EQ(list.Files[i].Offset, result.Entries[i].Offset);
-    EXPECT_EQ(list.Files[i].Size, result.Entries[i].Size);
+    EXPECT_EQ(list.files[i].Name, result.entries[i].Name);
+    EXPECT_EQ(list.files[i].Offset, result.entries[i].Offset);
+    EXPECT_EQ(list.files[i].Size, result.entries[i].Size);
   }
 }
 
@@ -61,13 +61,13 @@ TEST_F(UninstallerPackTest, TakesTheUninstallerThatTheSetupProgramCarries) {
   PackOptions options = Product({{"MORVLIB1.DLL", 3000}});
   pe::ResourceTree tree;
   tree.Put(pe::ResourceId::Number(pe::kRtRcData), pe::ResourceId::Named("UNINSTALLER"), image);
-  options.SetupPath =
+  options.setupPath =
       dir.Write("in/SETUP.EXE", pe::WriteResources(pe::MinimalImage(false, 64), tree));
-  options.UninstallerFromSetup = true;
+  options.uninstallerFromSetup = true;
   PackResult result;
   PackQuietly(options, &result);
-  ASSERT_EQ(result.Entries.size(), 2u);
-  EXPECT_EQ(result.Entries.back().Name, "UnInstal.Exe");
+  ASSERT_EQ(result.entries.size(), 2u);
+  EXPECT_EQ(result.entries.back().Name, "UnInstal.Exe");
   ExtractSetup(dir / "out/SETUP.EXE", dir / "unpacked", ProfileFor(std::nullopt));
   const Bytes copy = test_support::ReadHostBytes(dir / "unpacked/UnInstal.Exe");
   ASSERT_GT(copy.size(), image.size());
@@ -92,8 +92,8 @@ TEST_F(UninstallerPackTest, RefusesASetupProgramThatCarriesNoUninstaller) {
   };
   for (const Case& c : cases) {
     PackOptions options = Product({{"MORVLIB1.DLL", 300}});
-    options.SetupPath = dir.Write("in/SETUP.EXE", c.setup);
-    options.UninstallerFromSetup = true;
+    options.setupPath = dir.Write("in/SETUP.EXE", c.setup);
+    options.uninstallerFromSetup = true;
     try {
       Pack(options);
       ADD_FAILURE() << c.name << ": packed";
@@ -134,9 +134,9 @@ TEST_F(UninstallerPackTest, RefusesAnImageThatCarriesAListAlready) {
 
 TEST_F(UninstallerPackTest, RefusesAnEmptyOrMissingImage) {
   PackOptions options = WithUninstaller({});
-  options.UninstallerPath = dir.Write("in/empty.exe", Bytes{});
+  options.uninstallerPath = dir.Write("in/empty.exe", Bytes{});
   EXPECT_THROW(Pack(options), PackError);
-  options.UninstallerPath = dir / "in/none.exe";
+  options.uninstallerPath = dir / "in/none.exe";
   EXPECT_THROW(Pack(options), PackError);
   EXPECT_FALSE(std::filesystem::exists(dir / "out/SETUP.EXE"));
 }

@@ -20,9 +20,9 @@ class VerifyTest : public PackTest {
  protected:
   void SetUp() override {
     PackOptions options = Product({{"MORVELANE.HLP", 54003}, {"Uninstal.exe", 40000}});
-    options.ProfilePath = WriteProfile(dir, 2);
-    options.Force = true;  // each case packs afresh over the last one's damage
-    profile = ProfileFor(options.ProfilePath);
+    options.profilePath = WriteProfile(dir, 2);
+    options.force = true;  // each case packs afresh over the last one's damage
+    profile = ProfileFor(options.profilePath);
     PackQuietly(options);
   }
   std::string Setup() const { return dir / "out/SETUP.EXE"; }
@@ -45,10 +45,10 @@ void Change(const std::string& path,
 
 TEST_F(VerifyTest, SoundSetupPasses) {
   CheckedSetup checked = VerifySetup(Setup(), profile);
-  EXPECT_EQ(checked.FileCount, 2u);
+  EXPECT_EQ(checked.fileCount, 2u);
   EXPECT_EQ(checked.VolumeCount, 2);
-  EXPECT_EQ(checked.StreamSize, fs::file_size(Volume(1)) + fs::file_size(Volume(2)));
-  EXPECT_TRUE(checked.VolumesChecked);
+  EXPECT_EQ(checked.streamSize, fs::file_size(Volume(1)) + fs::file_size(Volume(2)));
+  EXPECT_TRUE(checked.volumesChecked);
 }
 
 struct Case {
@@ -119,8 +119,8 @@ TEST_F(VerifyCases, WithoutTheBlockTheStreamIsStillChecked) {
   };
   withoutBlock();
   CheckedSetup checked = VerifySetup(Setup(), profile);
-  EXPECT_FALSE(checked.VolumesChecked);
-  EXPECT_EQ(checked.FileCount, 2u);
+  EXPECT_FALSE(checked.volumesChecked);
+  EXPECT_EQ(checked.fileCount, 2u);
   ExpectRefused(
       {{"a truncated volume", [&] { Change(Volume(2), [](auto& b) { b.resize(b.size() - 10); }); },
         "the stream is truncated"},
