@@ -106,7 +106,7 @@ pe::ResourceTree StandInResources() {
   using pe::ResourceId;
   sim::ResourceTable table;
   pe::ResourceTree tree;
-  for (const sim::DialogTemplate& dialog : table.Dialogs()) {
+  for (const sim::NamedDialog& dialog : table.Dialogs()) {
     tree.Put(ResourceId::Number(pe::kRtDialog), ResourceId::Named(dialog.name),
              Loaded(table, dialog.name, winapi::RT_DIALOG));
   }

@@ -1,7 +1,9 @@
 #include "platform/sim/resource_script.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "platform/windowing.h"
@@ -271,25 +273,28 @@ class Parser {
     } while (depth > 0);
   }
 
-  DialogTemplate Dialog(const std::string& name) {
-    DialogTemplate dialog;
-    dialog.name = name;
-    dialog.x = static_cast<int>(TakeNumber());
+  NamedDialog Dialog(const std::string& name) {
+    NamedDialog named{name, {}};
+    pe::Dialog& dialog = named.dialog;
+    dialog.x = TakeUnits();
     Expect(',');
-    dialog.y = static_cast<int>(TakeNumber());
+    dialog.y = TakeUnits();
     Expect(',');
-    dialog.width = static_cast<int>(TakeNumber());
+    dialog.width = TakeUnits();
     Expect(',');
-    dialog.height = static_cast<int>(TakeNumber());
+    dialog.height = TakeUnits();
     DialogOptions(dialog);
     Token begin = Take();
     if (!IsBegin(begin)) Fail(begin, "expected BEGIN");
     while (!IsEnd(Peek())) dialog.controls.push_back(Control());
     Take();
-    return dialog;
+    return named;
   }
 
-  void DialogOptions(DialogTemplate& dialog) {
+  // A position or size in dialog units, 16 bits as in the template.
+  std::int16_t TakeUnits() { return static_cast<std::int16_t>(TakeNumber()); }
+
+  void DialogOptions(pe::Dialog& dialog) {
     bool styled = false;
     winapi::DWORD added = 0;
     while (!IsBegin(Peek())) {
@@ -301,12 +306,12 @@ class Parser {
       } else if (SameWord(option.text, "EXSTYLE")) {
         dialog.exStyle = TakeStyle(0);
       } else if (SameWord(option.text, "CAPTION")) {
-        dialog.caption = TakeString();
+        dialog.title = pe::Widen(TakeString());
         added |= winapi::WS_CAPTION;
       } else if (SameWord(option.text, "FONT")) {
-        dialog.fontPointSize = static_cast<int>(TakeNumber());
+        dialog.pointSize = static_cast<std::uint16_t>(TakeNumber());
         Expect(',');
-        dialog.fontFace = TakeString();
+        dialog.typeface = pe::Widen(TakeString());
         added |= winapi::DS_SETFONT;
       } else {
         Fail(option, "dialog option " + option.text + " is not supported");
@@ -317,23 +322,23 @@ class Parser {
   }
 
   // CONTROL "text", id, "class", style, x, y, width, height [, exstyle]
-  ControlTemplate Control() {
+  pe::DialogControl Control() {
     Token keyword = Take();
     if (keyword.kind != TokenKind::kWord || !SameWord(keyword.text, "CONTROL")) {
       Fail(keyword, "expected a CONTROL statement");
     }
-    ControlTemplate control;
-    control.text = TakeString();
+    pe::DialogControl control;
+    control.text = {std::nullopt, pe::Widen(TakeString())};
     Expect(',');
-    control.id = static_cast<winapi::WORD>(TakeNumber());
+    control.id = static_cast<std::uint16_t>(TakeNumber());  // -1 is 0xFFFF
     Expect(',');
-    control.className = TakeString();
+    control.windowClass = pe::ControlClass(TakeString());
     Expect(',');
     control.style = TakeStyle(0);
-    int* fields[] = {&control.x, &control.y, &control.width, &control.height};
-    for (int* field : fields) {
+    std::int16_t* fields[] = {&control.x, &control.y, &control.width, &control.height};
+    for (std::int16_t* field : fields) {
       Expect(',');
-      *field = static_cast<int>(TakeNumber());
+      *field = TakeUnits();
     }
     if (IsPunct(Peek(), ',')) {
       Take();

@@ -14,28 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "pe/dialog_template.h"
 #include "platform/types.h"
 
 namespace sim {
 
-struct ControlTemplate {
-  std::string text;
-  int id = 0;  // as a 16-bit item id: -1 is 0xFFFF
-  std::string className;
-  winapi::DWORD style = 0;
-  winapi::DWORD exStyle = 0;
-  int x = 0, y = 0, width = 0, height = 0;  // dialog units
-};
-
-struct DialogTemplate {
+// A DIALOG statement: the name it is found by and its template in pe's model, as a resource
+// compiler writes it (predefined classes as their ordinals, texts widened byte for byte).
+struct NamedDialog {
   std::string name;  // as written in the script
-  winapi::DWORD style = 0;
-  winapi::DWORD exStyle = 0;
-  int x = 0, y = 0, width = 0, height = 0;  // dialog units
-  std::string caption;
-  int fontPointSize = 0;
-  std::string fontFace;
-  std::vector<ControlTemplate> controls;
+  pe::Dialog dialog;
 };
 
 // A BITMAP, ICON or RCDATA statement that names a file.
@@ -46,7 +34,7 @@ struct FileResource {
 };
 
 struct ResourceScript {
-  std::vector<DialogTemplate> dialogs;
+  std::vector<NamedDialog> dialogs;
   std::vector<FileResource> files;
 };
 

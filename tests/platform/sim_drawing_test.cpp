@@ -236,11 +236,17 @@ TEST(ResourceScriptTest, CaptionAndFontAddTheirStylesAsTheResourceCompilerDoes) 
       "LOGO BITMAP \"logo.bmp\"\n1 24 \"setup.manifest\"\n",
       "test.rc");
   ASSERT_EQ(script.dialogs.size(), 2u);
-  EXPECT_EQ(script.dialogs[0].caption, "Say \"hi\"");
-  EXPECT_EQ(script.dialogs[0].style, WS_POPUP | WS_BORDER | WS_SYSMENU | WS_CAPTION | DS_SETFONT);
-  EXPECT_EQ(script.dialogs[0].controls[0].id, 0xFFFF);
-  EXPECT_EQ(script.dialogs[0].controls[0].style, 7u);
-  EXPECT_EQ(script.dialogs[1].style, WS_POPUP | WS_BORDER | WS_SYSMENU);
+  const pe::Dialog& first = script.dialogs[0].dialog;
+  EXPECT_EQ(script.dialogs[0].name, "A");
+  EXPECT_EQ(first.title, u"Say \"hi\"");
+  EXPECT_EQ(first.style, WS_POPUP | WS_BORDER | WS_SYSMENU | WS_CAPTION | DS_SETFONT);
+  EXPECT_EQ(first.pointSize, 8);
+  EXPECT_EQ(first.typeface, u"MS Sans Serif");
+  EXPECT_EQ(first.controls[0].id, 0xFFFF);
+  EXPECT_EQ(first.controls[0].style, 7u);
+  EXPECT_EQ(first.controls[0].windowClass.ordinal, std::optional<std::uint16_t>(0x82))
+      << "STATIC as its ordinal, as the resource compiler writes it";
+  EXPECT_EQ(script.dialogs[1].dialog.style, WS_POPUP | WS_BORDER | WS_SYSMENU);
   ASSERT_EQ(script.files.size(), 1u);
   EXPECT_EQ(script.files[0].fileName, "logo.bmp");
 }
