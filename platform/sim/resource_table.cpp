@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "pe/bitmap_file.h"
 #include "pe/dialog_template.h"
 #include "platform/resources.h"
 #include "platform/sim/machine.h"
@@ -60,14 +61,11 @@ BitmapResource MeasureDib(const unsigned char* dib, std::size_t size) {
 
 // The same from a .bmp file's headers; zeros when it is not one.
 BitmapResource ReadBitmapHeader(const ResourceFile* file) {
-  if (!file || file->size < 14 || file->data[0] != 'B' || file->data[1] != 'M') return {};
-  return MeasureDib(file->data + 14, file->size - 14);
-}
-
-// A bitmap resource is the .bmp file without its 14-byte file header.
-std::vector<unsigned char> DibBytes(const ResourceFile* file) {
-  if (!file || file->size < 14) return {};
-  return std::vector<unsigned char>(file->data + 14, file->data + file->size);
+  if (!file || file->size < pe::kBitmapFileHeaderSize || file->data[0] != 'B' ||
+      file->data[1] != 'M') {
+    return {};
+  }
+  return MeasureDib(file->data + pe::kBitmapFileHeaderSize, file->size - pe::kBitmapFileHeaderSize);
 }
 
 std::vector<unsigned char> FileBytes(const ResourceFile* file) {
@@ -94,8 +92,8 @@ void ResourceTable::Index() {
   std::size_t bitmap = 0;
   for (const FileResource& file : script_.files) {
     if (file.type == "BITMAP") {
-      entries_.push_back(
-          {file.name, 2, &bitmaps_[bitmap++], DibBytes(EmbeddedFile(file.fileName))});
+      entries_.push_back({file.name, 2, &bitmaps_[bitmap++],
+                          pe::DibOfFile(FileBytes(EmbeddedFile(file.fileName)))});
     } else {
       const winapi::WORD type = file.type == "RCDATA" ? 10 : 14;
       entries_.push_back({file.name, type, &file, FileBytes(EmbeddedFile(file.fileName))});
