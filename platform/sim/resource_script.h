@@ -1,20 +1,24 @@
 // Reading the program's resource script (resources/setup.rc), so that the simulated Windows
-// builds its dialogs from the same templates as the resource compiler.
+// builds its dialogs from the same templates as the resource compiler, and the Linux build's
+// stand-in for setup.exe (tools/standin) carries the same resources.
 //
 // What is read: DIALOG statements (position and size, STYLE, EXSTYLE, CAPTION, FONT, and
-// CONTROL lines), and BITMAP, ICON and RCDATA statements with their file names. Preprocessor
-// lines, comments, VERSIONINFO blocks, RCDATA given as a block and other resources given by
-// file (the manifest) are passed over.
+// CONTROL lines), the VERSIONINFO statement (its fixed numbers, the strings of its one string
+// table and the translations), and BITMAP, ICON and RCDATA statements with their file names.
+// Preprocessor lines, comments, RCDATA given as a block and other resources given by file
+// (the manifest) are passed over.
 // Styles are names of winapi constants joined by | (NOT name clears bits) or numbers.
 // As the resource compiler does, CAPTION adds WS_CAPTION and FONT adds DS_SETFONT; a dialog
 // without STYLE has WS_POPUP | WS_BORDER | WS_SYSMENU.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "pe/dialog_template.h"
+#include "pe/version_info.h"
 #include "platform/types.h"
 
 namespace sim {
@@ -36,6 +40,7 @@ struct FileResource {
 struct ResourceScript {
   std::vector<NamedDialog> dialogs;
   std::vector<FileResource> files;
+  std::optional<pe::VersionInfo> versionInfo;  // none without a VERSIONINFO statement
 };
 
 // A script that cannot be read: what() is "<name>:<line>: <what is wrong>".
