@@ -1,13 +1,14 @@
 // Reading the program's resource script (resources/setup.rc), so that the simulated Windows
-// builds its dialogs from the same templates as the resource compiler, and the Linux build's
-// stand-in for setup.exe (tools/standin) carries the same resources.
+// builds its dialogs from the same templates as the resource compiler, and so that a build
+// without a resource compiler can make a program image that carries the same resources.
 //
 // What is read: DIALOG statements (position and size, STYLE, EXSTYLE, CAPTION, FONT, and
 // CONTROL lines), the VERSIONINFO statement (its fixed numbers, the strings of its one string
 // table and the translations), and BITMAP, ICON and RCDATA statements with their file names.
 // Preprocessor lines, comments, RCDATA given as a block and other resources given by file
 // (the manifest) are passed over.
-// Styles are names of winapi constants joined by | (NOT name clears bits) or numbers.
+// Styles are names of winapi constants joined by | (NOT name clears bits) or numbers; the
+// VERSIONINFO's flags and codes (FILEOS 0x4) are numbers joined by |.
 // As the resource compiler does, CAPTION adds WS_CAPTION and FONT adds DS_SETFONT; a dialog
 // without STYLE has WS_POPUP | WS_BORDER | WS_SYSMENU.
 #pragma once
