@@ -10,7 +10,6 @@ namespace pe {
 
 namespace {
 
-constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::uint32_t kInfoHeaderSize = 40;
 constexpr std::uint32_t kUncompressed = 0;  // BI_RGB
 
@@ -21,17 +20,22 @@ std::string Accepted(BitmapShape shape) {
 
 }  // namespace
 
+Bytes DibOfFile(const Bytes& file) {
+  if (file.size() < kBitmapFileHeaderSize) return {};
+  return Bytes(file.begin() + kBitmapFileHeaderSize, file.end());
+}
+
 Bytes BitmapResourceFromFile(const Bytes& file, BitmapShape shape) {
-  if (file.size() < kFileHeaderSize + kInfoHeaderSize || file[0] != 'B' || file[1] != 'M') {
+  if (file.size() < kBitmapFileHeaderSize + kInfoHeaderSize || file[0] != 'B' || file[1] != 'M') {
     throw PeError("not a bitmap (.bmp) file: " + Accepted(shape));
   }
   std::uint32_t pixelsAt = Read32(file, 10, "the bitmap's file header");
-  std::uint32_t headerSize = Read32(file, kFileHeaderSize, "the bitmap's header");
+  std::uint32_t headerSize = Read32(file, kBitmapFileHeaderSize, "the bitmap's header");
   if (headerSize != kInfoHeaderSize) {
     throw PeError("the bitmap has a " + std::to_string(headerSize) +
                   "-byte header, not the 40-byte BITMAPINFOHEADER: save it as a Windows 3 BMP");
   }
-  const std::size_t info = kFileHeaderSize;
+  const std::size_t info = kBitmapFileHeaderSize;
   auto width = static_cast<std::int32_t>(Read32(file, info + 4, "the bitmap's header"));
   auto height = static_cast<std::int32_t>(Read32(file, info + 8, "the bitmap's header"));
   std::uint32_t bits = Read16(file, info + 14, "the bitmap's header");

@@ -6,11 +6,19 @@
 // bottom-up or top-down. Anything else is refused with what it is and what is accepted.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "pe/bytes.h"
 
 namespace pe {
+
+// A .bmp file's own header (BITMAPFILEHEADER), which the DIB leaves out.
+constexpr std::size_t kBitmapFileHeaderSize = 14;
+
+// The DIB of a bitmap file as a resource compiler copies it into an RT_BITMAP resource: the
+// file after its file header, unchecked; empty for a file shorter than that header.
+Bytes DibOfFile(const Bytes& file);
 
 struct BitmapShape {
   int width = 0;

@@ -44,7 +44,7 @@
 namespace sim {
 
 class ResourceTable;
-struct DialogTemplate;
+struct NamedDialog;
 
 // The system metrics that GetSystemMetrics gives.
 struct Metrics {
@@ -111,7 +111,7 @@ class Desktop final : public Input {
   void CountPeek() { ++peekCalls_; }
   winapi::LRESULT Dispatch(const winapi::MSG& message);
 
-  winapi::INT_PTR DialogBox(const DialogTemplate& dialogTemplate, winapi::HWND owner,
+  winapi::INT_PTR DialogBox(const NamedDialog& dialogTemplate, winapi::HWND owner,
                             winapi::DLGPROC dialogProc, winapi::LPARAM initParam);
   bool EndDialog(winapi::HWND dialog, winapi::INT_PTR result);
   int MessageBox(winapi::HWND owner, const std::string& text, const std::string& caption,
@@ -160,7 +160,7 @@ class Desktop final : public Input {
   void ReenableWindows(Window& dialog);
 
   // Dialogs.
-  winapi::HWND BuildDialog(const DialogTemplate& dialogTemplate, winapi::HWND owner);
+  winapi::HWND BuildDialog(const NamedDialog& named, winapi::HWND owner);
   winapi::RECT DialogUnitsToPixels(int x, int y, int width, int height) const;
   winapi::RECT OuterRect(const winapi::RECT& client, winapi::DWORD style,
                          winapi::DWORD exStyle) const;

@@ -75,7 +75,8 @@ winapi::RECT Desktop::DialogUnitsToPixels(int x, int y, int width, int height) c
 
 // The dialog window, placed as Windows places it: the template's position is the client
 // area's, relative to the owner's client area, and the window is kept on the screen.
-winapi::HWND Desktop::BuildDialog(const DialogTemplate& dialogTemplate, winapi::HWND owner) {
+winapi::HWND Desktop::BuildDialog(const NamedDialog& named, winapi::HWND owner) {
+  const pe::Dialog& dialogTemplate = named.dialog;
   winapi::DWORD style = dialogTemplate.style;
   winapi::DWORD exStyle =
       dialogTemplate.exStyle | ((style & winapi::DS_MODALFRAME) ? kDialogModalFrame : 0);
@@ -91,20 +92,21 @@ winapi::HWND Desktop::BuildDialog(const DialogTemplate& dialogTemplate, winapi::
   int left = std::max(0, std::min<int>(outer.left, metrics.screenWidth - width));
   int top = std::max(0, std::min<int>(outer.top, metrics.screenHeight - height));
   winapi::HWND dialog =
-      CreateWindow(exStyle, "#32770", dialogTemplate.caption, style & ~winapi::WS_VISIBLE,
+      CreateWindow(exStyle, "#32770", pe::Narrow(dialogTemplate.title), style & ~winapi::WS_VISIBLE,
                    {left, top, left + width, top + height}, owner, 0, nullptr);
   if (!dialog) return nullptr;
-  Find(dialog)->templateName = dialogTemplate.name;
-  for (const ControlTemplate& control : dialogTemplate.controls) {
+  Find(dialog)->templateName = named.name;
+  for (const pe::DialogControl& control : dialogTemplate.controls) {
+    const std::string className = pe::ClassName(control.windowClass);
     winapi::RECT rect = DialogUnitsToPixels(control.x, control.y, control.width, control.height);
     winapi::DWORD style = control.style, exStyle = control.exStyle;
-    if ((style & winapi::WS_BORDER) && SameClass(control.className, "EDIT")) {
+    if ((style & winapi::WS_BORDER) && SameClass(className, "EDIT")) {
       // As on Windows, a dialog's bordered edit field gets the sunken client edge instead.
       style &= ~winapi::WS_BORDER;
       exStyle |= kClientEdge;
     }
-    if (!CreateWindow(exStyle, control.className, control.text, style, rect, dialog, control.id,
-                      nullptr)) {
+    if (!CreateWindow(exStyle, className, pe::Narrow(control.text.text), style, rect, dialog,
+                      control.id, nullptr)) {
       DestroyWindow(dialog);
       return nullptr;
     }
@@ -148,13 +150,13 @@ void Desktop::ReenableWindows(Window& dialog) {
   for (winapi::HWND window : disabled) Enable(window, true);
 }
 
-winapi::INT_PTR Desktop::DialogBox(const DialogTemplate& dialogTemplate, winapi::HWND owner,
+winapi::INT_PTR Desktop::DialogBox(const NamedDialog& dialogTemplate, winapi::HWND owner,
                                    winapi::DLGPROC dialogProc, winapi::LPARAM initParam) {
   winapi::HWND dialog = BuildDialog(dialogTemplate, owner);
   if (!dialog) return -1;
   Window& window = *Find(dialog);
   window.dialogProc = dialogProc;
-  bool visible = (dialogTemplate.style & winapi::WS_VISIBLE) != 0;
+  bool visible = (dialogTemplate.dialog.style & winapi::WS_VISIBLE) != 0;
   InitDialog(dialog, initParam);
   if (!IsWindow(dialog)) return 0;
   if (visible) Find(dialog)->style |= winapi::WS_VISIBLE;

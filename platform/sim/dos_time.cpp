@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/files.h"
+#include "platform/sim/file_time.h"
 
 namespace winapi {
 namespace {
@@ -33,11 +34,7 @@ CivilDate DateFromDays(std::int64_t days) {
 }  // namespace
 
 BOOL FileTimeToDosDateTime(const FILETIME* fileTime, WORD* fatDate, WORD* fatTime) {
-  constexpr std::int64_t kTicksPerSecond = 10000000;
-  constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
-  std::uint64_t ticks = (std::uint64_t{fileTime->dwHighDateTime} << 32) | fileTime->dwLowDateTime;
-  std::int64_t seconds =
-      static_cast<std::int64_t>(ticks / kTicksPerSecond) - kSecondsFrom1601To1970;
+  std::int64_t seconds = sim::UnixSecondsOf(*fileTime);
   std::int64_t days = (seconds >= 0 ? seconds : seconds - 86399) / 86400;
   std::int64_t secondOfDay = seconds - days * 86400;
   CivilDate date = DateFromDays(days);

@@ -12,6 +12,7 @@
 
 #include "platform/sim/failures.h"
 #include "platform/sim/file_system_objects.h"
+#include "platform/sim/file_time.h"
 #include "platform/sim/windows_path.h"
 
 namespace sim {
@@ -20,17 +21,6 @@ namespace fs = std::filesystem;
 using winapi::DWORD;
 using winapi::FILETIME;
 using winapi::HANDLE;
-
-namespace {
-
-FILETIME FileTimeFromUnix(std::int64_t seconds, long nanoseconds) {
-  constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
-  std::uint64_t ticks =
-      static_cast<std::uint64_t>((seconds + kSecondsFrom1601To1970) * 10000000 + nanoseconds / 100);
-  return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
-}
-
-}  // namespace
 
 EntryKind KindOf(const fs::path& host) {
   std::error_code error;

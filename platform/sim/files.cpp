@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/sim/file_time.h"
 #include "platform/sim/machine.h"
 
 namespace winapi {
@@ -175,13 +176,11 @@ UINT GetWindowsDirectoryA(LPSTR buffer, UINT size) {
 UINT GetACP() { return sim::CurrentMachine().settings.ansiCodePage; }
 
 BOOL FileTimeToLocalFileTime(const FILETIME* fileTime, FILETIME* localFileTime) {
-  std::int64_t ticks = static_cast<std::int64_t>((std::uint64_t{fileTime->dwHighDateTime} << 32) |
-                                                 fileTime->dwLowDateTime);
-  std::int64_t local =
-      ticks + std::int64_t{sim::CurrentMachine().settings.timeZoneBiasMinutes} * 60 * 10000000;
+  std::int64_t ticks = static_cast<std::int64_t>(sim::TicksOf(*fileTime));
+  std::int64_t local = ticks + std::int64_t{sim::CurrentMachine().settings.timeZoneBiasMinutes} *
+                                   60 * sim::kFileTimeTicksPerSecond;
   if (ticks < 0 || local < 0) return Ending(ERROR_INVALID_PARAMETER, FALSE);
-  *localFileTime = FILETIME{static_cast<DWORD>(local),
-                            static_cast<DWORD>(static_cast<std::uint64_t>(local) >> 32)};
+  *localFileTime = sim::FileTimeOfTicks(static_cast<std::uint64_t>(local));
   return TRUE;
 }
 

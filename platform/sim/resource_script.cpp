@@ -1,7 +1,10 @@
 #include "platform/sim/resource_script.h"
 
+#include <array>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "platform/windowing.h"
@@ -177,16 +180,20 @@ class Parser {
     return IsPunct(token, '}') || (token.kind == TokenKind::kWord && SameWord(token.text, "END"));
   }
 
-  [[noreturn]] void Fail(const Token& at, const std::string& what) const {
-    throw ResourceScriptError(name_ + ":" + std::to_string(at.line) + ": " + what);
+  [[noreturn]] void Fail(const Token& at, const std::string& what) const { Fail(at.line, what); }
+  [[noreturn]] void Fail(int line, const std::string& what) const {
+    throw ResourceScriptError(name_ + ":" + std::to_string(line) + ": " + what);
   }
 
   void Expect(char c) {
     Token token = Take();
     if (!IsPunct(token, c)) Fail(token, std::string("expected '") + c + "'");
   }
-  void SkipComma() {
-    if (IsPunct(Peek(), ',')) Take();
+  // Takes the punctuation `c` when it comes next.
+  bool TakePunct(char c) {
+    if (!IsPunct(Peek(), c)) return false;
+    Take();
+    return true;
   }
 
   std::string TakeString() {
@@ -237,6 +244,9 @@ class Parser {
     if (type.kind == TokenKind::kWord &&
         (SameWord(type.text, "DIALOG") || SameWord(type.text, "DIALOGEX"))) {
       script.dialogs.push_back(Dialog(name.text));
+    } else if (type.kind == TokenKind::kWord && SameWord(type.text, "VERSIONINFO")) {
+      if (script.versionInfo) Fail(type, "a second VERSIONINFO is not supported");
+      script.versionInfo = Version();
     } else if (type.kind == TokenKind::kWord &&
                (SameWord(type.text, "BITMAP") || SameWord(type.text, "ICON") ||
                 (SameWord(type.text, "RCDATA") && Peek().kind == TokenKind::kString))) {
@@ -271,25 +281,28 @@ class Parser {
     } while (depth > 0);
   }
 
-  DialogTemplate Dialog(const std::string& name) {
-    DialogTemplate dialog;
-    dialog.name = name;
-    dialog.x = static_cast<int>(TakeNumber());
+  NamedDialog Dialog(const std::string& name) {
+    NamedDialog named{name, {}};
+    pe::Dialog& dialog = named.dialog;
+    dialog.x = TakeUnits();
     Expect(',');
-    dialog.y = static_cast<int>(TakeNumber());
+    dialog.y = TakeUnits();
     Expect(',');
-    dialog.width = static_cast<int>(TakeNumber());
+    dialog.width = TakeUnits();
     Expect(',');
-    dialog.height = static_cast<int>(TakeNumber());
+    dialog.height = TakeUnits();
     DialogOptions(dialog);
     Token begin = Take();
     if (!IsBegin(begin)) Fail(begin, "expected BEGIN");
     while (!IsEnd(Peek())) dialog.controls.push_back(Control());
     Take();
-    return dialog;
+    return named;
   }
 
-  void DialogOptions(DialogTemplate& dialog) {
+  // A position or size in dialog units, 16 bits as in the template.
+  std::int16_t TakeUnits() { return static_cast<std::int16_t>(TakeNumber()); }
+
+  void DialogOptions(pe::Dialog& dialog) {
     bool styled = false;
     winapi::DWORD added = 0;
     while (!IsBegin(Peek())) {
@@ -301,12 +314,12 @@ class Parser {
       } else if (SameWord(option.text, "EXSTYLE")) {
         dialog.exStyle = TakeStyle(0);
       } else if (SameWord(option.text, "CAPTION")) {
-        dialog.caption = TakeString();
+        dialog.title = pe::Widen(TakeString());
         added |= winapi::WS_CAPTION;
       } else if (SameWord(option.text, "FONT")) {
-        dialog.fontPointSize = static_cast<int>(TakeNumber());
+        dialog.pointSize = static_cast<std::uint16_t>(TakeNumber());
         Expect(',');
-        dialog.fontFace = TakeString();
+        dialog.typeface = pe::Widen(TakeString());
         added |= winapi::DS_SETFONT;
       } else {
         Fail(option, "dialog option " + option.text + " is not supported");
@@ -317,29 +330,138 @@ class Parser {
   }
 
   // CONTROL "text", id, "class", style, x, y, width, height [, exstyle]
-  ControlTemplate Control() {
+  pe::DialogControl Control() {
     Token keyword = Take();
     if (keyword.kind != TokenKind::kWord || !SameWord(keyword.text, "CONTROL")) {
       Fail(keyword, "expected a CONTROL statement");
     }
-    ControlTemplate control;
-    control.text = TakeString();
+    pe::DialogControl control;
+    control.text = {std::nullopt, pe::Widen(TakeString())};
     Expect(',');
-    control.id = static_cast<winapi::WORD>(TakeNumber());
+    control.id = static_cast<std::uint16_t>(TakeNumber());  // -1 is 0xFFFF
     Expect(',');
-    control.className = TakeString();
+    control.windowClass = pe::ControlClass(TakeString());
     Expect(',');
     control.style = TakeStyle(0);
-    int* fields[] = {&control.x, &control.y, &control.width, &control.height};
-    for (int* field : fields) {
+    std::int16_t* fields[] = {&control.x, &control.y, &control.width, &control.height};
+    for (std::int16_t* field : fields) {
       Expect(',');
-      *field = static_cast<int>(TakeNumber());
+      *field = TakeUnits();
     }
     if (IsPunct(Peek(), ',')) {
       Take();
       control.exStyle = TakeStyle(0);
     }
     return control;
+  }
+
+  // VERSIONINFO: the fixed part (FILEVERSION 1, 0, 0, 0 ... FILESUBTYPE 0) up to BEGIN, then
+  // the blocks.
+  pe::VersionInfo Version() {
+    pe::VersionInfo info;
+    while (!IsBegin(Peek())) FixedVersionOption(info);
+    Take();
+    bool tableSeen = false;
+    VersionBlock(info, tableSeen);
+    return info;
+  }
+
+  void FixedVersionOption(pe::VersionInfo& info) {
+    Token option = Take();
+    if (option.kind != TokenKind::kWord) Fail(option, "expected a version option or BEGIN");
+    if (SameWord(option.text, "FILEVERSION")) {
+      info.fileVersion = TakeVersionNumber();
+    } else if (SameWord(option.text, "PRODUCTVERSION")) {
+      info.productVersion = TakeVersionNumber();
+    } else if (std::uint32_t* field = FixedFlags(info, option.text)) {
+      *field = TakeFlags();
+    } else {
+      Fail(option, "version option " + option.text + " is not supported");
+    }
+  }
+
+  // The field of a fixed option that holds flags or a code (FILEOS 0x4); nullptr for others.
+  static std::uint32_t* FixedFlags(pe::VersionInfo& info, const std::string& option) {
+    struct FlagsOption {
+      const char* name;
+      std::uint32_t pe::VersionInfo::*field;
+    };
+    static constexpr FlagsOption kOptions[] = {
+        {"FILEFLAGSMASK", &pe::VersionInfo::fileFlagsMask},
+        {"FILEFLAGS", &pe::VersionInfo::fileFlags},
+        {"FILEOS", &pe::VersionInfo::fileOs},
+        {"FILETYPE", &pe::VersionInfo::fileType},
+        {"FILESUBTYPE", &pe::VersionInfo::fileSubtype},
+    };
+    for (const FlagsOption& known : kOptions) {
+      if (SameWord(option, known.name)) return &(info.*known.field);
+    }
+    return nullptr;
+  }
+
+  // One to four numbers separated by commas; the missing ones are 0.
+  std::array<std::uint16_t, 4> TakeVersionNumber() {
+    std::array<std::uint16_t, 4> version = {};
+    std::size_t count = 0;
+    do {
+      if (count == version.size()) Fail(Peek(), "a version has at most four numbers");
+      version[count++] = static_cast<std::uint16_t>(TakeNumber());
+    } while (TakePunct(','));
+    return version;
+  }
+
+  // Numbers joined by |.
+  std::uint32_t TakeFlags() {
+    auto flags = static_cast<std::uint32_t>(TakeNumber());
+    while (TakePunct('|')) flags |= static_cast<std::uint32_t>(TakeNumber());
+    return flags;
+  }
+
+  // The statements of a block up to its END: nested blocks and values, however deep. A block
+  // other than StringFileInfo and VarFileInfo is the string table, named by its language and
+  // code page ("040904E4"); there may be one.
+  void VersionBlock(pe::VersionInfo& info, bool& tableSeen) {
+    for (;;) {
+      Token keyword = Take();
+      if (keyword.kind == TokenKind::kEnd) Fail(keyword, "missing END");
+      if (IsEnd(keyword)) return;
+      if (keyword.kind == TokenKind::kWord && SameWord(keyword.text, "VALUE")) {
+        VersionValue(info);
+        continue;
+      }
+      if (keyword.kind != TokenKind::kWord || !SameWord(keyword.text, "BLOCK")) {
+        Fail(keyword, "expected BLOCK, VALUE or END");
+      }
+      const int keyLine = Peek().line;
+      std::string name = TakeString();
+      if (name != "StringFileInfo" && name != "VarFileInfo") {
+        if (tableSeen) Fail(keyLine, "a second string table is not supported");
+        info.tableKey = pe::Widen(name);
+        tableSeen = true;
+      }
+      Token begin = Take();
+      if (!IsBegin(begin)) Fail(begin, "expected BEGIN");
+      VersionBlock(info, tableSeen);
+    }
+  }
+
+  // VALUE "name", "text": a string of the table; VALUE "Translation", language, code page...:
+  // the translations that VarFileInfo lists.
+  void VersionValue(pe::VersionInfo& info) {
+    const int keyLine = Peek().line;
+    std::string key = TakeString();
+    TakePunct(',');
+    if (Peek().kind == TokenKind::kString) {
+      info.strings.emplace_back(pe::Widen(key), pe::Widen(TakeString()));
+      return;
+    }
+    if (key != "Translation") Fail(keyLine, "VALUE " + key + " takes a quoted text");
+    do {
+      auto language = static_cast<std::uint16_t>(TakeNumber());
+      Expect(',');
+      auto codePage = static_cast<std::uint16_t>(TakeNumber());
+      info.translations.emplace_back(language, codePage);
+    } while (TakePunct(','));
   }
 
   std::vector<Token> tokens_;

@@ -1,41 +1,34 @@
 // Reading the program's resource script (resources/setup.rc), so that the simulated Windows
-// builds its dialogs from the same templates as the resource compiler.
+// builds its dialogs from the same templates as the resource compiler, and so that a build
+// without a resource compiler can make a program image that carries the same resources.
 //
 // What is read: DIALOG statements (position and size, STYLE, EXSTYLE, CAPTION, FONT, and
-// CONTROL lines), and BITMAP, ICON and RCDATA statements with their file names. Preprocessor
-// lines, comments, VERSIONINFO blocks, RCDATA given as a block and other resources given by
-// file (the manifest) are passed over.
-// Styles are names of winapi constants joined by | (NOT name clears bits) or numbers.
+// CONTROL lines), the VERSIONINFO statement (its fixed numbers, the strings of its one string
+// table and the translations), and BITMAP, ICON and RCDATA statements with their file names.
+// Preprocessor lines, comments, RCDATA given as a block and other resources given by file
+// (the manifest) are passed over.
+// Styles are names of winapi constants joined by | (NOT name clears bits) or numbers; the
+// VERSIONINFO's flags and codes (FILEOS 0x4) are numbers joined by |.
 // As the resource compiler does, CAPTION adds WS_CAPTION and FONT adds DS_SETFONT; a dialog
 // without STYLE has WS_POPUP | WS_BORDER | WS_SYSMENU.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "pe/dialog_template.h"
+#include "pe/version_info.h"
 #include "platform/types.h"
 
 namespace sim {
 
-struct ControlTemplate {
-  std::string text;
-  int id = 0;  // as a 16-bit item id: -1 is 0xFFFF
-  std::string className;
-  winapi::DWORD style = 0;
-  winapi::DWORD exStyle = 0;
-  int x = 0, y = 0, width = 0, height = 0;  // dialog units
-};
-
-struct DialogTemplate {
+// A DIALOG statement: the name it is found by and its template in pe's model, as a resource
+// compiler writes it (predefined classes as their ordinals, texts widened byte for byte).
+struct NamedDialog {
   std::string name;  // as written in the script
-  winapi::DWORD style = 0;
-  winapi::DWORD exStyle = 0;
-  int x = 0, y = 0, width = 0, height = 0;  // dialog units
-  std::string caption;
-  int fontPointSize = 0;
-  std::string fontFace;
-  std::vector<ControlTemplate> controls;
+  pe::Dialog dialog;
 };
 
 // A BITMAP, ICON or RCDATA statement that names a file.
@@ -46,8 +39,9 @@ struct FileResource {
 };
 
 struct ResourceScript {
-  std::vector<DialogTemplate> dialogs;
+  std::vector<NamedDialog> dialogs;
   std::vector<FileResource> files;
+  std::optional<pe::VersionInfo> versionInfo;  // none without a VERSIONINFO statement
 };
 
 // A script that cannot be read: what() is "<name>:<line>: <what is wrong>".

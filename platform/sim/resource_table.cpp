@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "pe/bitmap_file.h"
 #include "pe/dialog_template.h"
 #include "platform/resources.h"
 #include "platform/sim/machine.h"
@@ -60,77 +61,16 @@ BitmapResource MeasureDib(const unsigned char* dib, std::size_t size) {
 
 // The same from a .bmp file's headers; zeros when it is not one.
 BitmapResource ReadBitmapHeader(const ResourceFile* file) {
-  if (!file || file->size < 14 || file->data[0] != 'B' || file->data[1] != 'M') return {};
-  return MeasureDib(file->data + 14, file->size - 14);
-}
-
-// The template in the layout a resource compiler gives it (DLGTEMPLATE, predefined classes as
-// ordinals), from the script's statements.
-std::vector<unsigned char> DialogBytes(const DialogTemplate& dialog) {
-  pe::Dialog out;
-  out.style = dialog.style;
-  out.exStyle = dialog.exStyle;
-  out.x = static_cast<std::int16_t>(dialog.x);
-  out.y = static_cast<std::int16_t>(dialog.y);
-  out.width = static_cast<std::int16_t>(dialog.width);
-  out.height = static_cast<std::int16_t>(dialog.height);
-  out.title = pe::Widen(dialog.caption);
-  out.pointSize = static_cast<std::uint16_t>(dialog.fontPointSize);
-  out.typeface = pe::Widen(dialog.fontFace);
-  for (const ControlTemplate& control : dialog.controls) {
-    pe::DialogControl item;
-    item.style = control.style;
-    item.exStyle = control.exStyle;
-    item.x = static_cast<std::int16_t>(control.x);
-    item.y = static_cast<std::int16_t>(control.y);
-    item.width = static_cast<std::int16_t>(control.width);
-    item.height = static_cast<std::int16_t>(control.height);
-    item.id = static_cast<std::uint16_t>(control.id);
-    item.windowClass = pe::ControlClass(control.className);
-    item.text = {std::nullopt, pe::Widen(control.text)};
-    out.controls.push_back(std::move(item));
+  if (!file || file->size < pe::kBitmapFileHeaderSize || file->data[0] != 'B' ||
+      file->data[1] != 'M') {
+    return {};
   }
-  return pe::DialogBytes(out);
-}
-
-// A bitmap resource is the .bmp file without its 14-byte file header.
-std::vector<unsigned char> DibBytes(const ResourceFile* file) {
-  if (!file || file->size < 14) return {};
-  return std::vector<unsigned char>(file->data + 14, file->data + file->size);
+  return MeasureDib(file->data + pe::kBitmapFileHeaderSize, file->size - pe::kBitmapFileHeaderSize);
 }
 
 std::vector<unsigned char> FileBytes(const ResourceFile* file) {
   if (!file) return {};
   return std::vector<unsigned char>(file->data, file->data + file->size);
-}
-
-// A dialog of an image in the script's terms: predefined classes by name, texts 8-bit.
-DialogTemplate TemplateOf(const std::string& name, const pe::Dialog& dialog) {
-  DialogTemplate out;
-  out.name = name;
-  out.style = dialog.style;
-  out.exStyle = dialog.exStyle;
-  out.x = dialog.x;
-  out.y = dialog.y;
-  out.width = dialog.width;
-  out.height = dialog.height;
-  out.caption = pe::Narrow(dialog.title);
-  out.fontPointSize = dialog.pointSize;
-  out.fontFace = pe::Narrow(dialog.typeface);
-  for (const pe::DialogControl& item : dialog.controls) {
-    ControlTemplate control;
-    control.text = pe::Narrow(item.text.text);
-    control.id = item.id;
-    control.className = pe::ClassName(item.windowClass);
-    control.style = item.style;
-    control.exStyle = item.exStyle;
-    control.x = item.x;
-    control.y = item.y;
-    control.width = item.width;
-    control.height = item.height;
-    out.controls.push_back(std::move(control));
-  }
-  return out;
 }
 
 }  // namespace
@@ -146,14 +86,14 @@ ResourceTable::ResourceTable(const std::string& scriptText, const std::string& s
 }
 
 void ResourceTable::Index() {
-  for (const DialogTemplate& dialog : script_.dialogs) {
-    entries_.push_back({dialog.name, 5, &dialog, DialogBytes(dialog)});
+  for (const NamedDialog& named : script_.dialogs) {
+    entries_.push_back({named.name, 5, &named, pe::DialogBytes(named.dialog)});
   }
   std::size_t bitmap = 0;
   for (const FileResource& file : script_.files) {
     if (file.type == "BITMAP") {
-      entries_.push_back(
-          {file.name, 2, &bitmaps_[bitmap++], DibBytes(EmbeddedFile(file.fileName))});
+      entries_.push_back({file.name, 2, &bitmaps_[bitmap++],
+                          pe::DibOfFile(FileBytes(EmbeddedFile(file.fileName)))});
     } else {
       const winapi::WORD type = file.type == "RCDATA" ? 10 : 14;
       entries_.push_back({file.name, type, &file, FileBytes(EmbeddedFile(file.fileName))});
@@ -177,8 +117,7 @@ void ResourceTable::UseImageResources(const pe::ResourceTree& tree) {
   std::vector<BitmapResource> bitmaps;
   for (const pe::Resource* resource : named) {
     if (resource->type.number == pe::kRtDialog) {
-      script.dialogs.push_back(
-          TemplateOf(pe::Narrow(resource->name.name), pe::ParseDialog(resource->data)));
+      script.dialogs.push_back({pe::Narrow(resource->name.name), pe::ParseDialog(resource->data)});
     } else if (resource->type.number == pe::kRtBitmap) {
       bitmaps.push_back(MeasureDib(resource->data.data(), resource->data.size()));
     }
@@ -237,10 +176,10 @@ bool ResourceTable::FailLoading(const std::string& name, winapi::LPCSTR type) {
   return true;
 }
 
-const DialogTemplate* ResourceTable::FindDialog(winapi::LPCSTR name) const {
+const NamedDialog* ResourceTable::FindDialog(winapi::LPCSTR name) const {
   int index = IndexOf(name, winapi::RT_DIALOG);
   if (index < 0 || entries_[index].removed) return nullptr;
-  return static_cast<const DialogTemplate*>(entries_[index].data);
+  return static_cast<const NamedDialog*>(entries_[index].data);
 }
 
 const BitmapResource* ResourceTable::FindBitmap(winapi::LPCSTR name) const {

@@ -52,8 +52,8 @@ class ResourceTable {
   bool FailLoading(const std::string& name, winapi::LPCSTR type);
 
   // The dialog template of that name, or nullptr (missing or removed).
-  const DialogTemplate* FindDialog(winapi::LPCSTR name) const;
-  const std::vector<DialogTemplate>& Dialogs() const { return script_.dialogs; }
+  const NamedDialog* FindDialog(winapi::LPCSTR name) const;
+  const std::vector<NamedDialog>& Dialogs() const { return script_.dialogs; }
   // The bitmap of that name, or nullptr.
   const BitmapResource* FindBitmap(winapi::LPCSTR name) const;
 

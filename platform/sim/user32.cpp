@@ -63,7 +63,7 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
                         LPARAM initParam) {
   sim::Machine& machine = sim::CurrentMachine();
   bool programModule = instance == nullptr || instance == sim::ResourceTable::Module();
-  const sim::DialogTemplate* dialog =
+  const sim::NamedDialog* dialog =
       programModule ? machine.resources.FindDialog(templateName) : nullptr;
   if (!dialog) {
     machine.lastError = ERROR_RESOURCE_NAME_NOT_FOUND;

@@ -418,14 +418,16 @@ TEST_F(SimDesktopTest, ResourcesOfAProgramImageTakeThePlaceOfTheScripts) {
   EXPECT_TRUE(machine.resources.Remove("PROFILE", RT_RCDATA));
   machine.resources.UseImageResources(read);
 
-  const sim::DialogTemplate* dialog = machine.resources.FindDialog("main");
-  ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dialog->caption, "Installation");
-  ASSERT_EQ(dialog->controls.size(), 4u);
-  EXPECT_EQ(dialog->controls[0].className, "BUTTON") << "predefined classes by name";
-  EXPECT_EQ(dialog->controls[2].style & ES_UPPERCASE, static_cast<DWORD>(ES_UPPERCASE));
-  EXPECT_EQ(dialog->controls[3].text, "Where should Corvane Atlas go?");
-  EXPECT_EQ(dialog->controls[3].id, 0xFFFF);
+  const sim::NamedDialog* named = machine.resources.FindDialog("main");
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(named->name, "MAIN");
+  const pe::Dialog& dialog = named->dialog;
+  EXPECT_EQ(dialog.title, u"Installation");
+  ASSERT_EQ(dialog.controls.size(), 4u);
+  EXPECT_EQ(pe::ClassName(dialog.controls[0].windowClass), "BUTTON") << "a predefined class";
+  EXPECT_EQ(dialog.controls[2].style & ES_UPPERCASE, static_cast<DWORD>(ES_UPPERCASE));
+  EXPECT_EQ(dialog.controls[3].text.text, u"Where should Corvane Atlas go?");
+  EXPECT_EQ(dialog.controls[3].id, 0xFFFF);
   EXPECT_EQ(FindResourceA(module, "GROUP", RT_DIALOG), nullptr) << "the image has none";
 
   const sim::BitmapResource* logo = machine.resources.FindBitmap("logo");

@@ -3,7 +3,12 @@
 // of resource scripts.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/gdi.h"
@@ -214,6 +219,19 @@ TEST(ResourceScriptTest, RefusesWhatItCannotReadWithTheLine) {
        "test.rc:2: dialog option MENU is not supported"},
       {"A DIALOG 1, 2, 3\nBEGIN\nEND\n", "test.rc:2: expected ','"},
       {"A DIALOG 1, 2, 3, 4\nCAPTION \"open\nBEGIN\nEND\n", "test.rc:2: unterminated string"},
+      {"1 VERSIONINFO\nFILEVERSION 1, 2, 3, 4, 5\nBEGIN\nEND\n",
+       "test.rc:2: a version has at most four numbers"},
+      {"1 VERSIONINFO\nFILEDATE 0, 0\nBEGIN\nEND\n",
+       "test.rc:2: version option FILEDATE is not supported"},
+      {"1 VERSIONINFO\nBEGIN\n BLOCK \"040904E4\"\n BEGIN\n END\n BLOCK \"040704B0\"\n",
+       "test.rc:6: a second string table is not supported"},
+      {"1 VERSIONINFO\nBEGIN\n VALUE \"Comments\", 7\nEND\n",
+       "test.rc:3: VALUE Comments takes a quoted text"},
+      {"1 VERSIONINFO\nBEGIN\n VALUE \"Translation\", 0x409\nEND\n", "test.rc:4: expected ','"},
+      {"1 VERSIONINFO\nBEGIN\n LINE \"x\"\nEND\n", "test.rc:3: expected BLOCK, VALUE or END"},
+      {"1 VERSIONINFO\nBEGIN\n BLOCK \"StringFileInfo\"\n BEGIN\n", "test.rc:5: missing END"},
+      {"1 VERSIONINFO\nBEGIN\nEND\n2 VERSIONINFO\nBEGIN\nEND\n",
+       "test.rc:4: a second VERSIONINFO is not supported"},
   };
   for (const ScriptCase& c : cases) {
     try {
@@ -236,13 +254,55 @@ TEST(ResourceScriptTest, CaptionAndFontAddTheirStylesAsTheResourceCompilerDoes) 
       "LOGO BITMAP \"logo.bmp\"\n1 24 \"setup.manifest\"\n",
       "test.rc");
   ASSERT_EQ(script.dialogs.size(), 2u);
-  EXPECT_EQ(script.dialogs[0].caption, "Say \"hi\"");
-  EXPECT_EQ(script.dialogs[0].style, WS_POPUP | WS_BORDER | WS_SYSMENU | WS_CAPTION | DS_SETFONT);
-  EXPECT_EQ(script.dialogs[0].controls[0].id, 0xFFFF);
-  EXPECT_EQ(script.dialogs[0].controls[0].style, 7u);
-  EXPECT_EQ(script.dialogs[1].style, WS_POPUP | WS_BORDER | WS_SYSMENU);
+  const pe::Dialog& first = script.dialogs[0].dialog;
+  EXPECT_EQ(script.dialogs[0].name, "A");
+  EXPECT_EQ(first.title, u"Say \"hi\"");
+  EXPECT_EQ(first.style, WS_POPUP | WS_BORDER | WS_SYSMENU | WS_CAPTION | DS_SETFONT);
+  EXPECT_EQ(first.pointSize, 8);
+  EXPECT_EQ(first.typeface, u"MS Sans Serif");
+  EXPECT_EQ(first.controls[0].id, 0xFFFF);
+  EXPECT_EQ(first.controls[0].style, 7u);
+  EXPECT_EQ(first.controls[0].windowClass.ordinal, std::optional<std::uint16_t>(0x82))
+      << "STATIC as its ordinal, as the resource compiler writes it";
+  EXPECT_EQ(script.dialogs[1].dialog.style, WS_POPUP | WS_BORDER | WS_SYSMENU);
   ASSERT_EQ(script.files.size(), 1u);
   EXPECT_EQ(script.files[0].fileName, "logo.bmp");
+  ASSERT_TRUE(script.versionInfo.has_value()) << "a block of strings at any depth";
+  EXPECT_EQ(script.versionInfo->tableKey, u"x");
+  EXPECT_EQ(script.versionInfo->Get(u"a"), u"b");
+}
+
+TEST(ResourceScriptTest, ReadsTheVersionInformationAsTheResourceCompilerDoes) {
+  sim::ResourceScript script = sim::ParseResourceScript(
+      "1 VERSIONINFO\nFILEVERSION 1, 2, 3, 4\nPRODUCTVERSION 5, 6\nFILEFLAGSMASK 0x3fL\n"
+      "FILEFLAGS 0x1 | 0x2\nFILEOS 0x40004\nFILETYPE 0x1\nFILESUBTYPE 0x0\nBEGIN\n"
+      "  BLOCK \"StringFileInfo\"\n  BEGIN\n    BLOCK \"040904E4\"\n    BEGIN\n"
+      "      VALUE \"CompanyName\", \"Quillatern\"\n"
+      "      VALUE \"FileDescription\", \"Say \"\"hi\"\"\"\n    END\n  END\n"
+      "  BLOCK \"VarFileInfo\"\n  BEGIN\n    VALUE \"Translation\", 0x409, 1252, 0x407, 1200\n"
+      "  END\nEND\n",
+      "test.rc");
+  ASSERT_TRUE(script.versionInfo.has_value());
+  const pe::VersionInfo& info = *script.versionInfo;
+  EXPECT_EQ(info.fileVersion, (std::array<std::uint16_t, 4>{1, 2, 3, 4}));
+  EXPECT_EQ(info.productVersion, (std::array<std::uint16_t, 4>{5, 6, 0, 0})) << "the rest 0";
+  EXPECT_EQ(info.fileFlagsMask, 0x3Fu);
+  EXPECT_EQ(info.fileFlags, 0x3u);
+  EXPECT_EQ(info.fileOs, 0x40004u);
+  EXPECT_EQ(info.fileType, 0x1u);
+  EXPECT_EQ(info.fileSubtype, 0x0u);
+  EXPECT_EQ(info.tableKey, u"040904E4");
+  ASSERT_EQ(info.strings.size(), 2u);
+  EXPECT_EQ(info.Get(u"CompanyName"), u"Quillatern");
+  EXPECT_EQ(info.strings[1].second, u"Say \"hi\"");
+  using Translation = std::pair<std::uint16_t, std::uint16_t>;
+  EXPECT_EQ(info.translations, (std::vector<Translation>{{0x409, 1252}, {0x407, 1200}}));
+  EXPECT_TRUE(script.dialogs.empty());
+}
+
+TEST(ResourceScriptTest, GivesNoVersionInformationWithoutAVersioninfoStatement) {
+  sim::ResourceScript script = sim::ParseResourceScript("LOGO BITMAP \"logo.bmp\"\n", "test.rc");
+  EXPECT_FALSE(script.versionInfo.has_value());
 }
 
 }  // namespace
