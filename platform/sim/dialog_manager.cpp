@@ -158,7 +158,7 @@ void DialogManager::ShowDialog(winapi::HWND dialog) {
 void DialogManager::ReenableWindows(Window& window) {
   std::vector<winapi::HWND> disabled;
   disabled.swap(window.dialog.disabledWindows);
-  for (winapi::HWND window : disabled) windows_.Enable(window, true);
+  for (winapi::HWND handle : disabled) windows_.Enable(handle, true);
 }
 
 winapi::INT_PTR DialogManager::DialogBox(const DialogTemplate& dialogTemplate, winapi::HWND owner,
