@@ -77,8 +77,12 @@ int RunUnattended(const fs::path& disk, const fs::path& medium) {
   machine.files.MapDrive('D', medium);
   machine.settings.moduleFileName = "D:\\SETUP.EXE";
   std::ostringstream transcript, errors;
-  return simrun::RunSetupInMachine(machine, scenario::ParseScenario(kUnattended, "unattended"),
-                                   ProfileStartValues(), transcript, errors);
+  simrun::SetupRun run;
+  run.user = scenario::ParseScenario(kUnattended, "unattended");
+  run.profile = ProfileStartValues();
+  run.transcript = &transcript;
+  run.errors = &errors;
+  return simrun::RunSetupProgram(machine, std::move(run));
 }
 
 double CopyVolumesWithCp(const fs::path& medium, const fs::path& target) {

@@ -9,7 +9,8 @@
 //   registry  the registry tree and its key handles (registry_tree.h)
 //   resources the program's dialog templates and bitmaps (resource_table.h)
 //   drawing   device contexts, drawing objects and the drawing log (drawing.h)
-//   desktop   windows, dialogs, message boxes, the message queue, the operator (desktop.h)
+//   desktop   windows, the message queue, dialogs, message boxes, controls, the operator's
+//             input (desktop.h)
 //   shell     what ShellExecuteA and the link object were asked (shell_record.h)
 //   processes the command line, the temporary folder, the processes started (processes.h)
 //
@@ -50,7 +51,7 @@ class Machine {
   RegistryTree registry{failures};
   ResourceTable resources;
   Drawing drawing;
-  Desktop desktop{drawing, resources};
+  Desktop desktop{drawing};
   Shell shell;
   Processes processes;
 

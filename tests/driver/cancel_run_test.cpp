@@ -33,7 +33,7 @@ class CancelRunTest : public SetupRunTest {
   void CancelUnpackingAt40Percent() {
     watcher = [this](const sim::Screen& screen) {
       if (!cancelPressed && UnpackingPercent(screen) >= 40)
-        cancelPressed = machine.desktop.Click(screen.Top()->window, 2);
+        cancelPressed = machine.desktop.input.Click(screen.Top()->window, 2);
     };
   }
   bool cancelPressed = false;

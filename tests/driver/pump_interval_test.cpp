@@ -93,7 +93,7 @@ class PumpIntervalAnswersTest : public SetupRunTest,
 
 TEST_P(PumpIntervalAnswersTest, CancelConfirmedStopsTheRun) {
   AtUnpacking40Percent(
-      [this](const sim::WindowView& page) { return machine.desktop.Click(page.window, 2); });
+      [this](const sim::WindowView& page) { return machine.desktop.input.Click(page.window, 2); });
   RunWithProfile(kCancelConfirmed, ProfileWithInterval(GetParam()));
   ASSERT_TRUE(acted);
   EXPECT_EQ(exitCode, 0) << errors << transcript;
@@ -107,7 +107,7 @@ TEST_P(PumpIntervalAnswersTest, CancelConfirmedStopsTheRun) {
 
 TEST_P(PumpIntervalAnswersTest, CancelAnsweredNoGoesOnToTheEnd) {
   AtUnpacking40Percent(
-      [this](const sim::WindowView& page) { return machine.desktop.Click(page.window, 2); });
+      [this](const sim::WindowView& page) { return machine.desktop.input.Click(page.window, 2); });
   RunWithProfile(kCancelAnsweredNo, ProfileWithInterval(GetParam()));
   ASSERT_TRUE(acted);
   EXPECT_EQ(exitCode, 0) << errors << transcript;

@@ -61,21 +61,24 @@ void SetupRunTest::RemoveIntegrityBlock() {
   test_support::WriteHostFile(setup, test_support::WithoutIntegrityBlock(packed));
 }
 
-void SetupRunTest::Run(const std::string& scenario) {
-  std::ostringstream lines;
-  std::ostringstream reports;
-  exitCode = simrun::RunSetupInMachine(machine, ScenarioOf(scenario), lines, reports,
-                                       scenario::ScenarioPlayer::kDefaultTurnBound, watcher);
-  transcript = lines.str();
-  errors = reports.str();
-}
+void SetupRunTest::Run(const std::string& scenario) { PlayScenario(scenario, std::nullopt); }
 
 void SetupRunTest::RunWithProfile(const std::string& scenario,
                                   const InstallProfileRecord& profile) {
+  PlayScenario(scenario, profile);
+}
+
+void SetupRunTest::PlayScenario(const std::string& scenario,
+                                const std::optional<InstallProfileRecord>& profile) {
   std::ostringstream lines;
   std::ostringstream reports;
-  exitCode = simrun::RunSetupInMachine(machine, ScenarioOf(scenario), profile, lines, reports,
-                                       scenario::ScenarioPlayer::kDefaultTurnBound, watcher);
+  simrun::SetupRun run;
+  run.user = ScenarioOf(scenario);
+  run.profile = profile;
+  run.transcript = &lines;
+  run.errors = &reports;
+  run.watcher = watcher;
+  exitCode = simrun::RunSetupProgram(machine, std::move(run));
   transcript = lines.str();
   errors = reports.str();
 }

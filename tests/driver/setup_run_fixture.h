@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -74,6 +75,10 @@ class SetupRunTest : public ::testing::Test {
   int exitCode = -1;
   std::string transcript;
   std::string errors;
+
+ private:
+  void PlayScenario(const std::string& scenario,
+                    const std::optional<InstallProfileRecord>& profile);
 };
 
 }  // namespace setup_run

@@ -48,8 +48,12 @@ class UninstallRunTest : public setup_run::SetupRunTest {
   void Uninstall(const std::string& scenario, const std::string& path = kUninstaller) {
     std::ostringstream lines;
     std::ostringstream reports;
-    exitCode = simrun::RunUninstallerInMachine(
-        machine, scenario::ParseScenario(scenario, "uninstall"), path, lines, reports);
+    simrun::UninstallerRun run;
+    run.user = scenario::ParseScenario(scenario, "uninstall");
+    run.path = path;
+    run.transcript = &lines;
+    run.errors = &reports;
+    exitCode = simrun::RunUninstallerProgram(machine, std::move(run));
     transcript = lines.str();
     errors = reports.str();
   }

@@ -270,6 +270,97 @@ std::vector<std::uint8_t> TrailerWithIntegrity(const PackResult& result, Pending
   return bytes;
 }
 
+// The product's profile, and the setup program stamped with it (before the volumes are known).
+struct StampedProduct {
+  InstallProfileRecord profile;
+  StampedSetup setup;
+};
+
+// Reads and stamps the setup program: whatever cannot be stamped is refused before the long
+// work.
+StampedProduct StampProduct(const PackOptions& options) {
+  pe::Bytes setup = ReadSetup(options.setupPath);
+  CheckSetupIsFresh(options.setupPath, setup);
+  StampInput stamp;
+  InstallProfileRecord profile = ProductProfile(options, setup, stamp);
+  stamp.productName = profile.ProductName;
+  if (!profile.Company.empty()) stamp.company = profile.Company;
+  if (!profile.Version.empty()) stamp.version = profile.Version;
+  stamp.logoPath = options.logoPath;
+  stamp.iconPath = options.iconPath;
+  return {std::move(profile), StampedSetup(std::move(setup), options.setupPath, stamp)};
+}
+
+// The container's entries and unpacked size in result: the main program, each file, and the
+// uninstaller's copy last (made into `uninstaller`) when the product carries one.
+void LayOutContainer(const PackOptions& options, const InstallProfileRecord& profile,
+                     PackResult& result, std::optional<UninstallerCopy>& uninstaller) {
+  const bool carriesUninstaller = options.uninstallerFromSetup || options.uninstallerPath;
+  if (carriesUninstaller) {
+    std::vector<std::string> productPaths = options.filePaths;
+    productPaths.push_back(options.mainPath);
+    RefuseUninstallerName(productPaths);
+  }
+  result.entries = LayOut(options, profile, result.UnpackedSize);
+  if (!carriesUninstaller) return;
+  uninstaller.emplace(options.uninstallerPath ? ReadUninstallerImage(*options.uninstallerPath)
+                                              : CarriedUninstaller(options.setupPath),
+                      ListFor(profile, result.entries));
+  AppendUninstallerEntry(*uninstaller, result.entries, result.UnpackedSize);
+}
+
+// The outputs' final names: the volumes, then the packed setup program.
+struct OutputNames {
+  std::vector<std::string> volumes;
+  fs::path setup;
+};
+
+// The outputs' names in the output folder, which must not be a file. With a volume size the
+// count is known only when the stream is: every name it may take is reserved, and the ones
+// not needed are discarded.
+OutputNames OutputNamesFor(const PackOptions& options, const InstallProfileRecord& profile) {
+  const fs::path outDir(options.outDir);
+  OutputNames names;
+  names.setup = outDir / fs::path(options.setupPath).filename();
+  InstallProfileRecord reserved = profile;
+  if (options.volumeSize) reserved.VolumeCount = kMaxVolumeCount;
+  names.volumes = VolumePaths(names.setup.string(), reserved);
+  if (fs::exists(outDir) && !fs::is_directory(outDir)) {
+    throw PackError("the output directory " + options.outDir + " is a file: give a folder");
+  }
+  return names;
+}
+
+// Makes the output folder and takes the outputs' names: File(i) is volume i + 1, and the one
+// behind the volumes the setup copy.
+void ReserveOutputs(const PackOptions& options, const OutputNames& names, PendingOutputs& outputs) {
+  const fs::path outDir(options.outDir);
+  outputs.MakeFolder(outDir);
+  CheckOutDirHoldsNoInput(options, outDir);
+  std::vector<fs::path> finals(names.volumes.begin(), names.volumes.end());
+  finals.push_back(names.setup);
+  outputs.Reserve(finals);
+}
+
+// Encodes the container into the first output and splits the stream into the volumes, the
+// names not needed discarded; gives the stream's size, and puts the volumes' sizes in result.
+std::uint64_t WriteVolumes(const PackOptions& options, const InstallProfileRecord& profile,
+                           const UninstallerCopy* uninstaller, std::size_t reservedVolumes,
+                           PendingOutputs& outputs, PackResult& result) {
+  std::vector<std::string> parts = {options.mainPath};
+  parts.insert(parts.end(), options.filePaths.begin(), options.filePaths.end());
+  if (uninstaller) parts.push_back(uninstaller->Path());
+  const std::uint64_t streamSize = EncodeContainer(parts, options.best, outputs.File(0));
+  const int count =
+      options.volumeSize ? VolumeCountFor(streamSize, *options.volumeSize) : profile.VolumeCount;
+  CheckStreamFits(streamSize, count, options.volumeSize);
+  result.volumeSizes = VolumeSizesFor(streamSize, count);
+  SplitStream(outputs, result.volumeSizes);
+  for (std::size_t unused = result.volumeSizes.size(); unused < reservedVolumes; ++unused)
+    outputs.Discard(unused);
+  return streamSize;
+}
+
 }  // namespace
 
 std::vector<std::uint64_t> VolumeSizesFor(std::uint64_t streamSize, int count) {
@@ -302,69 +393,26 @@ InstallProfileRecord ProfileOfPackedSetup(const std::optional<std::string>& path
 }
 
 PackResult Pack(const PackOptions& options) {
-  pe::Bytes setup = ReadSetup(options.setupPath);
-  CheckSetupIsFresh(options.setupPath, setup);
-  StampInput stamp;
-  const InstallProfileRecord profile = ProductProfile(options, setup, stamp);
-  stamp.productName = profile.ProductName;
-  if (!profile.Company.empty()) stamp.company = profile.Company;
-  if (!profile.Version.empty()) stamp.version = profile.Version;
-  stamp.logoPath = options.logoPath;
-  stamp.iconPath = options.iconPath;
-  // Whatever cannot be stamped is refused before the long work.
-  StampSetup(setup, options.setupPath, stamp);
+  StampedProduct product = StampProduct(options);
   PackResult result;
-  const bool carriesUninstaller = options.uninstallerFromSetup || options.uninstallerPath;
   std::optional<UninstallerCopy> uninstaller;
-  if (carriesUninstaller) {
-    std::vector<std::string> productPaths = options.filePaths;
-    productPaths.push_back(options.mainPath);
-    RefuseUninstallerName(productPaths);
-  }
-  result.entries = LayOut(options, profile, result.UnpackedSize);
-  if (carriesUninstaller) {
-    uninstaller.emplace(options.uninstallerPath ? ReadUninstallerImage(*options.uninstallerPath)
-                                                : CarriedUninstaller(options.setupPath),
-                        ListFor(profile, result.entries));
-    AppendUninstallerEntry(*uninstaller, result.entries, result.UnpackedSize);
-  }
-  fs::path outDir(options.outDir);
-  fs::path packedSetup = outDir / fs::path(options.setupPath).filename();
-  // With a volume size the count is known only when the stream is: every name it may take is
-  // reserved, and the ones not needed are discarded.
-  InstallProfileRecord reserved = profile;
-  if (options.volumeSize) reserved.VolumeCount = kMaxVolumeCount;
-  std::vector<std::string> volumeNames = VolumePaths(packedSetup.string(), reserved);
-  if (fs::exists(outDir) && !fs::is_directory(outDir)) {
-    throw PackError("the output directory " + options.outDir + " is a file: give a folder");
-  }
+  LayOutContainer(options, product.profile, result, uninstaller);
+  const OutputNames names = OutputNamesFor(options, product.profile);
   PendingOutputs outputs(options.force);
-  outputs.MakeFolder(outDir);
-  CheckOutDirHoldsNoInput(options, outDir);
-  std::vector<fs::path> finals(volumeNames.begin(), volumeNames.end());
-  finals.push_back(packedSetup);
-  outputs.Reserve(finals);
-
-  std::vector<std::string> parts = {options.mainPath};
-  parts.insert(parts.end(), options.filePaths.begin(), options.filePaths.end());
-  if (uninstaller) parts.push_back(uninstaller->Path());
-  std::uint64_t streamSize = EncodeContainer(parts, options.best, outputs.File(0));
-  const int count =
-      options.volumeSize ? VolumeCountFor(streamSize, *options.volumeSize) : profile.VolumeCount;
-  CheckStreamFits(streamSize, count, options.volumeSize);
-  result.volumeSizes = VolumeSizesFor(streamSize, count);
-  SplitStream(outputs, result.volumeSizes);
-  for (std::size_t unused = result.volumeSizes.size(); unused < volumeNames.size(); ++unused)
-    outputs.Discard(unused);
-  result.profile = EffectiveProfile(profile, options, count, streamSize);
-  stamp.profileText = ProfileText(result.profile);
-  WriteSetupCopy(StampSetup(setup, options.setupPath, stamp),
+  ReserveOutputs(options, names, outputs);
+  const std::uint64_t streamSize =
+      WriteVolumes(options, product.profile, uninstaller ? &*uninstaller : nullptr,
+                   names.volumes.size(), outputs, result);
+  const int count = static_cast<int>(result.volumeSizes.size());
+  result.profile = EffectiveProfile(product.profile, options, count, streamSize);
+  const std::string profileText = ProfileText(result.profile);
+  WriteSetupCopy(product.setup.WithProfile(profileText),
                  TrailerWithIntegrity(result, outputs, result.volumeSizes.size()),
-                 outputs.File(volumeNames.size()));
+                 outputs.File(names.volumes.size()));
   outputs.Commit();
 
-  result.outputPaths.assign(volumeNames.begin(), volumeNames.begin() + count);
-  result.outputPaths.push_back(packedSetup.string());
+  result.outputPaths.assign(names.volumes.begin(), names.volumes.begin() + count);
+  result.outputPaths.push_back(names.setup.string());
   result.streamSize = streamSize;
   WarnOfProfileDifferences(result.profile, streamSize, result.warnings);
   return result;

@@ -256,6 +256,35 @@ pe::ResourceTree ReadTree(const pe::Bytes& setup, const std::string& setupPath) 
   }
 }
 
+void PutProfile(pe::ResourceTree& tree, const std::string& profileText) {
+  if (!profileText.empty()) {
+    tree.Put(kRcData, kProfileName, pe::Bytes(profileText.begin(), profileText.end()));
+  }
+}
+
+// The setup program's resources with the product stamped in.
+pe::ResourceTree StampedTree(const pe::Bytes& setup, const std::string& setupPath,
+                             const StampInput& input) {
+  pe::ResourceTree tree = ReadTree(setup, setupPath);
+  const std::string ownName = OwnProductName(tree, setupPath);
+  PutProfile(tree, input.profileText);
+  StampDialogs(tree, ownName, input);
+  StampVersion(tree, input, setupPath);
+  StampManifest(tree, ownName, input);
+  if (input.logoPath) StampLogo(tree, *input.logoPath);
+  if (input.iconPath) StampIcon(tree, *input.iconPath);
+  return tree;
+}
+
+pe::Bytes WrittenCopy(const pe::Bytes& setup, const std::string& setupPath,
+                      const pe::ResourceTree& tree) {
+  try {
+    return pe::WriteResources(setup, tree);
+  } catch (const pe::PeError& error) {
+    throw PackError(setupPath + ": its resources cannot be rewritten: " + error.what());
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> CarriedProfileText(const pe::Bytes& setup,
@@ -268,21 +297,20 @@ std::optional<std::string> CarriedProfileText(const pe::Bytes& setup,
 
 pe::Bytes StampSetup(const pe::Bytes& setup, const std::string& setupPath,
                      const StampInput& input) {
-  pe::ResourceTree tree = ReadTree(setup, setupPath);
-  const std::string ownName = OwnProductName(tree, setupPath);
-  if (!input.profileText.empty()) {
-    tree.Put(kRcData, kProfileName, pe::Bytes(input.profileText.begin(), input.profileText.end()));
-  }
-  StampDialogs(tree, ownName, input);
-  StampVersion(tree, input, setupPath);
-  StampManifest(tree, ownName, input);
-  if (input.logoPath) StampLogo(tree, *input.logoPath);
-  if (input.iconPath) StampIcon(tree, *input.iconPath);
-  try {
-    return pe::WriteResources(setup, tree);
-  } catch (const pe::PeError& error) {
-    throw PackError(setupPath + ": its resources cannot be rewritten: " + error.what());
-  }
+  return WrittenCopy(setup, setupPath, StampedTree(setup, setupPath, input));
+}
+
+StampedSetup::StampedSetup(pe::Bytes setup, std::string setupPath, const StampInput& input)
+    : setup_(std::move(setup)),
+      setupPath_(std::move(setupPath)),
+      stamped_(StampedTree(setup_, setupPath_, input)) {
+  WrittenCopy(setup_, setupPath_, stamped_);
+}
+
+pe::Bytes StampedSetup::WithProfile(const std::string& profileText) const {
+  pe::ResourceTree tree = stamped_;
+  PutProfile(tree, profileText);
+  return WrittenCopy(setup_, setupPath_, tree);
 }
 
 bool TextFitsControl(const std::string& text, int width, int height) {

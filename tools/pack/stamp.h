@@ -23,6 +23,7 @@
 #include <string>
 
 #include "pe/bytes.h"
+#include "pe/resource_tree.h"
 
 struct StampInput {
   std::string profileText;  // written as the PROFILE resource; none when empty
@@ -43,6 +44,25 @@ std::optional<std::string> CarriedProfileText(const pe::Bytes& setup, const std:
 // trailer, no room, damaged resources), a text too long for its control, and a logo or
 // icon that cannot be used.
 pe::Bytes StampSetup(const pe::Bytes& setup, const std::string& setupPath, const StampInput& input);
+
+// StampSetup in two steps, for a profile known only later (the volumes' count and size are
+// known once they are packed): the product is stamped, and the copy checked, first; the copy
+// with its final profile is written after.
+class StampedSetup {
+ public:
+  // Stamps input into the setup program and checks that the copy can be written. Throws
+  // PackError as StampSetup does.
+  StampedSetup(pe::Bytes setup, std::string setupPath, const StampInput& input);
+
+  // The stamped copy with profileText as its PROFILE resource, in place of the input's: the
+  // bytes that StampSetup gives for that profile text. Throws PackError as StampSetup does.
+  pe::Bytes WithProfile(const std::string& profileText) const;
+
+ private:
+  pe::Bytes setup_;
+  std::string setupPath_;
+  pe::ResourceTree stamped_;
+};
 
 // Whether text fits a static control of width x height dialog units (see above).
 bool TextFitsControl(const std::string& text, int width, int height);

@@ -3,7 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
+#include <optional>
+#include <set>
 #include <utility>
 
 #include "base/profile_file.h"
@@ -114,6 +115,39 @@ void WriteShellRecords(const sim::Shell& shell, const ShellMarks& marks, std::os
   }
 }
 
+// The operator of a run: passes the screens on to the user, after the watcher, and writes the
+// transcript lines of the windows it sees and the actions the user takes.
+class TranscriptOperator final : public sim::Operator {
+ public:
+  TranscriptOperator(sim::Operator& user, std::ostream& transcript, const ScreenWatcher& watcher)
+      : user_(user), transcript_(transcript), watcher_(watcher) {}
+
+  bool Act(const sim::Screen& screen, sim::Input& input) override {
+    NoteNewWindows(screen);
+    if (watcher_) watcher_(screen);
+    RecordingInput recording(input, screen, transcript_);
+    return user_.Act(screen, recording);
+  }
+  void Stuck(const sim::Screen& screen, const std::string& waiting) override {
+    NoteNewWindows(screen);
+    user_.Stuck(screen, waiting);
+  }
+
+ private:
+  // One line for each modal window not seen before, bottom first.
+  void NoteNewWindows(const sim::Screen& screen) {
+    for (auto view = screen.windows.rbegin(); view != screen.windows.rend(); ++view) {
+      if (view->modal && seen_.insert(view->window).second)
+        transcript_ << DescribeNewWindow(*view) << "\n";
+    }
+  }
+
+  sim::Operator& user_;
+  std::ostream& transcript_;
+  const ScreenWatcher& watcher_;
+  std::set<winapi::HWND> seen_;
+};
+
 // The two records and the meter as a new process finds them, before it reads its profile.
 void StartAsNewProcess() {
   InstallProfile = InstallProfileRecord{};
@@ -135,20 +169,49 @@ class OperatorInstalled {
   sim::Machine& machine_;
 };
 
-// Plays the scenario against a program run in machine (which installs the operator and makes
-// the machine current) and writes the transcript's end: the shortcuts and launches of the
-// run, the exit code. Throws scenario::ScenarioFailure for a step not met or left over.
-using PlayedProgram = std::function<int(sim::Operator& user, const ShowReport& report)>;
+// The user of a run: the caller's operator, or the player of the run's scenario.
+class RunUser {
+ public:
+  explicit RunUser(ProgramRun& run) {
+    if (sim::Operator** own = std::get_if<sim::Operator*>(&run.user)) {
+      user_ = *own;
+    } else {
+      player_.emplace(std::move(std::get<scenario::Scenario>(run.user)), nullptr, run.turnBound);
+      user_ = &*player_;
+    }
+  }
+  sim::Operator& User() { return *user_; }
+  // Throws scenario::ScenarioFailure for a scenario's step left when the program ended.
+  void RequireFinished(int exitCode) const {
+    if (player_) player_->RequireFinished(exitCode);
+  }
 
-int PlayInMachine(sim::Machine& machine, scenario::Scenario script, const PlayedProgram& program,
-                  std::ostream& transcript, std::ostream& errors, int turnBound,
-                  const ScreenWatcher& watcher) {
-  TranscriptOperator user(std::move(script), transcript, turnBound, watcher);
+ private:
+  std::optional<scenario::ScenarioPlayer> player_;
+  sim::Operator* user_ = nullptr;
+};
+
+// Runs a program in machine as a fresh process (the machine current, the run's user at the
+// desktop) and writes the transcript's end: the shortcuts and launches of the run, the exit
+// code.
+using Program = std::function<int(const ShowReport& report)>;
+
+int PlayInMachine(sim::Machine& machine, ProgramRun& run, const Program& program) {
+  std::ostream nowhere(nullptr);
+  std::ostream& transcript = run.transcript ? *run.transcript : nowhere;
+  RunUser user(run);
+  TranscriptOperator transcribing(user.User(), transcript, run.watcher);
   const ShellMarks marks{machine.shell.links.size(), machine.shell.executed.size()};
-  const int exitCode = program(user, [&](const std::string& text) {
-    errors << text << "\n";
+  const ShowReport report = [&](const std::string& text) {
+    if (run.errors) *run.errors << text << "\n";
     transcript << "error " << Quoted(text) << "\n";
-  });
+  };
+  int exitCode = 0;
+  {
+    const OperatorInstalled installed(machine, transcribing);
+    const sim::MachineScope scope(machine);
+    exitCode = program(report);
+  }
   WriteShellRecords(machine.shell, marks, transcript);
   transcript << "exit code " << exitCode << "\n";
   user.RequireFinished(exitCode);
@@ -184,8 +247,6 @@ int RunFromOptions(const SetupRunOptions& options, std::ostream& err) {
     if (!file)
       throw scenario::ScenarioError(options.transcriptPath + ": cannot write the transcript");
   }
-  std::ostringstream discarded;
-  std::ostream& transcript = file.is_open() ? static_cast<std::ostream&>(file) : discarded;
   sim::Machine machine;
   PrepareMachine(options, machine);
   if (!options.profilePath.empty())
@@ -194,12 +255,16 @@ int RunFromOptions(const SetupRunOptions& options, std::ostream& err) {
   const auto saveRegistry = [&] {
     if (!options.registryPath.empty()) machine.registry.SaveFile(options.registryPath);
   };
+  ProgramRun run;
+  run.user = std::move(script);
+  if (file.is_open()) run.transcript = &file;
+  run.errors = &err;
+  run.turnBound = options.turnBound;
   try {
     const int exitCode =
         options.uninstallPath.empty()
-            ? RunSetupInMachine(machine, std::move(script), transcript, err, options.turnBound)
-            : RunUninstallerInMachine(machine, std::move(script), options.uninstallPath, transcript,
-                                      err, options.turnBound);
+            ? RunSetupProgram(machine, SetupRun{std::move(run), std::nullopt})
+            : RunUninstallerProgram(machine, UninstallerRun{std::move(run), options.uninstallPath});
     saveRegistry();
     return exitCode;
   } catch (const scenario::ScenarioFailure&) {
@@ -236,87 +301,26 @@ void ApplyFaults(const SetupRunOptions& options, sim::Machine& machine) {
     machine.registry.RestrictAccess(key, winapi::KEY_READ, true);
 }
 
-TranscriptOperator::TranscriptOperator(scenario::Scenario script, std::ostream& transcript,
-                                       int turnBound, ScreenWatcher watcher)
-    : player_(std::move(script), nullptr, turnBound),
-      transcript_(transcript),
-      watcher_(std::move(watcher)) {}
-
-bool TranscriptOperator::Act(const sim::Screen& screen, sim::Input& input) {
-  NoteNewWindows(screen);
-  if (watcher_) watcher_(screen);
-  RecordingInput recording(input, screen, transcript_);
-  return player_.Act(screen, recording);
-}
-
-void TranscriptOperator::Stuck(const sim::Screen& screen, const std::string& waiting) {
-  NoteNewWindows(screen);
-  player_.Stuck(screen, waiting);
-}
-
-// One line for each modal window not seen before, bottom first.
-void TranscriptOperator::NoteNewWindows(const sim::Screen& screen) {
-  for (auto view = screen.windows.rbegin(); view != screen.windows.rend(); ++view) {
-    if (view->modal && seen_.insert(view->window).second)
-      transcript_ << DescribeNewWindow(*view) << "\n";
-  }
-}
-
 void PutProfileResource(sim::Machine& machine, const InstallProfileRecord& profile) {
   const std::string text = ProfileAsText(profile);
   machine.resources.Put(kProfileResourceName, winapi::RT_RCDATA,
                         std::vector<unsigned char>(text.begin(), text.end()));
 }
 
-int RunSetupProcess(sim::Machine& machine, sim::Operator& user, const ShowReport& report,
-                    const InstallProfileRecord* profile) {
-  const OperatorInstalled installed(machine, user);
-  const sim::MachineScope scope(machine);
-  StartAsNewProcess();
-  if (!profile) return StartSetup(report);
-  InstallProfile = *profile;
-  return RunGuarded(RunSetup, report);
+int RunSetupProgram(sim::Machine& machine, SetupRun run) {
+  return PlayInMachine(machine, run, [&](const ShowReport& report) {
+    StartAsNewProcess();
+    if (!run.profile) return StartSetup(report);
+    InstallProfile = *run.profile;
+    return RunGuarded(RunSetup, report);
+  });
 }
 
-int RunSetupWithOperator(sim::Machine& machine, sim::Operator& user,
-                         const InstallProfileRecord& profile, const ShowReport& report) {
-  return RunSetupProcess(machine, user, report, &profile);
-}
-
-int RunSetupInMachine(sim::Machine& machine, scenario::Scenario script,
-                      const InstallProfileRecord& profile, std::ostream& transcript,
-                      std::ostream& errors, int turnBound, const ScreenWatcher& watcher) {
-  return RunScenario(machine, std::move(script), &profile, transcript, errors, turnBound, watcher);
-}
-
-int RunSetupInMachine(sim::Machine& machine, scenario::Scenario script, std::ostream& transcript,
-                      std::ostream& errors, int turnBound, const ScreenWatcher& watcher) {
-  return RunScenario(machine, std::move(script), nullptr, transcript, errors, turnBound, watcher);
-}
-
-int RunScenario(sim::Machine& machine, scenario::Scenario script,
-                const InstallProfileRecord* profile, std::ostream& transcript, std::ostream& errors,
-                int turnBound, const ScreenWatcher& watcher) {
-  return PlayInMachine(
-      machine, std::move(script),
-      [&](sim::Operator& user, const ShowReport& report) {
-        return RunSetupProcess(machine, user, report, profile);
-      },
-      transcript, errors, turnBound, watcher);
-}
-
-int RunUninstallerInMachine(sim::Machine& machine, scenario::Scenario script,
-                            const std::string& uninstallerPath, std::ostream& transcript,
-                            std::ostream& errors, int turnBound, const ScreenWatcher& watcher) {
-  return PlayInMachine(
-      machine, std::move(script),
-      [&](sim::Operator& user, const ShowReport& report) {
-        const OperatorInstalled installed(machine, user);
-        const sim::MachineScope scope(machine);
-        machine.settings.moduleFileName = uninstallerPath;
-        return RunGuarded([&] { return RunUninstaller(uninstallerPath); }, report);
-      },
-      transcript, errors, turnBound, watcher);
+int RunUninstallerProgram(sim::Machine& machine, UninstallerRun run) {
+  return PlayInMachine(machine, run, [&](const ShowReport& report) {
+    machine.settings.moduleFileName = run.path;
+    return RunGuarded([&] { return RunUninstaller(run.path); }, report);
+  });
 }
 
 int SetupRunnerMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {

@@ -246,6 +246,44 @@ TEST(StampSetup, RefusesSetupProgramsItCannotRewrite) {
   }
 }
 
+TEST(StampedSetup, WithAProfileGivesWhatStampSetupGivesForIt) {
+  StampInput early = Product("Brindlewick Atlas");
+  early.version = "2.1";
+  early.profileText = "ProductName = \"Brindlewick Atlas\"\nVolumeCount = 1\n";
+  StampInput final = early;
+  final.profileText =
+      "ProductName = \"Brindlewick Atlas\"\nVolumeCount = 3\n"
+      "ExpectedJoinedSize = 123456\n";
+  // The build's setup program carries a profile; the bare image has none to replace.
+  for (const pe::Bytes& setup : {BuiltSetup(), PeFile{}.Bytes()}) {
+    const StampedSetup stamped(setup, "SETUP.EXE", early);
+    const pe::Bytes copy = stamped.WithProfile(final.profileText);
+    EXPECT_EQ(copy, StampSetup(setup, "SETUP.EXE", final));
+    EXPECT_EQ(CarriedProfileText(copy, "SETUP.EXE"), final.profileText);
+    EXPECT_EQ(stamped.WithProfile(early.profileText), StampSetup(setup, "SETUP.EXE", early));
+  }
+}
+
+TEST(StampedSetup, RefusesAtOnceWhatCannotBeStampedOrWritten) {
+  PeFile signedFile;
+  signedFile.certificates = 0x400;
+  signedFile.certificatesSize = 0x100;
+  const std::pair<pe::Bytes, StampInput> cases[] = {
+      {BuiltSetup(), Product("The Brindlewick Atlas Of All Lands")},  // a text too long
+      {signedFile.Bytes(), Product("Atlas")},                         // a copy not written
+  };
+  for (const auto& [setup, input] : cases) {
+    std::string message = "(stamped)";
+    try {
+      StampedSetup(setup, "SETUP.EXE", input);
+    } catch (const PackError& error) {
+      message = error.what();
+    }
+    EXPECT_NE(message, "(stamped)");
+    EXPECT_EQ(message, Refusal(setup, input));
+  }
+}
+
 TEST(CarriedProfileText, TheSetupProgramsOwnProfile) {
   std::optional<std::string> text = CarriedProfileText(BuiltSetup(), "SETUP.EXE");
   if (text) {

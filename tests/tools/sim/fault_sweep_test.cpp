@@ -113,9 +113,13 @@ Ending RunWithFaults(const std::vector<std::string>& faults,
       simrun::ParseSetupRunOptions(static_cast<int>(argv.size()), argv.data());
   simrun::ApplyFaults(options, world.machine);
   AnyEndingUser user;
-  std::string report;
-  const int exitCode = simrun::RunSetupWithOperator(
-      world.machine, user, ProfileStartValues(), [&](const std::string& text) { report += text; });
+  std::ostringstream reports;
+  simrun::SetupRun run;
+  run.user = &user;
+  run.profile = ProfileStartValues();
+  run.errors = &reports;
+  const int exitCode = simrun::RunSetupProgram(world.machine, std::move(run));
+  const std::string report = reports.str();
 
   const std::string what = ::testing::PrintToString(faults);
   EXPECT_EQ(world.machine.files.OpenHandleCount(), 0u) << what;

@@ -1,12 +1,9 @@
-// Windows, classes, the message queue and the default window handling of the simulated
-// Windows. Dialogs and message boxes are in dialogs.cpp, the controls in controls.cpp.
-#include "platform/sim/desktop.h"
+#include "platform/sim/window_manager.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/gdi.h"
-#include "platform/sim/desktop_window.h"
 #include "platform/sim/drawing.h"
 #include "platform/sim/machine.h"
 
@@ -31,40 +28,22 @@ std::uintptr_t HandleKey(Handle handle) {
 
 }  // namespace
 
-Desktop::Desktop(Drawing& drawing, ResourceTable& resources)
-    : drawing_(drawing), resources_(resources) {
-  const std::pair<const char*, ClassKind> systemClasses[] = {{"#32770", ClassKind::kDialog},
-                                                             {"BUTTON", ClassKind::kButton},
-                                                             {"EDIT", ClassKind::kEdit},
-                                                             {"STATIC", ClassKind::kStatic}};
-  for (const auto& [name, kind] : systemClasses) {
-    auto windowClass = std::make_unique<WindowClass>();
-    windowClass->name = name;
-    windowClass->kind = kind;
-    classes_[name] = std::move(windowClass);
-  }
-}
+WindowManager::WindowManager(const Metrics& metrics, Drawing& drawing)
+    : metrics_(metrics), drawing_(drawing) {}
 
-Desktop::~Desktop() = default;
+WindowManager::~WindowManager() = default;
 
-void Desktop::SetScreenSize(int width, int height) {
-  metrics.screenWidth = width;
-  metrics.screenHeight = height;
-}
-
-Desktop::Window* Desktop::Find(winapi::HWND window) {
+Window* WindowManager::Find(winapi::HWND window) {
   auto found = windows_.find(HandleKey(window));
   return found == windows_.end() ? nullptr : found->second.get();
 }
 
-const Desktop::Window* Desktop::Find(winapi::HWND window) const {
+const Window* WindowManager::Find(winapi::HWND window) const {
   auto found = windows_.find(HandleKey(window));
   return found == windows_.end() ? nullptr : found->second.get();
 }
 
-bool Desktop::IsWindow(winapi::HWND window) const { return Find(window) != nullptr; }
-
-winapi::ATOM Desktop::RegisterClass(const winapi::WNDCLASSA& windowClass) {
+winapi::ATOM WindowManager::RegisterClass(const winapi::WNDCLASSA& windowClass) {
   if (!windowClass.lpszClassName || !windowClass.lpfnWndProc) return 0;
   std::string key = Upper(windowClass.lpszClassName);
   if (classes_.count(key)) {
@@ -83,31 +62,40 @@ winapi::ATOM Desktop::RegisterClass(const winapi::WNDCLASSA& windowClass) {
   return atom;
 }
 
-winapi::POINT Desktop::ClientOrigin(const Window& window) const {
+void WindowManager::RegisterSystemClass(const std::string& name, ClassKind kind,
+                                        SystemProcedure procedure) {
+  auto windowClass = std::make_unique<WindowClass>();
+  windowClass->name = name;
+  windowClass->kind = kind;
+  windowClass->systemProcedure = std::move(procedure);
+  classes_[Upper(name)] = std::move(windowClass);
+}
+
+winapi::POINT WindowManager::ClientOrigin(const Window& window) const {
   winapi::RECT outer = OuterRect({0, 0, 0, 0}, window.style, window.exStyle);
   return {window.rect.left - outer.left, window.rect.top - outer.top};
 }
 
-winapi::RECT Desktop::OuterRect(const winapi::RECT& client, winapi::DWORD style,
-                                winapi::DWORD exStyle) const {
+winapi::RECT WindowManager::OuterRect(const winapi::RECT& client, winapi::DWORD style,
+                                      winapi::DWORD exStyle) const {
   constexpr winapi::DWORD kDialogModalFrame = 0x1;  // WS_EX_DLGMODALFRAME
   int frameX = 0, frameY = 0;
   if ((style & winapi::WS_DLGFRAME) || (exStyle & kDialogModalFrame)) {
-    frameX = metrics.dialogFrameWidth;
-    frameY = metrics.dialogFrameHeight;
+    frameX = metrics_.dialogFrameWidth;
+    frameY = metrics_.dialogFrameHeight;
   } else if (style & winapi::WS_BORDER) {
-    frameX = metrics.borderWidth;
-    frameY = metrics.borderHeight;
+    frameX = metrics_.borderWidth;
+    frameY = metrics_.borderHeight;
   }
-  int caption = (style & winapi::WS_CAPTION) == winapi::WS_CAPTION ? metrics.captionHeight : 0;
+  int caption = (style & winapi::WS_CAPTION) == winapi::WS_CAPTION ? metrics_.captionHeight : 0;
   return {client.left - frameX, client.top - frameY - caption, client.right + frameX,
           client.bottom + frameY};
 }
 
-winapi::HWND Desktop::CreateWindow(winapi::DWORD exStyle, const std::string& className,
-                                   const std::string& text, winapi::DWORD style,
-                                   const winapi::RECT& rect, winapi::HWND parent, int id,
-                                   winapi::LPVOID) {
+winapi::HWND WindowManager::CreateWindow(winapi::DWORD exStyle, const std::string& className,
+                                         const std::string& text, winapi::DWORD style,
+                                         const winapi::RECT& rect, winapi::HWND parent, int id,
+                                         winapi::LPVOID) {
   auto found = classes_.find(Upper(className));
   Window* parentWindow = Find(parent);
   bool child = (style & winapi::WS_CHILD) != 0;
@@ -148,7 +136,7 @@ winapi::HWND Desktop::CreateWindow(winapi::DWORD exStyle, const std::string& cla
   return handle;
 }
 
-bool Desktop::DestroyWindow(winapi::HWND handle) {
+bool WindowManager::DestroyWindow(winapi::HWND handle) {
   Window* window = Find(handle);
   if (!window || window->destroying) return false;
   window->destroying = true;
@@ -168,7 +156,7 @@ bool Desktop::DestroyWindow(winapi::HWND handle) {
 }
 
 // Takes a destroyed window out of every list: its parent's, the z-order, the queue.
-void Desktop::Forget(winapi::HWND handle) {
+void WindowManager::Forget(winapi::HWND handle) {
   Window* window = Find(handle);
   if (window->needsPaint) --needPaint_;
   if (Window* parent = Find(window->parent)) {
@@ -191,20 +179,20 @@ void Desktop::Forget(winapi::HWND handle) {
   Changed();
 }
 
-bool Desktop::IsSelfOrChild(winapi::HWND window, winapi::HWND ancestor) const {
+bool WindowManager::IsSelfOrChild(winapi::HWND window, winapi::HWND ancestor) const {
   for (const Window* w = Find(window); w; w = Find(w->parent)) {
     if (w->handle == ancestor) return true;
   }
   return false;
 }
 
-void Desktop::SetNeedsPaint(Window& window, bool needsPaint) {
+void WindowManager::SetNeedsPaint(Window& window, bool needsPaint) {
   if (window.needsPaint == needsPaint) return;
   window.needsPaint = needsPaint;
   needPaint_ += needsPaint ? 1 : -1;
 }
 
-void Desktop::Uncover(const winapi::RECT& rect, winapi::HWND except) {
+void WindowManager::Uncover(const winapi::RECT& rect, winapi::HWND except) {
   for (winapi::HWND handle : zOrder_) {
     Window* window = Find(handle);
     if (handle != except && window->visible && Intersect(window->rect, rect)) {
@@ -213,36 +201,49 @@ void Desktop::Uncover(const winapi::RECT& rect, winapi::HWND except) {
   }
 }
 
-void Desktop::Raise(winapi::HWND handle) {
+void WindowManager::Raise(winapi::HWND handle) {
   auto at = std::find(zOrder_.begin(), zOrder_.end(), handle);
   if (at == zOrder_.end()) return;
   zOrder_.erase(at);
   zOrder_.push_back(handle);
 }
 
-bool Desktop::Invalidate(winapi::HWND handle) {
+void WindowManager::Show(Window& window) {
+  if (window.visible) return;
+  window.visible = true;
+  SetNeedsPaint(window, true);
+  Changed();
+}
+
+void WindowManager::Hide(Window& window) {
+  if (!window.visible) return;
+  window.visible = false;
+  SetNeedsPaint(window, false);
+  Uncover(window.rect, window.handle);
+  Changed();
+}
+
+bool WindowManager::Invalidate(winapi::HWND handle) {
   Window* window = Find(handle);
   if (!window) return false;
   if (window->visible && !window->parent) SetNeedsPaint(*window, true);
   return true;
 }
 
-winapi::LRESULT Desktop::CallProcedure(winapi::HWND handle, winapi::UINT message,
-                                       winapi::WPARAM wParam, winapi::LPARAM lParam) {
+winapi::LRESULT WindowManager::CallProcedure(winapi::HWND handle, winapi::UINT message,
+                                             winapi::WPARAM wParam, winapi::LPARAM lParam) {
   Window* window = Find(handle);
   if (!window) return 0;
-  switch (window->windowClass->kind) {
-    case ClassKind::kUser: return window->windowClass->procedure(handle, message, wParam, lParam);
-    case ClassKind::kDialog:
-      return window->messageBox ? MessageBoxProcedure(handle, message, wParam, lParam)
-                                : DialogProcedure(handle, message, wParam, lParam);
-    case ClassKind::kEdit: return EditProcedure(handle, message, wParam, lParam);
-    default: return DefWindowProc(handle, message, wParam, lParam);
-  }
+  const WindowClass& windowClass = *window->windowClass;
+  if (windowClass.kind == ClassKind::kUser)
+    return windowClass.procedure(handle, message, wParam, lParam);
+  if (windowClass.systemProcedure)
+    return windowClass.systemProcedure(handle, message, wParam, lParam);
+  return DefWindowProc(handle, message, wParam, lParam);
 }
 
-winapi::LRESULT Desktop::Send(winapi::HWND window, winapi::UINT message, winapi::WPARAM wParam,
-                              winapi::LPARAM lParam) {
+winapi::LRESULT WindowManager::Send(winapi::HWND window, winapi::UINT message,
+                                    winapi::WPARAM wParam, winapi::LPARAM lParam) {
   if (!IsWindow(window)) {
     CurrentMachine().lastError = 1400;  // ERROR_INVALID_WINDOW_HANDLE
     return 0;
@@ -250,8 +251,8 @@ winapi::LRESULT Desktop::Send(winapi::HWND window, winapi::UINT message, winapi:
   return CallProcedure(window, message, wParam, lParam);
 }
 
-winapi::LRESULT Desktop::DefWindowProc(winapi::HWND handle, winapi::UINT message,
-                                       winapi::WPARAM wParam, winapi::LPARAM lParam) {
+winapi::LRESULT WindowManager::DefWindowProc(winapi::HWND handle, winapi::UINT message,
+                                             winapi::WPARAM wParam, winapi::LPARAM lParam) {
   Window* window = Find(handle);
   if (!window) return 0;
   switch (message) {
@@ -272,7 +273,8 @@ winapi::LRESULT Desktop::DefWindowProc(winapi::HWND handle, winapi::UINT message
 }
 
 // WM_GETTEXT: at most size - 1 characters and a NUL; the count copied.
-winapi::LRESULT Desktop::CopyText(const std::string& text, char* buffer, winapi::WPARAM size) {
+winapi::LRESULT WindowManager::CopyText(const std::string& text, char* buffer,
+                                        winapi::WPARAM size) {
   if (!buffer || size == 0) return 0;
   std::size_t count = std::min<std::size_t>(text.size(), size - 1);
   std::memcpy(buffer, text.data(), count);
@@ -280,7 +282,7 @@ winapi::LRESULT Desktop::CopyText(const std::string& text, char* buffer, winapi:
   return static_cast<winapi::LRESULT>(count);
 }
 
-winapi::LRESULT Desktop::EraseBackground(const Window& window, winapi::HDC dc) {
+winapi::LRESULT WindowManager::EraseBackground(const Window& window, winapi::HDC dc) {
   winapi::HBRUSH brush = window.windowClass->background;
   if (!brush) return 0;
   winapi::RECT client{0, 0, 0, 0};
@@ -293,7 +295,7 @@ winapi::LRESULT Desktop::EraseBackground(const Window& window, winapi::HDC dc) {
 
 // What DefWindowProcA does at WM_PAINT: the background is erased (WM_ERASEBKGND) and the
 // window no longer needs painting.
-void Desktop::PaintDefault(winapi::HWND handle) {
+void WindowManager::PaintDefault(winapi::HWND handle) {
   Window* window = Find(handle);
   if (!window || !window->needsPaint) return;
   SetNeedsPaint(*window, false);
@@ -302,8 +304,8 @@ void Desktop::PaintDefault(winapi::HWND handle) {
   drawing_.ReleaseContext(handle, dc);
 }
 
-bool Desktop::Post(winapi::HWND window, winapi::UINT message, winapi::WPARAM wParam,
-                   winapi::LPARAM lParam) {
+bool WindowManager::Post(winapi::HWND window, winapi::UINT message, winapi::WPARAM wParam,
+                         winapi::LPARAM lParam) {
   if (window && !IsWindow(window)) {
     CurrentMachine().lastError = 1400;
     return false;
@@ -312,15 +314,15 @@ bool Desktop::Post(winapi::HWND window, winapi::UINT message, winapi::WPARAM wPa
   return true;
 }
 
-bool Desktop::Matches(const winapi::MSG& message, winapi::HWND filter, winapi::UINT filterMin,
-                      winapi::UINT filterMax) const {
+bool WindowManager::Matches(const winapi::MSG& message, winapi::HWND filter, winapi::UINT filterMin,
+                            winapi::UINT filterMax) const {
   if (filter && !IsSelfOrChild(message.hwnd, filter)) return false;
   if (filterMin == 0 && filterMax == 0) return true;
   return message.message >= filterMin && message.message <= filterMax;
 }
 
-bool Desktop::TakeMessage(winapi::MSG& message, winapi::HWND filter, winapi::UINT filterMin,
-                          winapi::UINT filterMax, bool remove) {
+bool WindowManager::TakeMessage(winapi::MSG& message, winapi::HWND filter, winapi::UINT filterMin,
+                                winapi::UINT filterMax, bool remove) {
   for (auto at = queue_.begin(); at != queue_.end(); ++at) {
     if (!Matches(*at, filter, filterMin, filterMax)) continue;
     message = *at;
@@ -331,7 +333,7 @@ bool Desktop::TakeMessage(winapi::MSG& message, winapi::HWND filter, winapi::UIN
 }
 
 // A window that needs painting gives WM_PAINT until it is validated; windows made earlier first.
-bool Desktop::PaintMessage(winapi::MSG& message, winapi::HWND filter) {
+bool WindowManager::PaintMessage(winapi::MSG& message, winapi::HWND filter) {
   if (needPaint_ == 0) return false;
   for (const auto& entry : windows_) {
     const Window& window = *entry.second;
@@ -342,26 +344,32 @@ bool Desktop::PaintMessage(winapi::MSG& message, winapi::HWND filter) {
   return false;
 }
 
-bool Desktop::Peek(winapi::MSG& message, winapi::HWND filter, winapi::UINT filterMin,
-                   winapi::UINT filterMax, bool remove) {
+bool WindowManager::Peek(winapi::MSG& message, winapi::HWND filter, winapi::UINT filterMin,
+                         winapi::UINT filterMax, bool remove) {
   if (Idle()) return false;
   bool paintWanted = (filterMin == 0 && filterMax == 0) ||
                      (filterMin <= winapi::WM_PAINT && winapi::WM_PAINT <= filterMax);
   if (TakeMessage(message, filter, filterMin, filterMax, remove)) return true;
   if (paintWanted && PaintMessage(message, filter)) return true;
   if (!operator_ || ScreenChanges() == offeredAt_) return false;
-  offeredAt_ = ScreenChanges();
-  operator_->Act(Snapshot(), *this);
-  offeredAt_ = ScreenChanges();
+  OfferScreen();
   return TakeMessage(message, filter, filterMin, filterMax, remove);
 }
 
-winapi::LRESULT Desktop::Dispatch(const winapi::MSG& message) {
+bool WindowManager::OfferScreen() {
+  if (!operator_) return false;
+  offeredAt_ = ScreenChanges();
+  const bool acted = operator_->Act(Snapshot(), *input_);
+  offeredAt_ = ScreenChanges();
+  return acted;
+}
+
+winapi::LRESULT WindowManager::Dispatch(const winapi::MSG& message) {
   if (!message.hwnd || !IsWindow(message.hwnd)) return 0;
   return CallProcedure(message.hwnd, message.message, message.wParam, message.lParam);
 }
 
-winapi::HWND Desktop::SetFocus(winapi::HWND handle) {
+winapi::HWND WindowManager::SetFocus(winapi::HWND handle) {
   if (handle && !IsWindow(handle)) return nullptr;
   winapi::HWND previous = focus_;
   if (previous == handle) return previous;
@@ -372,7 +380,7 @@ winapi::HWND Desktop::SetFocus(winapi::HWND handle) {
   return previous;
 }
 
-bool Desktop::SetText(winapi::HWND handle, const std::string& text) {
+bool WindowManager::SetText(winapi::HWND handle, const std::string& text) {
   Window* window = Find(handle);
   if (!window) return false;
   if (window->text != text) Changed();
@@ -380,17 +388,17 @@ bool Desktop::SetText(winapi::HWND handle, const std::string& text) {
   return true;
 }
 
-std::string Desktop::Text(winapi::HWND handle) const {
+std::string WindowManager::Text(winapi::HWND handle) const {
   const Window* window = Find(handle);
   return window ? window->text : std::string();
 }
 
-std::string Desktop::ClassName(winapi::HWND handle) const {
+std::string WindowManager::ClassName(winapi::HWND handle) const {
   const Window* window = Find(handle);
   return window ? window->windowClass->name : std::string();
 }
 
-winapi::LONG Desktop::WindowLong(winapi::HWND handle, int index) const {
+winapi::LONG WindowManager::WindowLong(winapi::HWND handle, int index) const {
   const Window* window = Find(handle);
   if (!window) return 0;
   if (index == winapi::GWL_STYLE) return static_cast<winapi::LONG>(window->style);
@@ -398,7 +406,7 @@ winapi::LONG Desktop::WindowLong(winapi::HWND handle, int index) const {
   return 0;
 }
 
-bool Desktop::WindowRect(winapi::HWND handle, winapi::RECT& rect) const {
+bool WindowManager::WindowRect(winapi::HWND handle, winapi::RECT& rect) const {
   const Window* window = Find(handle);
   if (!window) return false;
   rect = window->rect;
@@ -406,14 +414,14 @@ bool Desktop::WindowRect(winapi::HWND handle, winapi::RECT& rect) const {
 }
 
 // Moves the window and its children by (dx, dy).
-void Desktop::Offset(Window& window, int dx, int dy) {
+void WindowManager::Offset(Window& window, int dx, int dy) {
   window.rect = {window.rect.left + dx, window.rect.top + dy, window.rect.right + dx,
                  window.rect.bottom + dy};
   for (winapi::HWND child : window.children) Offset(*Find(child), dx, dy);
 }
 
-bool Desktop::SetWindowPos(winapi::HWND handle, winapi::HWND insertAfter, int x, int y, int width,
-                           int height, winapi::UINT flags) {
+bool WindowManager::SetWindowPos(winapi::HWND handle, winapi::HWND insertAfter, int x, int y,
+                                 int width, int height, winapi::UINT flags) {
   Window* window = Find(handle);
   if (!window) return false;
   winapi::RECT old = window->rect;
@@ -432,7 +440,7 @@ bool Desktop::SetWindowPos(winapi::HWND handle, winapi::HWND insertAfter, int x,
   return true;
 }
 
-bool Desktop::Enable(winapi::HWND handle, bool enable) {
+bool WindowManager::Enable(winapi::HWND handle, bool enable) {
   Window* window = Find(handle);
   if (!window) return false;
   bool wasDisabled = !window->enabled;
@@ -448,32 +456,41 @@ bool Desktop::Enable(winapi::HWND handle, bool enable) {
   return wasDisabled;
 }
 
-bool Desktop::IsEnabled(winapi::HWND handle) const {
+bool WindowManager::IsEnabled(winapi::HWND handle) const {
   const Window* window = Find(handle);
   return window && window->enabled;
 }
 
-bool Desktop::IsVisible(winapi::HWND handle) const {
+winapi::HWND WindowManager::Child(winapi::HWND parent, int id) const {
+  const Window* window = Find(parent);
+  if (!window) return nullptr;
+  for (winapi::HWND child : window->children) {
+    if (static_cast<winapi::WORD>(Find(child)->id) == static_cast<winapi::WORD>(id)) return child;
+  }
+  return nullptr;
+}
+
+bool WindowManager::IsVisible(winapi::HWND handle) const {
   for (const Window* window = Find(handle); window; window = Find(window->parent)) {
     if (!window->visible) return false;
   }
   return Find(handle) != nullptr;
 }
 
-int Desktop::SystemMetric(int index) const {
+int WindowManager::SystemMetric(int index) const {
   switch (index) {
-    case winapi::SM_CXSCREEN: return metrics.screenWidth;
-    case winapi::SM_CYSCREEN: return metrics.screenHeight;
-    case winapi::SM_CYCAPTION: return metrics.captionHeight;
-    case winapi::SM_CXBORDER: return metrics.borderWidth;
-    case winapi::SM_CYBORDER: return metrics.borderHeight;
-    case winapi::SM_CXDLGFRAME: return metrics.dialogFrameWidth;
-    case winapi::SM_CYDLGFRAME: return metrics.dialogFrameHeight;
+    case winapi::SM_CXSCREEN: return metrics_.screenWidth;
+    case winapi::SM_CYSCREEN: return metrics_.screenHeight;
+    case winapi::SM_CYCAPTION: return metrics_.captionHeight;
+    case winapi::SM_CXBORDER: return metrics_.borderWidth;
+    case winapi::SM_CYBORDER: return metrics_.borderHeight;
+    case winapi::SM_CXDLGFRAME: return metrics_.dialogFrameWidth;
+    case winapi::SM_CYDLGFRAME: return metrics_.dialogFrameHeight;
     default: return 0;
   }
 }
 
-Screen Desktop::Snapshot() const {
+Screen WindowManager::Snapshot() const {
   Screen screen;
   for (auto at = zOrder_.rbegin(); at != zOrder_.rend(); ++at) {
     const Window& window = *Find(*at);
@@ -483,14 +500,14 @@ Screen Desktop::Snapshot() const {
     view.className = window.windowClass->name;
     view.caption = window.text;
     view.enabled = window.enabled;
-    view.modal = window.inModalLoop;
-    view.messageBox = window.messageBox;
+    view.modal = window.dialog.inModalLoop;
+    view.messageBox = window.dialog.messageBox;
     view.lastText = drawing_.LastText(window.handle);
     for (winapi::HWND child : window.children) {
       const Window& control = *Find(child);
       view.controls.push_back({control.handle, control.id, control.windowClass->name, control.text,
                                control.style, control.enabled, control.visible});
-      if (window.messageBox && control.id == 0xFFFF) view.message = control.text;
+      if (window.dialog.messageBox && control.id == 0xFFFF) view.message = control.text;
     }
     screen.windows.push_back(std::move(view));
   }
