@@ -273,6 +273,7 @@ std::vector<std::uint8_t> TrailerWithIntegrity(const PackResult& result, Pending
 // The product's profile, and the setup program stamped with it (before the volumes are known).
 struct StampedProduct {
   InstallProfileRecord profile;
+  StampInput stamp;  // what is stamped, into the uninstaller too
   StampedSetup setup;
 };
 
@@ -288,13 +289,28 @@ StampedProduct StampProduct(const PackOptions& options) {
   if (!profile.Version.empty()) stamp.version = profile.Version;
   stamp.logoPath = options.logoPath;
   stamp.iconPath = options.iconPath;
-  return {std::move(profile), StampedSetup(std::move(setup), options.setupPath, stamp)};
+  StampedSetup stamped(std::move(setup), options.setupPath, stamp);
+  return {std::move(profile), std::move(stamp), std::move(stamped)};
+}
+
+// The uninstaller's image, from its file or the setup program, stamped for the product.
+std::vector<std::uint8_t> ProductUninstaller(const PackOptions& options, const StampInput& stamp,
+                                             std::vector<std::string>& warnings) {
+  if (options.uninstallerPath) {
+    return UninstallerForProduct(ReadUninstallerImage(*options.uninstallerPath),
+                                 *options.uninstallerPath, stamp, warnings);
+  }
+  return UninstallerForProduct(CarriedUninstaller(options.setupPath),
+                               options.setupPath + " (its resource RCDATA \"UNINSTALLER\")", stamp,
+                               warnings);
 }
 
 // The container's entries and unpacked size in result: the main program, each file, and the
-// uninstaller's copy last (made into `uninstaller`) when the product carries one.
+// uninstaller's copy last (made into `uninstaller`), stamped with `stamp`, when the product
+// carries one.
 void LayOutContainer(const PackOptions& options, const InstallProfileRecord& profile,
-                     PackResult& result, std::optional<UninstallerCopy>& uninstaller) {
+                     const StampInput& stamp, PackResult& result,
+                     std::optional<UninstallerCopy>& uninstaller) {
   const bool carriesUninstaller = options.uninstallerFromSetup || options.uninstallerPath;
   if (carriesUninstaller) {
     std::vector<std::string> productPaths = options.filePaths;
@@ -303,8 +319,7 @@ void LayOutContainer(const PackOptions& options, const InstallProfileRecord& pro
   }
   result.entries = LayOut(options, profile, result.UnpackedSize);
   if (!carriesUninstaller) return;
-  uninstaller.emplace(options.uninstallerPath ? ReadUninstallerImage(*options.uninstallerPath)
-                                              : CarriedUninstaller(options.setupPath),
+  uninstaller.emplace(ProductUninstaller(options, stamp, result.warnings),
                       ListFor(profile, result.entries));
   AppendUninstallerEntry(*uninstaller, result.entries, result.UnpackedSize);
 }
@@ -396,7 +411,7 @@ PackResult Pack(const PackOptions& options) {
   StampedProduct product = StampProduct(options);
   PackResult result;
   std::optional<UninstallerCopy> uninstaller;
-  LayOutContainer(options, product.profile, result, uninstaller);
+  LayOutContainer(options, product.profile, product.stamp, result, uninstaller);
   const OutputNames names = OutputNamesFor(options, product.profile);
   PendingOutputs outputs(options.force);
   ReserveOutputs(options, names, outputs);

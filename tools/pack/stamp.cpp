@@ -26,6 +26,9 @@ const char* const kStampedDialogs[] = {"MAIN", "GROUP", "IPROGRESS", "PROGRESS"}
 const pe::BitmapShape kLogoShape = {204, 66};  // as the backdrop shows it
 
 const ResourceId kRcData = ResourceId::Number(pe::kRtRcData);
+// The word behind the ProductName in each program's FileDescription and manifest description.
+constexpr const char* kSetupRole = "Setup";
+constexpr const char* kUninstallerRole = "Uninstaller";
 const ResourceId kProfileName = ResourceId::Named("PROFILE");
 
 // The width of a character in pixels of MS Sans Serif 8, by classes.
@@ -121,7 +124,8 @@ pe::VersionInfo DefaultVersionInfo() {
   return info;
 }
 
-void StampVersion(pe::ResourceTree& tree, const StampInput& input, const std::string& setupPath) {
+void StampVersion(pe::ResourceTree& tree, const StampInput& input, const std::string& setupPath,
+                  const std::string& role) {
   const ResourceId type = ResourceId::Number(pe::kRtVersion);
   const ResourceId name = ResourceId::Number(1);
   pe::VersionInfo info = DefaultVersionInfo();
@@ -133,7 +137,7 @@ void StampVersion(pe::ResourceTree& tree, const StampInput& input, const std::st
     }
   }
   info.Set(u"ProductName", pe::Widen(input.productName));
-  info.Set(u"FileDescription", pe::Widen(input.productName + " Setup"));
+  info.Set(u"FileDescription", pe::Widen(input.productName + " " + role));
   if (input.company) info.Set(u"CompanyName", pe::Widen(*input.company));
   if (input.version) {
     std::array<std::uint16_t, 4> number = {};
@@ -174,10 +178,10 @@ std::string XmlEscaped(const std::string& text) {
   return escaped;
 }
 
-// The first assemblyIdentity's name takes the product's in place of the setup program's
-// own; the description becomes "<ProductName> Setup".
+// The first assemblyIdentity's name takes the product's in place of the program's own; the
+// description becomes "<ProductName> <role>".
 std::string StampedManifest(std::string xml, const std::string& ownName,
-                            const std::string& productName) {
+                            const std::string& productName, const std::string& role) {
   std::size_t identity = xml.find("<assemblyIdentity");
   std::size_t attribute = identity == std::string::npos ? identity : xml.find(" name=\"", identity);
   std::size_t tagEnd = identity == std::string::npos ? identity : xml.find('>', identity);
@@ -188,25 +192,26 @@ std::string StampedManifest(std::string xml, const std::string& ownName,
     std::string own = AssemblyPart(ownName);
     std::string stamped = !ownName.empty() && name.find(own) != std::string::npos
                               ? ReplaceAll(name, own, AssemblyPart(productName))
-                              : AssemblyPart(productName) + ".Setup";
+                              : AssemblyPart(productName) + "." + role;
     xml.replace(start, end - start, stamped);
   }
   std::size_t open = xml.find("<description>");
   std::size_t close = open == std::string::npos ? open : xml.find("</description>", open);
   if (close != std::string::npos) {
     open += 13;
-    xml.replace(open, close - open, XmlEscaped(productName + " Setup"));
+    xml.replace(open, close - open, XmlEscaped(productName + " " + role));
   }
   return xml;
 }
 
-void StampManifest(pe::ResourceTree& tree, const std::string& ownName, const StampInput& input) {
+void StampManifest(pe::ResourceTree& tree, const std::string& ownName, const StampInput& input,
+                   const std::string& role) {
   const ResourceId type = ResourceId::Number(pe::kRtManifest);
   const ResourceId name = ResourceId::Number(1);
   const pe::Resource* resource = tree.Find(type, name);
   if (!resource) return;
   std::string xml(resource->data.begin(), resource->data.end());
-  xml = StampedManifest(xml, ownName, input.productName);
+  xml = StampedManifest(xml, ownName, input.productName, role);
   tree.Put(type, name, pe::Bytes(xml.begin(), xml.end()));
 }
 
@@ -269,8 +274,8 @@ pe::ResourceTree StampedTree(const pe::Bytes& setup, const std::string& setupPat
   const std::string ownName = OwnProductName(tree, setupPath);
   PutProfile(tree, input.profileText);
   StampDialogs(tree, ownName, input);
-  StampVersion(tree, input, setupPath);
-  StampManifest(tree, ownName, input);
+  StampVersion(tree, input, setupPath, kSetupRole);
+  StampManifest(tree, ownName, input, kSetupRole);
   if (input.logoPath) StampLogo(tree, *input.logoPath);
   if (input.iconPath) StampIcon(tree, *input.iconPath);
   return tree;
@@ -298,6 +303,27 @@ std::optional<std::string> CarriedProfileText(const pe::Bytes& setup,
 pe::Bytes StampSetup(const pe::Bytes& setup, const std::string& setupPath,
                      const StampInput& input) {
   return WrittenCopy(setup, setupPath, StampedTree(setup, setupPath, input));
+}
+
+pe::Bytes StampUninstaller(const pe::Bytes& image, const std::string& imagePath,
+                           const StampInput& input) {
+  pe::ResourceTree tree;
+  try {
+    tree = pe::ReadResources(image);
+  } catch (const pe::PeError& error) {
+    throw PackError("the uninstaller " + imagePath + " cannot be stamped for the product: " +
+                    error.what() + ": give the UnInstal.Exe that the build made");
+  }
+  const std::string ownName = OwnProductName(tree, imagePath);
+  StampVersion(tree, input, imagePath, kUninstallerRole);
+  StampManifest(tree, ownName, input, kUninstallerRole);
+  if (input.iconPath) StampIcon(tree, *input.iconPath);
+  try {
+    return pe::WriteResources(image, tree);
+  } catch (const pe::PeError& error) {
+    throw PackError("the uninstaller " + imagePath + " cannot be stamped for the product: " +
+                    error.what() + ": give the UnInstal.Exe that the build made");
+  }
 }
 
 StampedSetup::StampedSetup(pe::Bytes setup, std::string setupPath, const StampInput& input)

@@ -45,6 +45,15 @@ std::optional<std::string> CarriedProfileText(const pe::Bytes& setup, const std:
 // icon that cannot be used.
 pe::Bytes StampSetup(const pe::Bytes& setup, const std::string& setupPath, const StampInput& input);
 
+// The uninstaller's image (imagePath names it in messages) stamped for the product as the setup
+// program is: the version information's ProductName, FileDescription ("<ProductName>
+// Uninstaller"), CompanyName and versions, the manifest's assemblyIdentity name and
+// description, and the icon (MAINICON) when input gives one; the uninstaller keeps its own
+// icon otherwise. It takes no profile, logo or dialog texts. Throws PackError for an image
+// whose resources cannot be read or rewritten, and an icon or version that cannot be used.
+pe::Bytes StampUninstaller(const pe::Bytes& image, const std::string& imagePath,
+                           const StampInput& input);
+
 // StampSetup in two steps, for a profile known only later (the volumes' count and size are
 // known once they are packed): the product is stamped, and the copy checked, first; the copy
 // with its final profile is written after.

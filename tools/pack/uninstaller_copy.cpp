@@ -9,9 +9,11 @@
 #include "base/paths.h"
 #include "formats/placement.h"
 #include "formats/trailer_format.h"
+#include "pe/image.h"
 #include "pe/pe_error.h"
 #include "pe/resource_tree.h"
 #include "tools/pack/packed_setup.h"
+#include "tools/pack/stamp.h"
 #include "tools/pack/stream_files.h"
 
 namespace fs = std::filesystem;
@@ -29,6 +31,16 @@ fs::path ScratchFolder() {
     if (fs::create_directory(folder, error)) return folder;
   }
   throw PackError("cannot make a scratch folder in " + fs::temp_directory_path().string());
+}
+
+// An image with a list behind it is a copy from a packed product, not the uninstaller as built.
+void RefuseListedImage(const std::vector<std::uint8_t>& image) {
+  if (image.size() >= uninstall::kFooterSize &&
+      uninstall::UninstallListLength(&image[image.size() - uninstall::kFooterSize])) {
+    throw PackError(
+        "the uninstaller carries a list of files already: give the uninstaller as built, not a "
+        "copy from a packed product");
+  }
 }
 
 }  // namespace
@@ -64,14 +76,23 @@ uninstall::UninstallList ListFor(const InstallProfileRecord& profile,
   return {profile.ProductName, profile.MainExeName, kHelpFolderName, files};
 }
 
+std::vector<std::uint8_t> UninstallerForProduct(std::vector<std::uint8_t> image,
+                                                const std::string& imagePath,
+                                                const StampInput& stamp,
+                                                std::vector<std::string>& warnings) {
+  RefuseListedImage(image);
+  if (!pe::ImageEnd(image)) {
+    warnings.push_back("the uninstaller " + imagePath +
+                       " is not a PE image: it is carried as it is, without the product's name "
+                       "and icon, and without the manifest that asks for administrator rights");
+    return image;
+  }
+  return StampUninstaller(image, imagePath, stamp);
+}
+
 std::vector<std::uint8_t> UninstallerWithList(std::vector<std::uint8_t> image,
                                               const uninstall::UninstallList& list) {
-  if (image.size() >= uninstall::kFooterSize &&
-      uninstall::UninstallListLength(&image[image.size() - uninstall::kFooterSize])) {
-    throw PackError(
-        "the uninstaller carries a list of files already: give the uninstaller as built, not a "
-        "copy from a packed product");
-  }
+  RefuseListedImage(image);
   std::vector<std::uint8_t> block;
   try {
     block = uninstall::EncodeUninstallList(list);

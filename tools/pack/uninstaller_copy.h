@@ -10,11 +10,21 @@
 
 #include "base/records.h"
 #include "formats/uninstall_list.h"
+#include "tools/pack/stamp.h"
 
 // The list for a product: its profile's ProductName and MainExeName, the help folder the setup
 // program uses, and the carried files (the uninstaller itself not among them).
 uninstall::UninstallList ListFor(const InstallProfileRecord& profile,
                                  const std::vector<ManifestEntry>& files);
+
+// The uninstaller's image (imagePath names it in messages) as the product carries it, before
+// its list: stamped for the product as the setup program is (StampUninstaller, stamp.h). An
+// image that is not a PE image is carried as it is, and a line in warnings says so. Throws
+// PackError for an image that carries a list already, and as StampUninstaller does.
+std::vector<std::uint8_t> UninstallerForProduct(std::vector<std::uint8_t> image,
+                                                const std::string& imagePath,
+                                                const StampInput& stamp,
+                                                std::vector<std::string>& warnings);
 
 // The image's bytes with the list behind them. Throws PackError for an image that carries a
 // list already (an earlier copy rather than the uninstaller as built).

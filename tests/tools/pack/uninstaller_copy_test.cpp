@@ -7,6 +7,7 @@
 #include "formats/uninstall_list.h"
 #include "pe/minimal_image.h"
 #include "pe/resource_tree.h"
+#include "pe/version_info.h"
 #include "tests/tools/pack/pack_fixture.h"
 #include "tools/pack/packed_setup.h"
 #include "tools/pack/uninstaller_copy.h"
@@ -30,7 +31,9 @@ class UninstallerPackTest : public PackTest {
 TEST_F(UninstallerPackTest, CarriesTheUninstallerLastWithTheProductsList) {
   PackOptions options = WithUninstaller({{"MORVELANE.HLP", 5000}, {"MORVLIB1.DLL", 3000}});
   PackResult result;
-  PackQuietly(options, &result);
+  // Bytes that are no program are carried as they are, and the packer says so.
+  EXPECT_NE(PackQuietly(options, &result).find("uninstaller-as-built.exe is not a PE image"),
+            std::string::npos);
   ASSERT_EQ(result.entries.size(), 3u);
   EXPECT_EQ(result.entries.back().Name, "UnInstal.Exe");
 
@@ -55,6 +58,43 @@ TEST_F(UninstallerPackTest, CarriesTheUninstallerLastWithTheProductsList) {
     EXPECT_EQ(list.files[i].Offset, result.entries[i].Offset);
     EXPECT_EQ(list.files[i].Size, result.entries[i].Size);
   }
+}
+
+TEST_F(UninstallerPackTest, StampsTheProductIntoAnUninstallerImageAndAppendsTheList) {
+  pe::ResourceTree own;
+  pe::VersionInfo info;
+  info.fileVersion = {1, 0, 0, 0};
+  info.translations = {{0x409, 1252}};
+  info.Set(u"ProductName", u"Morvelane");
+  info.Set(u"FileDescription", u"Morvelane Uninstaller");
+  own.Put(pe::ResourceId::Number(pe::kRtVersion), pe::ResourceId::Number(1),
+          pe::VersionInfoBytes(info));
+  const Bytes program = pe::WriteResources(pe::MinimalImage(false, 64), own);
+  PackOptions options = Product({{"MORVLIB1.DLL", 3000}});
+  options.uninstallerPath = dir.Write("in/UnInstal.Exe", program);
+  PackResult result;
+  EXPECT_EQ(PackQuietly(options, &result), "");
+  ASSERT_EQ(result.entries.back().Name, "UnInstal.Exe");
+
+  const InstallProfileRecord profile = ProfileFor(std::nullopt);
+  ExtractSetup(dir / "out/SETUP.EXE", dir / "unpacked", profile);
+  const Bytes copy = test_support::ReadHostBytes(dir / "unpacked/UnInstal.Exe");
+  const std::optional<std::uint32_t> length =
+      uninstall::UninstallListLength(&copy[copy.size() - uninstall::kFooterSize]);
+  ASSERT_TRUE(length);
+  const Bytes image(copy.begin(), copy.end() - *length);
+  const pe::ResourceTree tree = pe::ReadResources(image);
+  const pe::Resource* version =
+      tree.Find(pe::ResourceId::Number(pe::kRtVersion), pe::ResourceId::Number(1));
+  ASSERT_NE(version, nullptr);
+  const pe::VersionInfo stamped = pe::ParseVersionInfo(version->data);
+  EXPECT_EQ(pe::Narrow(stamped.Get(u"ProductName")), profile.ProductName);
+  EXPECT_EQ(pe::Narrow(stamped.Get(u"FileDescription")), profile.ProductName + " Uninstaller");
+  uninstall::UninstallList list;
+  ASSERT_EQ(uninstall::DecodeUninstallList(&copy[image.size()], *length, list), "");
+  EXPECT_EQ(list.ProductName, profile.ProductName);
+  ASSERT_EQ(list.files.size(), 1u);
+  EXPECT_EQ(list.files[0].Name, "MORVLIB1.DLL");
 }
 
 TEST_F(UninstallerPackTest, TakesTheUninstallerThatTheSetupProgramCarries) {
