@@ -75,4 +75,29 @@ BOOL CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists);
 // when Windows next starts (the right to do so is an administrator's).
 BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags);
 
+// --- A private copy of the program: a random name, a folder of its own that no unelevated
+// process can write to, and the system folder as its current folder.
+
+// What CreateDirectoryA and CreateFileA take: here only to give a new folder its rights.
+struct SECURITY_ATTRIBUTES {
+  DWORD nLength;  // sizeof(SECURITY_ATTRIBUTES)
+  LPVOID lpSecurityDescriptor;
+  BOOL bInheritHandle;
+};
+
+constexpr DWORD SDDL_REVISION_1 = 1;
+
+// Fills buffer with length bytes from the system's cryptographic random source (advapi32's
+// RtlGenRandom, exported as SystemFunction036 and found with GetProcAddress). FALSE when
+// the system has none or it fails.
+BOOL RtlGenRandom(LPVOID buffer, DWORD length);
+// The system folder ("C:\WINDOWS\SYSTEM32"); the length copied, or the size needed.
+UINT GetSystemDirectoryA(LPSTR buffer, UINT size);
+// A security descriptor from its text (revision SDDL_REVISION_1), freed with LocalFree;
+// size may be nullptr.
+BOOL ConvertStringSecurityDescriptorToSecurityDescriptorA(LPCSTR text, DWORD revision,
+                                                          LPVOID* descriptor, DWORD* size);
+// Frees what the system allocated for the caller; nullptr when that worked.
+LPVOID LocalFree(LPVOID memory);
+
 }  // namespace winapi

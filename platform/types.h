@@ -102,6 +102,6 @@ constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
 
 constexpr DWORD MAX_PATH = 260;
 
-struct SECURITY_ATTRIBUTES;  // never passed: always nullptr
+struct SECURITY_ATTRIBUTES;  // process.h; nullptr except for a new private folder
 
 }  // namespace winapi

@@ -15,7 +15,9 @@
 # EXIT, and waits (10 s at most) for its file to go; userfile:PATH writes one file of the
 # user's own at PATH below drive_c before that, and readonly:PATH makes the file at PATH
 # read-only; again-with:SCENARIO:EXIT then puts back a copy of the uninstaller kept from before
-# its run and plays SCENARIO against it.
+# its run and plays SCENARIO against it; plant-old-copies writes a file of known text at each
+# name the uninstaller's copy once had in the temporary folder (UnInstal-<process id>.Exe, for
+# the process ids Wine gives: multiples of 4 from 32, reused).
 # timeout:SECONDS gives each step of the scenario that long (the robot's 20 s otherwise).
 # SESSION is tests/wine/wine-session.sh and STATE its state folder; PACKED_DIR holds setup.exe
 # and its volumes, PRODUCT_DIR the product's own files and, for a product other than the
@@ -37,7 +39,11 @@
 #                       logo (204 x 66 pixels, centred, 72 pixels above the bottom)
 #   present:PATH        something at PATH below drive_c
 #   nolinkfile:NAME     the Programs folder holds no NAME
-#   restart-delete      a copy of the uninstaller is left to be deleted at the next start
+#   private-copy        the temporary folder holds one new folder UnInstal-<16 hex digits>,
+#                       which holds nothing but the uninstaller's copy (UnInstal.Exe, the
+#                       same as the installed one), and no other UnInstal-* entry
+#   restart-delete      that copy and then its folder are left to be deleted at the next start
+#   planted-intact      each file of plant-old-copies is still there, unchanged
 set -eu
 [ $# -ge 8 ] || { echo "usage: $0 SESSION STATE ROBOT PACKED_DIR PRODUCT_DIR SCENARIO EXPECTED WORK CHECK..." >&2; exit 2; }
 session=$1 state=$2 robot=$3 packed=$4 product=$5 scenario=$6 expected=$7 work=$8
@@ -83,6 +89,35 @@ pending_deletes() {
     /v PendingFileRenameOperations
 }
 
+# The entries of the pending list that lie in the private folder NAME, in their order, each
+# from NAME on: "NAME\UnInstal.Exe NAME" when the copy asked for both.
+pending_copy_deletes() {
+  pending_deletes | tr -d '\r' | grep -oE "$1(\\\\[A-Za-z.]+)?" | tr '\n' ' ' |
+    sed 's/ $//'
+}
+
+# The temporary folder that Wine gives the session's programs, as a host path.
+temp_folder() {
+  folder=$(wine_quiet cmd /c 'echo %TEMP%' | tr -d '\r')
+  [ -n "$folder" ] && wine_quiet winepath -u "$folder"
+}
+
+planted_text="planted at the copy's old name"
+plant_old_copies() {
+  id=32
+  while [ $id -le 4096 ]; do
+    printf '%s' "$planted_text" >"$temp/UnInstal-$id.Exe"
+    id=$((id + 4))
+  done
+}
+
+# The private folder of the uninstaller's copy: the one entry UnInstal-<16 hex digits> in the
+# temporary folder (nothing when there is none).
+private_folder() {
+  find "$temp" -mindepth 1 -maxdepth 1 -type d -name 'UnInstal-*' |
+    grep -E '/UnInstal-[0-9A-F]{16}$' || true
+}
+
 programs_folder() {
   folder=$(reg_value 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders' Programs)
   [ -n "$folder" ] && wine_quiet winepath -u "$folder"
@@ -96,7 +131,7 @@ clean_prefix() {
     rm -rf "${drive_c:?}/$dir"
   done
   for name in $help_files; do rm -f "$drive_c/windows/help/$name"; done
-  rm -f "$drive_c"/users/*/Temp/UnInstal-*.Exe "$drive_c"/users/*/AppData/Local/Temp/UnInstal-*.Exe
+  rm -rf "$drive_c"/users/*/Temp/UnInstal-* "$drive_c"/users/*/AppData/Local/Temp/UnInstal-*
   for dir in "$drive_c" "$drive_c/Program Files"; do  # destinations at a root
     for name in "$main_exe" $carried "$joined_archive"; do rm -f "$dir/$name"; done
   done
@@ -233,15 +268,33 @@ check() {
       differing=$(compare -metric AE "$work/logo-shown.png" "${argument#*:}" null: 2>&1) || true
       [ "$differing" = 0 ] || fail "the logo differs from ${argument#*:} in $differing pixels" ;;
     present) [ -e "$drive_c/$argument" ] || fail "$argument is missing" ;;
+    private-copy)
+      folder=$(private_folder)
+      [ "$(printf '%s\n' "$folder" | grep -c .)" = 1 ] ||
+        { fail "no one private folder of the uninstaller's copy in $temp: '$folder'"; return; }
+      [ "$(ls -A "$folder")" = UnInstal.Exe ] || fail "$folder holds $(ls -A "$folder" | xargs)"
+      same_file "$folder/UnInstal.Exe" "$work/UnInstal.Exe"
+      others=$(find "$temp" -mindepth 1 -maxdepth 1 -name 'UnInstal-*' ! -path "$folder" \
+        ! -name 'UnInstal-*.Exe' | xargs)
+      [ -z "$others" ] || fail "the temporary folder holds $others" ;;
     restart-delete)
-      # The copy asks for it right after it has removed the folder.
+      # The copy asks for it right after it has removed the folder: its file, then its folder.
+      name=$(basename "$(private_folder)")
+      expected="$name\\UnInstal.Exe $name"
       waited=0
-      until pending_deletes | grep -q 'UnInstal-' || [ $waited -ge 10 ]; do
+      until [ "$(pending_copy_deletes "$name")" = "$expected" ] || [ $waited -ge 10 ]; do
         sleep 0.2
         waited=$((waited + 1))
       done
-      pending_deletes | grep -q 'UnInstal-' ||
-        fail "no copy of the uninstaller is left to be deleted at the next start" ;;
+      [ "$(pending_copy_deletes "$name")" = "$expected" ] ||
+        fail "not left to be deleted at the next start: $expected (the list: $(pending_deletes))" ;;
+    planted-intact)
+      id=32
+      while [ $id -le 4096 ]; do
+        [ "$(cat "$temp/UnInstal-$id.Exe" 2>/dev/null)" = "$planted_text" ] ||
+          { fail "the planted UnInstal-$id.Exe was changed or removed"; return; }
+        id=$((id + 4))
+      done ;;
     nolinkfile)
       [ ! -e "$(programs_folder)/$argument" ] || fail "the shortcut $argument is still there" ;;
     *) fail "unknown check '$1'" ;;
@@ -258,6 +311,7 @@ remove_with=""
 user_file=""
 read_only=""
 again_with=""
+plant_old=""
 earlier_text="the main program of an earlier install"
 step_seconds=20
 while [ $# -gt 0 ]; do
@@ -272,12 +326,16 @@ while [ $# -gt 0 ]; do
     userfile:*) user_file=${1#userfile:} ;;
     readonly:*) read_only=${1#readonly:} ;;
     again-with:*) again_with=${1#again-with:} ;;
+    plant-old-copies) plant_old=yes ;;
     timeout:*) step_seconds=${1#timeout:} ;;
     *) break ;;
   esac
   shift
 done
 clean_prefix
+temp=$(temp_folder)
+[ -d "$temp" ] || { echo "e2e: no temporary folder ($temp)" >&2; exit 1; }
+if [ -n "$plant_old" ]; then plant_old_copies; fi
 if [ -n "$remembered" ]; then
   wine_quiet reg add 'HKCU\Software\Quillatern\Morvelane' /v RegDir /d "${remembered#regdir:}" /f >/dev/null
 fi

@@ -2,6 +2,8 @@
 // program (under the group "Tools", not the default), then removed; and uninstallers whose
 // lists are made here, for spared files, help files where the setup fell back, and shortcuts
 // the product does not own.
+#include <algorithm>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +12,8 @@
 
 #include "formats/uninstall_list.h"
 #include "platform/files.h"
+#include "platform/handles.h"
+#include "platform/process.h"
 #include "tests/driver/setup_run_fixture.h"
 #include "tools/sim/scenario.h"
 #include "tools/sim/setup_runner.h"
@@ -180,36 +184,274 @@ TEST_F(UninstallRunTest, RunTwiceSaysThatNothingIsLeft) {
   EXPECT_TRUE(Exists(kUninstaller));
 }
 
-// Windows holds the running uninstaller's file: a copy in the temporary folder removes it and
-// the folder after the uninstaller has ended.
-TEST_F(UninstallRunTest, HandsItsOwnFileAndTheFolderToACopyWhileWindowsHoldsIt) {
-  Install();
-  std::filesystem::create_directories(Host("C:\\WINDOWS") / "TEMP");
-  const Bytes uninstaller = test_support::ReadHostBytes(Host(kUninstaller));
+// Windows holds the running uninstaller's file: a copy in a private folder of the temporary
+// folder removes it and the folder after the uninstaller has ended.
+class HandOverTest : public UninstallRunTest {
+ protected:
+  static constexpr const char* kTemp = "C:\\WINDOWS\\TEMP";
+
+  // Installed, with the uninstaller's file held as Windows holds a running program's.
+  void InstallAndHoldTheImage() {
+    Install();
+    std::filesystem::create_directories(Host(kTemp));
+    uninstaller = test_support::ReadHostBytes(Host(kUninstaller));
+    ASSERT_EQ(
+        machine.files.CreateFile(kUninstaller, winapi::GENERIC_READ, winapi::FILE_SHARE_READ,
+                                 winapi::OPEN_EXISTING, winapi::FILE_ATTRIBUTE_NORMAL, &image),
+        winapi::ERROR_SUCCESS);
+  }
+  void TearDown() override {
+    if (image != winapi::INVALID_HANDLE_VALUE) machine.files.CloseHandle(image);
+  }
+
+  // The uninstaller's hand-over alone, as RemoveProduct asks for it.
+  bool HandOverAlone() {
+    const sim::MachineScope scope(machine);
+    machine.settings.moduleFileName = kUninstaller;
+    return HandOverSelfRemoval(kUninstaller);
+  }
+
+  // The copy's run, once the uninstaller has ended.
+  int RunTheCopy(const sim::ProcessStart& started) {
+    machine.files.CloseHandle(image);
+    image = winapi::INVALID_HANDLE_VALUE;
+    const sim::MachineScope scope(machine);
+    machine.settings.moduleFileName = started.applicationName;
+    return UninstallerMain(started.commandLine);
+  }
+
+  // The names in the temporary folder.
+  std::vector<std::string> InTemp() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Host(kTemp)))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // The private folder's name that the random source seeded with seed gives first.
+  static std::string FirstFolderName(unsigned seed) {
+    std::mt19937 random{seed};
+    std::string name = "UnInstal-";
+    for (int i = 0; i < 8; ++i) {
+      const unsigned byte = static_cast<unsigned char>(random());
+      name += "0123456789ABCDEF"[byte >> 4];
+      name += "0123456789ABCDEF"[byte & 0xF];
+    }
+    return name;
+  }
+
+  Bytes uninstaller;
   winapi::HANDLE image = winapi::INVALID_HANDLE_VALUE;
-  ASSERT_EQ(machine.files.CreateFile(kUninstaller, winapi::GENERIC_READ, winapi::FILE_SHARE_READ,
-                                     winapi::OPEN_EXISTING, winapi::FILE_ATTRIBUTE_NORMAL, &image),
-            winapi::ERROR_SUCCESS);
+};
+
+TEST_F(HandOverTest, HandsItsOwnFileAndTheFolderToAPrivateCopyWhileWindowsHoldsIt) {
+  InstallAndHoldTheImage();
+  const std::string folder = std::string(kTemp) + "\\" + FirstFolderName(1);
+  const std::string copy = folder + "\\UnInstal.Exe";
+  // Another process that tries to overwrite or delete the copy just before it starts.
+  std::vector<winapi::DWORD> watcherErrors;
+  machine.processes.beforeStart = [&](const sim::ProcessStart& start) {
+    winapi::HANDLE file = winapi::INVALID_HANDLE_VALUE;
+    watcherErrors.push_back(machine.files.CreateFile(
+        start.applicationName, winapi::GENERIC_WRITE,
+        winapi::FILE_SHARE_READ | winapi::FILE_SHARE_WRITE | winapi::FILE_SHARE_DELETE,
+        winapi::OPEN_EXISTING, winapi::FILE_ATTRIBUTE_NORMAL, &file));
+    if (file != winapi::INVALID_HANDLE_VALUE) machine.files.CloseHandle(file);
+    watcherErrors.push_back(machine.files.DeleteFile(start.applicationName));
+  };
   Uninstall(kYes);
-  machine.files.CloseHandle(image);
   EXPECT_EQ(exitCode, 0) << transcript;
   EXPECT_EQ(LastBoxText(), "Morvelane has been removed.");
+  EXPECT_EQ(watcherErrors, (std::vector<winapi::DWORD>{winapi::ERROR_SHARING_VIOLATION,
+                                                       winapi::ERROR_SHARING_VIOLATION}));
+  EXPECT_EQ(machine.files.OpenHandleCount(), 1u);  // the image, which the test holds
   EXPECT_TRUE(Exists(kUninstaller));
-  const std::string copy = "C:\\WINDOWS\\TEMP\\UnInstal-1.Exe";
+  EXPECT_EQ(InTemp(), std::vector<std::string>{FirstFolderName(1)});
   EXPECT_EQ(test_support::ReadHostBytes(Host(copy)), uninstaller);
+  EXPECT_EQ(machine.processes.securityDescriptors,
+            std::vector<std::string>{"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)"});
   ASSERT_EQ(machine.processes.started.size(), 1u);
-  const sim::ProcessStart& started = machine.processes.started[0];
+  const sim::ProcessStart started = machine.processes.started[0];
   EXPECT_EQ(started.applicationName, copy);
   EXPECT_EQ(started.commandLine, "\"" + copy + "\" /remove-after 1 \"" + kUninstaller + "\"");
-  EXPECT_EQ(started.currentDirectory, "C:\\WINDOWS\\TEMP\\");
+  EXPECT_EQ(started.currentDirectory, "C:\\WINDOWS\\SYSTEM32");
 
-  // The copy, once the uninstaller has ended.
-  const sim::MachineScope scope(machine);
-  machine.settings.moduleFileName = copy;
-  EXPECT_EQ(UninstallerMain(started.commandLine), 0);
+  EXPECT_EQ(RunTheCopy(started), 0);
   EXPECT_FALSE(Exists(kUninstaller));
   EXPECT_FALSE(Exists(kDir));
-  EXPECT_EQ(machine.processes.deletedAtRestart, std::vector<std::string>{copy});
+  EXPECT_EQ(machine.processes.deletedAtRestart, (std::vector<std::string>{copy, folder}));
+}
+
+TEST_F(HandOverTest, TheFolderNameComesFromTheRandomSource) {
+  InstallAndHoldTheImage();
+  machine.processes.random.seed(7);
+  ASSERT_NE(FirstFolderName(7), FirstFolderName(1));
+  ASSERT_TRUE(HandOverAlone());
+  EXPECT_EQ(InTemp(), std::vector<std::string>{FirstFolderName(7)});
+}
+
+// What was there before (the old fixed name, a folder at the name the random source gives)
+// is neither written over nor started: the copy goes into a new folder of another name.
+TEST_F(HandOverTest, WritesOverAndStartsNothingThatWasThere) {
+  InstallAndHoldTheImage();
+  const std::string taken = std::string(kTemp) + "\\" + FirstFolderName(1);
+  std::filesystem::create_directories(Host(taken));
+  test_support::WriteHostFile(Host(taken + "\\UnInstal.Exe"), std::string("planted"));
+  test_support::WriteHostFile(Host(std::string(kTemp) + "\\UnInstal-1.Exe"),
+                              std::string("planted"));
+  ASSERT_TRUE(HandOverAlone());
+  EXPECT_EQ(Contents(taken + "\\UnInstal.Exe"), "planted");
+  EXPECT_EQ(Contents(std::string(kTemp) + "\\UnInstal-1.Exe"), "planted");
+  ASSERT_EQ(machine.processes.started.size(), 1u);
+  const std::string copy = machine.processes.started[0].applicationName;
+  EXPECT_EQ(copy.rfind(std::string(kTemp) + "\\UnInstal-", 0), 0u) << copy;
+  EXPECT_EQ(copy.size(), taken.size() + std::string("\\UnInstal.Exe").size()) << copy;
+  EXPECT_NE(copy, taken + "\\UnInstal.Exe");
+  EXPECT_EQ(test_support::ReadHostBytes(Host(copy)), uninstaller);
+  EXPECT_EQ(InTemp().size(), 3u);
+}
+
+// Every call of the hand-over that can fail: nothing is started and nothing is left.
+struct HandOverFailure {
+  const char* name;
+  const char* operation;
+  const char* pathContains;
+  int succeedFirst;
+  int failCount = 1;
+  winapi::DWORD error = winapi::ERROR_ACCESS_DENIED;
+};
+
+class HandOverFailureTest : public HandOverTest,
+                            public ::testing::WithParamInterface<HandOverFailure> {};
+
+TEST_P(HandOverFailureTest, StartsNothingAndLeavesNothing) {
+  const HandOverFailure& c = GetParam();
+  InstallAndHoldTheImage();
+  machine.failures.Inject({c.operation, c.error, c.pathContains, c.succeedFirst, c.failCount});
+  EXPECT_FALSE(HandOverAlone());
+  EXPECT_GE(machine.failures.FailedCalls(), 1);
+  EXPECT_TRUE(machine.processes.started.empty());
+  EXPECT_TRUE(InTemp().empty()) << InTemp()[0];
+  EXPECT_TRUE(machine.processes.deletedAtRestart.empty());
+  EXPECT_EQ(machine.files.OpenHandleCount(), 1u);
+  EXPECT_EQ(test_support::ReadHostBytes(Host(kUninstaller)), uninstaller);
+}
+
+constexpr const char* kInTemp = "\\TEMP\\";
+constexpr const char* kInstalled = "MORVELANE\\UnInstal.Exe";
+
+INSTANTIATE_TEST_SUITE_P(
+    EachCall, HandOverFailureTest,
+    ::testing::Values(HandOverFailure{"ReadingItsOwnFileOpen", "CreateFileA", kInstalled, 0},
+                      HandOverFailure{"ReadingItsOwnFile", "ReadFile", kInstalled, 0},
+                      HandOverFailure{"TheTemporaryFolder", "GetTempPathA", "", 0},
+                      HandOverFailure{"TheFolderRights",
+                                      "ConvertStringSecurityDescriptorToSecurityDescriptorA", "",
+                                      0},
+                      HandOverFailure{"TheRandomSource", "RtlGenRandom", "", 0},
+                      HandOverFailure{"MakingTheFolder", "CreateDirectoryA", kInTemp, 0},
+                      HandOverFailure{"EveryNameTaken", "CreateDirectoryA", kInTemp, 0,
+                                      sim::Failures::kForever, winapi::ERROR_ALREADY_EXISTS},
+                      HandOverFailure{"MakingTheCopy", "CreateFileA", kInTemp, 0},
+                      HandOverFailure{"WritingTheCopy", "WriteFile", kInTemp, 0},
+                      HandOverFailure{"ClosingTheWrittenCopy", "CloseHandle", kInTemp, 0},
+                      HandOverFailure{"HoldingTheCopy", "CreateFileA", kInTemp, 1},
+                      HandOverFailure{"ReadingTheCopyBack", "ReadFile", kInTemp, 0},
+                      HandOverFailure{"TheSystemFolder", "GetSystemDirectoryA", "", 0},
+                      HandOverFailure{"StartingTheCopy", "CreateProcessA", "", 0},
+                      HandOverFailure{"MappingTheCopy", "CreateFileA", kInTemp, 2}),
+    [](const ::testing::TestParamInfo<HandOverFailure>& info) { return info.param.name; });
+
+TEST_F(HandOverTest, AClashOfNamesIsTriedAgainWithAnother) {
+  InstallAndHoldTheImage();
+  machine.failures.Inject(
+      {"CreateDirectoryA", winapi::ERROR_ALREADY_EXISTS, kInTemp, 0, /*failCount=*/3});
+  ASSERT_TRUE(HandOverAlone());
+  EXPECT_EQ(machine.processes.started.size(), 1u);
+  EXPECT_EQ(InTemp().size(), 1u);
+}
+
+// A copy that fails to start and cannot be deleted at once: it and its folder are left to
+// the next start of Windows, and nothing else stays.
+TEST_F(HandOverTest, WhatCannotBeRemovedAtOnceIsDeletedAtTheNextStart) {
+  InstallAndHoldTheImage();
+  machine.failures.Inject({"CreateProcessA", winapi::ERROR_ACCESS_DENIED, "", 0});
+  machine.failures.Inject({"DeleteFileA", winapi::ERROR_ACCESS_DENIED, kInTemp, 0});
+  EXPECT_FALSE(HandOverAlone());
+  const std::string folder = std::string(kTemp) + "\\" + FirstFolderName(1);
+  EXPECT_EQ(machine.processes.deletedAtRestart,
+            (std::vector<std::string>{folder + "\\UnInstal.Exe", folder}));
+  EXPECT_EQ(machine.files.OpenHandleCount(), 1u);
+}
+
+// A whole run whose hand-over fails: the uninstaller's file is kept and said, as before.
+TEST_F(HandOverTest, AFailedHandOverKeepsTheUninstallerAndSaysWhy) {
+  InstallAndHoldTheImage();
+  machine.failures.Inject({"CreateProcessA", winapi::ERROR_ACCESS_DENIED, "", 0});
+  Uninstall(std::string(kQuestion) + "yes\nbox \"Morvelane has been removed.\" ok\n");
+  EXPECT_EQ(exitCode, 1) << transcript;
+  EXPECT_EQ(LastBoxText(), "Morvelane has been removed.\\r\\n\\r\\nKept " +
+                               std::string(kUninstaller) + ": " + kInUse +
+                               "\\r\\nKept the folder C:\\PROGRAM FILES\\MORVELANE: it still "
+                               "holds what could not be removed.");
+  EXPECT_TRUE(InTemp().empty());
+  EXPECT_TRUE(machine.processes.started.empty());
+}
+
+// The copy's bytes are checked once it is held: a file of other bytes is not held.
+TEST_F(HandOverTest, HoldsACopyOnlyWhenItIsTheUninstaller) {
+  const std::string path = "C:\\WINDOWS\\COPY.EXE";
+  test_support::WriteHostFile(Host(path), std::string("swapped"));
+  const sim::MachineScope scope(machine);
+  EXPECT_FALSE(HoldCopy(path, "the uninstaller").IsOpen());
+  EXPECT_FALSE(HoldCopy(path, "swapped and more").IsOpen());
+  EXPECT_EQ(machine.files.OpenHandleCount(), 0u);
+  const handles::FileHandle held = HoldCopy(path, "swapped");
+  ASSERT_TRUE(held.IsOpen());
+  EXPECT_FALSE(winapi::CreateFileA(path.c_str(), winapi::GENERIC_WRITE, winapi::FILE_SHARE_READ,
+                                   nullptr, winapi::OPEN_EXISTING, winapi::FILE_ATTRIBUTE_NORMAL,
+                                   nullptr) != winapi::INVALID_HANDLE_VALUE);
+  EXPECT_EQ(winapi::GetLastError(), winapi::ERROR_SHARING_VIOLATION);
+  EXPECT_FALSE(winapi::DeleteFileA(path.c_str()));
+  EXPECT_EQ(winapi::GetLastError(), winapi::ERROR_SHARING_VIOLATION);
+}
+
+// The copy's own failures: the installed file that cannot be deleted is exit code 1 and keeps
+// the folder; its own file and folder are still left to the next start.
+TEST_F(HandOverTest, TheCopyThatCannotDeleteTheInstalledFileEndsWithOne) {
+  InstallAndHoldTheImage();
+  ASSERT_TRUE(HandOverAlone());
+  const sim::ProcessStart started = machine.processes.started[0];
+  machine.failures.Inject(
+      {"DeleteFileA", winapi::ERROR_ACCESS_DENIED, kInstalled, 0, sim::Failures::kForever});
+  EXPECT_EQ(RunTheCopy(started), 1);
+  EXPECT_TRUE(Exists(kUninstaller));
+  EXPECT_TRUE(Exists(kDir));
+  EXPECT_EQ(machine.processes.deletedAtRestart.size(), 2u);
+}
+
+TEST_F(HandOverTest, TheCopyEndsWithZeroWhenWindowsRefusesTheDeletionAtTheNextStart) {
+  InstallAndHoldTheImage();
+  ASSERT_TRUE(HandOverAlone());
+  const sim::ProcessStart started = machine.processes.started[0];
+  machine.failures.Inject(
+      {"MoveFileExA", winapi::ERROR_ACCESS_DENIED, "", 0, sim::Failures::kForever});
+  machine.failures.Inject({"RemoveDirectoryA", winapi::ERROR_ACCESS_DENIED, kDir, 0});
+  EXPECT_EQ(RunTheCopy(started), 0);
+  EXPECT_FALSE(Exists(kUninstaller));
+  EXPECT_TRUE(Exists(kDir));
+  EXPECT_TRUE(machine.processes.deletedAtRestart.empty());
+}
+
+// Started by hand from a folder of the user's, the copy leaves that folder alone.
+TEST_F(HandOverTest, OnlyThePrivateFolderIsLeftToTheNextStart) {
+  InstallAndHoldTheImage();
+  const std::string tools = "C:\\TOOLS\\UnInstal.Exe";
+  EXPECT_EQ(RunTheCopy({tools, "\"" + tools + "\" /remove-after 9 \"" + kUninstaller + "\"", ""}),
+            0);
+  EXPECT_FALSE(Exists(kUninstaller));
+  EXPECT_EQ(machine.processes.deletedAtRestart, std::vector<std::string>{tools});
 }
 
 TEST(HandOver, ReadsItsCommandLineAndNothingElse) {
