@@ -262,7 +262,7 @@ Project ParseProject(const std::string& text, const std::string& path) {
 }
 
 Project LoadProject(const std::string& path) {
-  return ParseProject(cli::ReadWholeText(path, "the project file"), path);
+  return ParseProject(cli::ReadWholeText(path, cli::kProjectInput), path);
 }
 
 PackOptions PackOptionsFor(const Project& project, bool force) {

@@ -212,7 +212,7 @@ void StampManifest(pe::ResourceTree& tree, const std::string& ownName, const Sta
 
 void StampLogo(pe::ResourceTree& tree, const std::string& path) {
   try {
-    pe::Bytes dib = pe::BitmapResourceFromFile(cli::ReadWholeFile(path, "the logo"), kLogoShape);
+    pe::Bytes dib = pe::BitmapResourceFromFile(cli::ReadWholeFile(path, cli::kLogoInput), kLogoShape);
     tree.Put(ResourceId::Number(pe::kRtBitmap), ResourceId::Named("LOGO"), std::move(dib));
   } catch (const pe::PeError& error) {
     throw PackError("cannot use the logo " + path + ": " + error.what());
@@ -236,7 +236,7 @@ void StampIcon(pe::ResourceTree& tree, const std::string& path) {
     }
   }
   try {
-    pe::IconResources icon = pe::ReadIconFile(cli::ReadWholeFile(path, "the icon"), firstId);
+    pe::IconResources icon = pe::ReadIconFile(cli::ReadWholeFile(path, cli::kIconInput), firstId);
     for (std::size_t i = 0; i < icon.images.size(); ++i) {
       tree.Put(iconType, ResourceId::Number(static_cast<std::uint16_t>(firstId + i)),
                std::move(icon.images[i]));

@@ -34,13 +34,13 @@ fs::path ScratchFolder() {
 }  // namespace
 
 std::vector<std::uint8_t> ReadUninstallerImage(const std::string& imagePath) {
-  std::vector<std::uint8_t> bytes = cli::ReadWholeFile(imagePath, "the uninstaller");
+  std::vector<std::uint8_t> bytes = cli::ReadWholeFile(imagePath, cli::kUninstallerInput);
   if (bytes.empty()) throw PackError("the uninstaller " + imagePath + " is empty");
   return bytes;
 }
 
 std::vector<std::uint8_t> CarriedUninstaller(const std::string& setupPath) {
-  const pe::Bytes image = cli::ReadWholeFile(setupPath, "the setup program");
+  const pe::Bytes image = cli::ReadWholeFile(setupPath, cli::kSetupInput);
   pe::ResourceTree tree;
   try {
     tree = pe::ReadResources(image);
