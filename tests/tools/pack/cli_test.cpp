@@ -276,6 +276,26 @@ TEST_F(SetupPackProgram, RefusesSpecialHugeAndChangingInputsNamingThem) {
   }
 }
 
+// A project's Main or File outside its folder is packed, and named in a warning.
+TEST_F(SetupPackProgram, BuildWarnsOfProductFilesOutsideTheProject) {
+  const std::string project = dir / "atlas/atlas.ini";
+  ASSERT_EQ(SetupPack("new " + Quoted(project)).exitCode, 0);
+  const std::string outside = dir.Write("elsewhere/PRODUCT.EXE", SampleData(2000, 7));
+  dir.Write("atlas/setup.exe", PeFile{}.Bytes());
+  std::string text = test_support::ReadHostFile(project);
+  text.replace(text.find("Main = bin/PRODUCT.EXE"), 22, "Main = ../elsewhere/PRODUCT.EXE");
+  std::ofstream(project) << text;
+  const ProgramRun built = SetupPack("build " + Quoted(project));
+  ASSERT_EQ(built.exitCode, 0) << built.output;
+  EXPECT_EQ(built.output.rfind("setup-pack: warning: " + project + ":", 0), 0u) << built.output;
+  EXPECT_NE(built.output.find(": Main = ../elsewhere/PRODUCT.EXE lies outside the project's "
+                              "folder, at " +
+                              fs::canonical(outside).string() +
+                              ": it is packed into the product; make sure it belongs there\n"),
+            std::string::npos)
+      << built.output;
+}
+
 TEST_F(SetupPackProgram, NewThenBuildPacksAProductFromOneFile) {
   const std::string project = dir / "atlas/atlas.ini";
   ProgramRun made = SetupPack("new " + Quoted(project));
