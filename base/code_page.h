@@ -21,3 +21,9 @@ bool IsLeadByte(CodePage codePage, unsigned char byte);
 // The length in bytes of the character that starts at text[at] (at < text.size()): 2 for a
 // lead byte followed by another byte, 1 otherwise (a lead byte at the end stands alone).
 std::size_t CharacterLength(CodePage codePage, const std::string& text, std::size_t at);
+
+// The text, 8-bit characters of the Western code page 1252, as UTF-8: 0xA0 to 0xFF are
+// U+00A0 to U+00FF, 0x80 to 0x9F the code page's letters and signs (0x80 the euro sign
+// U+20AC, 0x93 the quotation mark U+201C), and the five bytes it leaves undefined (0x81,
+// 0x8D, 0x8F, 0x90, 0x9D) the code points of their value, as Windows converts them.
+std::string WesternToUtf8(const std::string& text);

@@ -12,6 +12,11 @@ inline std::string Trim(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
+// The text without the UTF-8 byte-order mark (EF BB BF) that some editors write at its start.
+inline std::string WithoutByteOrderMark(const std::string& text) {
+  return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text;
+}
+
 // The text with each of the four characters \r\n turned into a carriage return and a line feed.
 inline std::string UnescapeLineBreaks(const std::string& text) {
   std::string out;

@@ -62,10 +62,46 @@ struct Where {
   }
 };
 
-std::string ParseText(const std::string& value, const Where& where) {
+// The texts that the setup program shows in a message box, where a carriage return and a
+// line feed break the line. Every other text is one line: a caption, a title or notice drawn
+// with TextOut, a dialog's text, a name, a path or a registry key.
+const char* const kTextsWithLines[] = {"ExitConfirmText", "AbortedText", "WrongDiskText",
+                                       "FinishedTextPrefix"};
+
+bool HoldsLines(const std::string& key) {
+  for (const char* name : kTextsWithLines)
+    if (key == name) return true;
+  return false;
+}
+
+// Empty when the text holds no control character (below 0x20, and 0x7F) but, in a text that
+// holds lines, carriage returns and line feeds; otherwise what is wrong with the first. A NUL
+// would end the text where Windows reads it, and the others show as boxes or break layouts.
+std::string ControlProblem(const std::string& key, const std::string& text) {
+  for (unsigned char c : text) {
+    const bool lineBreak = c == '\r' || c == '\n';
+    if ((c >= 0x20 && c != 0x7F) || (lineBreak && HoldsLines(key))) continue;
+    char code[8];
+    std::snprintf(code, sizeof code, "0x%02X", c);
+    if (lineBreak) {
+      return key + " holds a line break (" + code +
+             "), but it is shown on one line: remove it; only ExitConfirmText, AbortedText, "
+             "WrongDiskText and FinishedTextPrefix break lines (\\r\\n)";
+    }
+    return key + " holds the control character " + code +
+           ": remove it; a profile's texts hold no control characters but the line breaks "
+           "(\\r\\n) of the message texts";
+  }
+  return "";
+}
+
+std::string ParseText(const std::string& key, const std::string& value, const Where& where) {
   if (value.size() < 2 || value.front() != '"' || value.back() != '"')
     where.Fail("a text must stand in double quotes: " + value);
-  return UnescapeLineBreaks(value.substr(1, value.size() - 2));
+  std::string text = UnescapeLineBreaks(value.substr(1, value.size() - 2));
+  const std::string problem = ControlProblem(key, text);
+  if (!problem.empty()) where.Fail(problem);
+  return text;
 }
 
 bool ParseDecimal(const std::string& s, long long& out) {
@@ -116,7 +152,7 @@ bool IsVersion(const std::string& text) {
 
 std::string ParseOptionalText(const std::string& key, const std::string& value,
                               const Where& where) {
-  std::string text = ParseText(value, where);
+  std::string text = ParseText(key, value, where);
   if (key == "Version" && !IsVersion(text))
     where.Fail(
         "Version must be one to four numbers 0 to 65535 joined by dots, such as "
@@ -195,6 +231,8 @@ std::string QuotedText(const std::string& key, const std::string& text) {
       out += text[i];
     }
   }
+  const std::string problem = ControlProblem(key, text);
+  if (!problem.empty()) throw ProfileError(problem);
   return out + "\"";
 }
 
@@ -205,10 +243,11 @@ std::string ColourText(Colour colour) {
 
 }  // namespace
 
-InstallProfileRecord ParseProfile(const std::string& text, const std::string& fileName) {
+InstallProfileRecord ParseProfile(const std::string& fileText, const std::string& fileName) {
   InstallProfileRecord profile;
   std::map<std::string, int> seen;
   int lineNumber = 0;
+  const std::string text = WithoutByteOrderMark(fileText);
   for (std::size_t start = 0; start < text.size();) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
@@ -222,7 +261,7 @@ InstallProfileRecord ParseProfile(const std::string& text, const std::string& fi
     const std::string value = Trim(line.substr(equals + 1));
     if (key.empty()) where.Fail("expected \"Key = value\": " + line);
     if (auto t = kTextFields.find(key); t != kTextFields.end()) {
-      profile.*(t->second) = ParseText(value, where);
+      profile.*(t->second) = ParseText(key, value, where);
     } else if (auto n = kNumberFields.find(key); n != kNumberFields.end()) {
       profile.*(n->second) = ParseNumber(key, value, where);
     } else if (auto o = kOptionalNumberFields.find(key); o != kOptionalNumberFields.end()) {

@@ -6,7 +6,10 @@
 // Numbers are decimal 32-bit integers; VolumeCount is 1 to 4, ExpectedJoinedSize is
 // positive and PumpInterval is 0 to kMaxPumpInterval. Every key must be given exactly once,
 // except PumpInterval (then 0), and the texts Company and Version (then empty), which may be
-// left out. A Version is one to four numbers 0 to 65535 joined by dots.
+// left out. A Version is one to four numbers 0 to 65535 joined by dots. No text holds a
+// control character (below 0x20, or 0x7F), but the message texts shown in a message box
+// (ExitConfirmText, AbortedText, WrongDiskText, FinishedTextPrefix) may break lines with \r\n.
+// A UTF-8 byte-order mark at the start of the file is skipped.
 #pragma once
 
 #include <stdexcept>
@@ -37,5 +40,5 @@ std::string ProfileAsCode(const InstallProfileRecord& profile);
 // The profile as the text of a profile file, one "Key = value" line each, ending in "\r\n":
 // ParseProfile reads it back to the same record. Line breaks in texts are written as \r\n;
 // a text with a line feed that is not part of a carriage return and line feed, or with a
-// NUL, cannot be written so and raises ProfileError.
+// control character that ParseProfile refuses, cannot be written so and raises ProfileError.
 std::string ProfileAsText(const InstallProfileRecord& profile);

@@ -105,21 +105,28 @@ TEST(ParseProfile, TakesCompanyAndVersionWhenGiven) {
   }
 }
 
+// A message text, which may break lines: NoticeLine, one line on the backdrop, may not.
 TEST(ParseProfile, AcceptsCarriageReturnLineEndsAndKeepsTextsAsTheyStand) {
   std::string crlf;
-  for (char c : ProfileWith(6, "NoticeLine = \"  a \\r b\\n \\\\r\\n \"")) {
+  for (char c : ProfileWith(20, "AbortedText = \"  a \\r b\\n \\\\r\\n \"")) {
     if (c == '\n') crlf += '\r';
     crlf += c;
   }
   const InstallProfileRecord p = ParseProfile(crlf, "crlf.ini");
   // Only the four characters \r\n together are an escape; spaces inside the quotes stay.
-  EXPECT_EQ(p.NoticeLine, "  a \\r b\\n \\\r\n ");
+  EXPECT_EQ(p.AbortedText, "  a \\r b\\n \\\r\n ");
   EXPECT_EQ(p.ProductName, "Tern");
 }
 
-TEST(ParseProfile, TakesBytesOutsideAsciiUnchanged) {
-  const InstallProfileRecord p = ParseProfile(ProfileWith(7, "ProductName = \"Caf\xE9\""), "a.ini");
-  EXPECT_EQ(p.ProductName, "Caf\xE9");
+// A byte-order mark that an editor put at the start is no part of the first key.
+TEST(ParseProfile, SkipsAByteOrderMarkAtTheStart) {
+  const std::string withoutComment = ProfileWith(1, nullptr);  // the first line is a key's
+  const InstallProfileRecord p = ParseProfile("\xEF\xBB\xBF" + withoutComment, "bom.ini");
+  EXPECT_EQ(p.GradientStartColor, 0x030201u);
+  EXPECT_EQ(ProfileAsCode(p), ProfileAsCode(ParseProfile(withoutComment, "bom.ini")));
+  // Only at the start: elsewhere the three bytes are a text's own.
+  EXPECT_EQ(ParseProfile(ProfileWith(7, "ProductName = \"\xEF\xBB\xBFTern\""), "a.ini").ProductName,
+            "\xEF\xBB\xBFTern");
 }
 
 struct BadProfile {
@@ -161,6 +168,35 @@ INSTANTIATE_TEST_SUITE_P(
         BadProfile{7, "ProductName =", "bad.ini:7: a text must stand in double quotes: "},
         BadProfile{7, "ProductName = \"Tern\" # the name",
                    "bad.ini:7: a text must stand in double quotes: \"Tern\" # the name"},
+        // Control characters: none in any text, but line breaks in the message texts.
+        BadProfile{7, "ProductName = \"Tern\x01\"",
+                   "bad.ini:7: ProductName holds the control character 0x01: remove it; a "
+                   "profile's texts hold no control characters but the line breaks (\\r\\n) of "
+                   "the message texts"},
+        BadProfile{7, "ProductName = \"T\tern\"",
+                   "bad.ini:7: ProductName holds the control character 0x09: remove it; a "
+                   "profile's texts hold no control characters but the line breaks (\\r\\n) of "
+                   "the message texts"},
+        BadProfile{5, "BannerTitle = \"Tern\x7F\"",
+                   "bad.ini:5: BannerTitle holds the control character 0x7F: remove it; a "
+                   "profile's texts hold no control characters but the line breaks (\\r\\n) of "
+                   "the message texts"},
+        BadProfile{21, "WrongDiskText = \"Wrong\x1B disk\"",
+                   "bad.ini:21: WrongDiskText holds the control character 0x1B: remove it; a "
+                   "profile's texts hold no control characters but the line breaks (\\r\\n) of "
+                   "the message texts"},
+        BadProfile{6, "NoticeLine = \"(c)\\r\\nSomebody\"",
+                   "bad.ini:6: NoticeLine holds a line break (0x0D), but it is shown on one "
+                   "line: remove it; only ExitConfirmText, AbortedText, WrongDiskText and "
+                   "FinishedTextPrefix break lines (\\r\\n)"},
+        BadProfile{10, "DefaultInstallDir = \"C:\\Tern\r\\Dir\"",
+                   "bad.ini:10: DefaultInstallDir holds a line break (0x0D), but it is shown on "
+                   "one line: remove it; only ExitConfirmText, AbortedText, WrongDiskText and "
+                   "FinishedTextPrefix break lines (\\r\\n)"},
+        BadProfile{11, "Company = \"Maker\x0C\"",
+                   "bad.ini:11: Company holds the control character 0x0C: remove it; a "
+                   "profile's texts hold no control characters but the line breaks (\\r\\n) of "
+                   "the message texts"},
         // Numbers.
         BadProfile{12, "VolumeCount = three",
                    "bad.ini:12: VolumeCount must be a decimal 32-bit integer, not three"},
@@ -228,6 +264,34 @@ INSTANTIATE_TEST_SUITE_P(
                    "bad.ini:2: GradientStartColor must be three numbers 0 to 255 (red, green, "
                    "blue), not blue"}));
 
+// A NUL would end the text where the setup program reads it ("Morv" of "Morv\0elane"): every
+// text refuses it, on its own line.
+TEST(ParseProfile, RefusesANulInEveryText) {
+  int texts = 0;
+  for (int line = 1; line <= kLineCount; ++line) {
+    const std::string good = kGoodLines[line - 1];
+    const std::size_t quote = good.find(" = \"");
+    if (quote == std::string::npos) continue;
+    ++texts;
+    const std::string key = good.substr(0, quote);
+    const std::string bad = key + " = \"Morv" + std::string(1, '\0') + "elane\"";
+    std::string text;  // the good profile with the bad line, which ProfileWith cannot take
+    for (int n = 1; n <= kLineCount; ++n) {
+      text += (n == line ? bad : std::string(kGoodLines[n - 1])) + "\n";
+    }
+    try {
+      ParseProfile(text, "nul.ini");
+      ADD_FAILURE() << key << " took a NUL";
+    } catch (const ProfileError& error) {
+      EXPECT_EQ(error.what(), "nul.ini:" + std::to_string(line) + ": " + key +
+                                  " holds the control character 0x00: remove it; a profile's "
+                                  "texts hold no control characters but the line breaks "
+                                  "(\\r\\n) of the message texts");
+    }
+  }
+  EXPECT_EQ(texts, 15);
+}
+
 TEST(ParseProfile, EmptyFileNamesTheFirstMissingKey) {
   try {
     ParseProfile("", "empty.ini");
@@ -266,8 +330,9 @@ TEST(ProfileAsCode, AssignsEveryFieldOnceWithEscapedTexts) {
   EXPECT_EQ(assignments, static_cast<std::size_t>(kLineCount - 2 + 3));
 }
 
-// Every field of a record set to a value of its own, with the texts given by `text`.
-InstallProfileRecord RecordWithTexts(const std::string& text) {
+// Every field of a record set to a value of its own, with the texts given by `text`; with
+// onlyMessages, the message texts (which may break lines) take it and the others "x".
+InstallProfileRecord RecordWithTexts(const std::string& text, bool onlyMessages = false) {
   InstallProfileRecord p;
   p.GradientStartColor = 0x030201u;
   p.GradientEndColor = 0xFFFFFFu;
@@ -278,30 +343,102 @@ InstallProfileRecord RecordWithTexts(const std::string& text) {
   for (std::string* field :
        {&p.BannerTitle, &p.NoticeLine, &p.ProductName, &p.MainExeName, &p.GroupName,
         &p.DefaultInstallDir, &p.FirstVolumeName, &p.JoinedArchiveName, &p.RememberedDirKey,
-        &p.RememberedDirSubkey, &p.ProgramFilesFolder, &p.ExitConfirmText, &p.AbortedText,
-        &p.WrongDiskText, &p.FinishedTextPrefix})
+        &p.RememberedDirSubkey, &p.ProgramFilesFolder})
+    *field = (onlyMessages ? std::string("x") : text) + std::to_string(++n);
+  for (std::string* field :
+       {&p.ExitConfirmText, &p.AbortedText, &p.WrongDiskText, &p.FinishedTextPrefix})
     *field = text + std::to_string(++n);
   return p;
+}
+
+void ExpectReadBack(const InstallProfileRecord& record) {
+  const std::string text = ProfileAsText(record);
+  const InstallProfileRecord read = ParseProfile(text, "round.ini");
+  EXPECT_EQ(ProfileAsCode(read), ProfileAsCode(record)) << text;  // every field, by name
+  EXPECT_EQ(read.NoticeLine, record.NoticeLine);
+  EXPECT_EQ(read.WrongDiskText, record.WrongDiskText);
+  EXPECT_EQ(text.size() - text.find_last_of('\n'), 1u) << "the text ends in a line break";
 }
 
 class ProfileAsTextRoundTrip : public testing::TestWithParam<const char*> {};
 
 TEST_P(ProfileAsTextRoundTrip, ReadsBackToTheSameRecord) {
-  const InstallProfileRecord record = RecordWithTexts(GetParam());
-  const std::string text = ProfileAsText(record);
-  const InstallProfileRecord read = ParseProfile(text, "round.ini");
-  EXPECT_EQ(ProfileAsCode(read), ProfileAsCode(record)) << text;  // every field, by name
-  EXPECT_EQ(read.NoticeLine, record.NoticeLine);
-  EXPECT_EQ(text.size() - text.find_last_of('\n'), 1u) << "the text ends in a line break";
+  ExpectReadBack(RecordWithTexts(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ProfileAsTextRoundTrip,
                          testing::Values("", "Tern", "  spaces at both ends  ",
                                          "\"quoted\" and \"\"", "C:\\Program Files\\Tern\\", "a\\",
-                                         "\\r", "#not a comment",
-                                         "= and =", "two lines\r\nand\r\n\r\n",
-                                         "\\\r\n after a backslash", "\\r\\\r\n", "lone \r return",
-                                         "tab\there", "Caf\xE9 \xA9 1997"));
+                                         "\\r", "#not a comment", "= and =", "Caf\xE9 \xA9 1997"));
+
+// Line breaks, which only the message texts hold.
+class ProfileAsTextLinesRoundTrip : public testing::TestWithParam<const char*> {};
+
+TEST_P(ProfileAsTextLinesRoundTrip, ReadsBackToTheSameRecord) {
+  ExpectReadBack(RecordWithTexts(GetParam(), true));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ProfileAsTextLinesRoundTrip,
+                         testing::Values("two lines\r\nand\r\n\r\n", "\\\r\n after a backslash",
+                                         "\\r\\\r\n", "lone \r return"));
+
+// What ParseProfile would refuse is not written: each text of a record in turn holds it.
+TEST(ProfileAsText, RefusesTheControlCharactersThatParseProfileRefuses) {
+  const struct {
+    std::string text;
+    bool inMessages;  // a message text refuses it too
+    const char* says;
+  } cases[] = {
+      {std::string("Morv") + '\0' + "elane", true, " holds the control character 0x00: "},
+      {"tab\there", true, " holds the control character 0x09: "},
+      {"bell\a", true, " holds the control character 0x07: "},
+      {"del\x7F", true, " holds the control character 0x7F: "},
+      {"two\r\nlines", false, " holds a line break (0x0D), but it is shown on one line: "},
+      {"lone \r return", false, " holds a line break (0x0D), but it is shown on one line: "},
+  };
+  const std::string keys[] = {
+      "BannerTitle",      "NoticeLine",          "ProductName",        "MainExeName",
+      "GroupName",        "DefaultInstallDir",   "FirstVolumeName",    "JoinedArchiveName",
+      "RememberedDirKey", "RememberedDirSubkey", "ProgramFilesFolder", "ExitConfirmText",
+      "AbortedText",      "WrongDiskText",       "FinishedTextPrefix", "Company"};
+  for (const auto& c : cases) {
+    for (const std::string& key : keys) {
+      const bool message = key.find("Text") != std::string::npos;
+      InstallProfileRecord p = RecordWithTexts("x");
+      std::string* field = nullptr;
+      for (auto [name, place] :
+           {std::pair<const char*, std::string*>{"BannerTitle", &p.BannerTitle},
+            {"NoticeLine", &p.NoticeLine},
+            {"ProductName", &p.ProductName},
+            {"MainExeName", &p.MainExeName},
+            {"GroupName", &p.GroupName},
+            {"DefaultInstallDir", &p.DefaultInstallDir},
+            {"FirstVolumeName", &p.FirstVolumeName},
+            {"JoinedArchiveName", &p.JoinedArchiveName},
+            {"RememberedDirKey", &p.RememberedDirKey},
+            {"RememberedDirSubkey", &p.RememberedDirSubkey},
+            {"ProgramFilesFolder", &p.ProgramFilesFolder},
+            {"ExitConfirmText", &p.ExitConfirmText},
+            {"AbortedText", &p.AbortedText},
+            {"WrongDiskText", &p.WrongDiskText},
+            {"FinishedTextPrefix", &p.FinishedTextPrefix},
+            {"Company", &p.Company}})
+        if (key == name) field = place;
+      ASSERT_NE(field, nullptr) << key;
+      *field = c.text;
+      if (message && !c.inMessages) {
+        ExpectReadBack(p);
+        continue;
+      }
+      try {
+        ProfileAsText(p);
+        ADD_FAILURE() << key << " was written with " << c.says;
+      } catch (const ProfileError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind(key + c.says, 0), 0u) << error.what();
+      }
+    }
+  }
+}
 
 TEST(ProfileAsText, WritesTheSampleLayoutOneKeyALine) {
   InstallProfileRecord p = RecordWithTexts("x");

@@ -77,17 +77,11 @@ std::vector<ManifestEntry> LayOut(const PackOptions& options, const InstallProfi
   return entries;
 }
 
-// An input named on the command line or in the project, whole; what names its part.
-std::vector<std::uint8_t> ReadInput(const std::string& path, const std::string& what) {
-  SizeOfInput(path);
-  return cli::ReadWholeFile(path, what);
-}
-
 // The setup program as built: not signed (a signature would not survive the stamping and the
 // trailer), a PE image, with nothing behind its image (bytes there are a trailer from an
 // earlier pack).
 void CheckSetupIsFresh(const std::string& setupPath, const pe::Bytes& setup) {
-  if (std::optional<trailer::CertificateTable> signature = ReadSignature(setupPath)) {
+  if (std::optional<trailer::CertificateTable> signature = SignatureOf(setup)) {
     throw PackError(setupPath + " is signed (a certificate table of " +
                     std::to_string(signature->Size) +
                     " bytes ends it), and packing would break the signature: give the unsigned "
@@ -130,8 +124,8 @@ InstallProfileRecord ProductProfile(const PackOptions& options, const pe::Bytes&
       profile = *options.profile;
     } else if (options.profilePath) {
       stamp.profileSource = *options.profilePath;
-      const std::vector<std::uint8_t> text = ReadInput(*options.profilePath, "the profile");
-      profile = ParseProfile(std::string(text.begin(), text.end()), *options.profilePath);
+      profile = ParseProfile(cli::ReadWholeText(*options.profilePath, cli::kProfileInput),
+                             *options.profilePath);
     } else if (std::optional<std::string> carried = CarriedProfileText(setup, options.setupPath)) {
       stamp.profileSource = options.setupPath + " (its PROFILE resource)";
       profile = ParseProfile(*carried, stamp.profileSource);
@@ -143,7 +137,7 @@ InstallProfileRecord ProductProfile(const PackOptions& options, const pe::Bytes&
   }
 }
 
-pe::Bytes ReadSetup(const std::string& path) { return ReadInput(path, "the setup program"); }
+pe::Bytes ReadSetup(const std::string& path) { return cli::ReadWholeFile(path, cli::kSetupInput); }
 
 void CheckOutDirHoldsNoInput(const PackOptions& options, const fs::path& outDir) {
   std::vector<std::string> inputs = options.filePaths;
@@ -357,14 +351,30 @@ void ReserveOutputs(const PackOptions& options, const OutputNames& names, Pendin
   outputs.Reserve(finals);
 }
 
+// The container's files with the sizes that the layout in result measured: the main program
+// up to the first entry, then each entry.
+std::vector<ContainerPart> ContainerParts(const PackOptions& options,
+                                          const UninstallerCopy* uninstaller,
+                                          const PackResult& result) {
+  std::vector<std::string> paths = {options.mainPath};
+  paths.insert(paths.end(), options.filePaths.begin(), options.filePaths.end());
+  if (uninstaller) paths.push_back(uninstaller->Path());
+  const std::vector<ManifestEntry>& entries = result.entries;
+  std::vector<ContainerPart> parts;
+  parts.push_back({paths[0], static_cast<std::uint64_t>(entries.empty() ? result.UnpackedSize
+                                                                        : entries[0].Offset)});
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    parts.push_back({paths[i + 1], static_cast<std::uint64_t>(entries[i].Size)});
+  }
+  return parts;
+}
+
 // Encodes the container into the first output and splits the stream into the volumes, the
 // names not needed discarded; gives the stream's size, and puts the volumes' sizes in result.
 std::uint64_t WriteVolumes(const PackOptions& options, const InstallProfileRecord& profile,
                            const UninstallerCopy* uninstaller, std::size_t reservedVolumes,
                            PendingOutputs& outputs, PackResult& result) {
-  std::vector<std::string> parts = {options.mainPath};
-  parts.insert(parts.end(), options.filePaths.begin(), options.filePaths.end());
-  if (uninstaller) parts.push_back(uninstaller->Path());
+  const std::vector<ContainerPart> parts = ContainerParts(options, uninstaller, result);
   const std::uint64_t streamSize = EncodeContainer(parts, options.best, outputs.File(0));
   const int count =
       options.volumeSize ? VolumeCountFor(streamSize, *options.volumeSize) : profile.VolumeCount;
@@ -387,7 +397,7 @@ std::vector<std::uint64_t> VolumeSizesFor(std::uint64_t streamSize, int count) {
 InstallProfileRecord ProfileFor(const std::optional<std::string>& path) {
   if (!path) return ProfileStartValues();
   try {
-    return LoadProfile(*path);
+    return ParseProfile(cli::ReadWholeText(*path, cli::kProfileInput), *path);
   } catch (const ProfileError& error) {
     throw PackError(error.what());
   }
@@ -396,7 +406,7 @@ InstallProfileRecord ProfileFor(const std::optional<std::string>& path) {
 InstallProfileRecord ProfileOfPackedSetup(const std::optional<std::string>& path,
                                           const std::string& setupPath) {
   if (path) return ProfileFor(path);
-  const pe::Bytes setup = ReadSetup(setupPath);
+  const pe::Bytes setup = cli::ReadWholeFile(setupPath, cli::kPackedSetupInput);
   std::optional<std::string> carried;
   if (pe::ImageEnd(setup)) carried = CarriedProfileText(setup, setupPath);
   if (!carried) return ProfileFor(std::nullopt);

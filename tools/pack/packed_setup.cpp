@@ -3,24 +3,26 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "base/paths.h"
 #include "formats/crc32.h"
 #include "formats/manifest_rules.h"
 #include "formats/placement.h"
-#include "tools/pack/pe_image.h"
+#include "pe/image.h"
+#include "tools/pack/stream_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::uint8_t> ReadTail(std::ifstream& in, std::uint64_t position, std::size_t n) {
-  std::vector<std::uint8_t> bytes(n);
-  in.seekg(static_cast<std::streamoff>(position));
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(n));
-  if (!in) throw PackError("cannot read the trailer");
-  return bytes;
+using FileBytes = std::vector<std::uint8_t>;
+
+FileBytes ReadTail(const FileBytes& file, std::uint64_t position, std::size_t n) {
+  if (position > file.size() || n > file.size() - position) {
+    throw PackError("cannot read the trailer");
+  }
+  const auto start = file.begin() + static_cast<std::ptrdiff_t>(position);
+  return FileBytes(start, start + static_cast<std::ptrdiff_t>(n));
 }
 
 // Beyond what the setup program needs, setup-pack writes the files back to back from the
@@ -44,7 +46,7 @@ std::string GapProblem(const PackedSetup& setup) {
 }
 
 // The integrity block in front of the records at recordsStart, when its marker is there.
-void ReadIntegrity(std::ifstream& in, std::uint64_t recordsStart, PackedSetup& setup) {
+void ReadIntegrity(const FileBytes& in, std::uint64_t recordsStart, PackedSetup& setup) {
   if (recordsStart < trailer::kIntegrityFooterSize) return;
   std::vector<std::uint8_t> footer =
       ReadTail(in, recordsStart - trailer::kIntegrityFooterSize, trailer::kIntegrityFooterSize);
@@ -61,7 +63,10 @@ void ReadIntegrity(std::ifstream& in, std::uint64_t recordsStart, PackedSetup& s
 }
 
 // The certificate table that ends the file, read from the headers at its start.
-std::optional<trailer::CertificateTable> SignatureOf(std::ifstream& in, std::uint64_t fileSize) {
+}  // namespace
+
+std::optional<trailer::CertificateTable> SignatureOf(const std::vector<std::uint8_t>& in) {
+  const std::uint64_t fileSize = in.size();
   const std::size_t length =
       static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, trailer::kHeaderProbeSize));
   std::vector<std::uint8_t> head = ReadTail(in, 0, length);
@@ -70,9 +75,11 @@ std::optional<trailer::CertificateTable> SignatureOf(std::ifstream& in, std::uin
   return trailer::CertificateTable{end, fileSize - end};
 }
 
+namespace {
+
 // The zero bytes, fewer than 8, between the image and what stands behind it (the integrity
 // block or the records).
-std::uint64_t PaddingOf(std::ifstream& in, const PackedSetup& setup, std::uint64_t behind) {
+std::uint64_t PaddingOf(const FileBytes& in, const PackedSetup& setup, std::uint64_t behind) {
   if (!setup.imageEnd || setup.trailerEnd < *setup.imageEnd + behind) return 0;
   const std::uint64_t gap = setup.trailerEnd - *setup.imageEnd - behind;
   if (gap == 0 || gap >= 8) return 0;
@@ -89,19 +96,12 @@ std::string Hex(std::uint32_t value) {
 
 }  // namespace
 
-std::optional<trailer::CertificateTable> ReadSignature(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) throw PackError("cannot read " + path);
-  return SignatureOf(in, static_cast<std::uint64_t>(in.tellg()));
-}
-
 PackedSetup ReadPackedSetup(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) throw PackError("cannot read " + path);
+  const FileBytes in = cli::ReadWholeFile(path, cli::kPackedSetupInput);
   PackedSetup setup;
   setup.path = path;
-  setup.fileSize = static_cast<std::uint64_t>(in.tellg());
-  setup.signature = SignatureOf(in, setup.fileSize);
+  setup.fileSize = in.size();
+  setup.signature = SignatureOf(in);
   setup.trailerEnd = setup.signature ? setup.signature->position : setup.fileSize;
   if (setup.trailerEnd < trailer::kTailSize) {
     throw PackError(path + " is too short to carry a trailer");
@@ -121,7 +121,7 @@ PackedSetup ReadPackedSetup(const std::string& path) {
     setup.records.push_back(trailer::DecodeRecord(&records[i * trailer::kRecordSize]));
   }
   ReadIntegrity(in, static_cast<std::uint64_t>(start), setup);
-  setup.imageEnd = setup.signature ? PeImageEndWithoutCertificates(path) : PeImageEnd(path);
+  setup.imageEnd = pe::ImageEnd(in, !setup.signature);
   setup.padding = PaddingOf(in, setup, setup.integritySize + setup.TrailerSize());
   return setup;
 }
@@ -145,19 +145,21 @@ std::string TrailerProblem(const PackedSetup& setup, const InstallProfileRecord&
   return problem ? problem->Text(setup.records.size()) : GapProblem(setup);
 }
 
-VolumeCheck MeasureVolume(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw PackError("volume " + path + " is missing or unreadable");
-  std::vector<char> block(64 * 1024);
-  Crc32 crc;
-  std::uint64_t size = 0;
-  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
-    crc.Add(block.data(), static_cast<std::size_t>(in.gcount()));
-    size += static_cast<std::uint64_t>(in.gcount());
+std::uint64_t SizeOfVolume(const std::string& path) {
+  std::error_code error;
+  if (!fs::exists(path, error)) {
+    if (!error) error = std::make_error_code(std::errc::no_such_file_or_directory);
+    throw PackError("volume " + path + " is missing or unreadable: " + error.message());
   }
-  if (in.bad()) throw PackError("cannot read volume " + path);
-  if (size > UINT32_MAX) throw PackError("volume " + path + " is over 4 GiB");
-  return VolumeCheck{static_cast<std::uint32_t>(size), crc.Value()};
+  return cli::MeasureInput(path, cli::kVolumeInput);
+}
+
+VolumeCheck MeasureVolume(const std::string& path) {
+  cli::InputFile in(path, cli::kVolumeInput);
+  std::vector<std::uint8_t> block(64 * 1024);
+  Crc32 crc;
+  while (const std::size_t got = in.Read(block.data(), block.size())) crc.Add(block.data(), got);
+  return VolumeCheck{static_cast<std::uint32_t>(in.Size()), crc.Value()};
 }
 
 std::string VolumesProblem(const PackedSetup& setup, const std::vector<std::string>& paths) {
@@ -170,11 +172,7 @@ std::string VolumesProblem(const PackedSetup& setup, const std::vector<std::stri
   }
   const std::string wrong = ": it is damaged or is not the right volume";
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    std::error_code error;
-    const std::uint64_t size = fs::file_size(paths[i], error);
-    if (error) {
-      throw PackError("volume " + paths[i] + " is missing or unreadable: " + error.message());
-    }
+    const std::uint64_t size = SizeOfVolume(paths[i]);
     if (size != recorded[i].Size) {
       return "volume " + paths[i] + " is " + std::to_string(size) +
              " bytes long, but the integrity block records " + std::to_string(recorded[i].Size) +
@@ -182,7 +180,13 @@ std::string VolumesProblem(const PackedSetup& setup, const std::vector<std::stri
     }
   }
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    const std::uint32_t crc = MeasureVolume(paths[i]).Crc;
+    const VolumeCheck measured = MeasureVolume(paths[i]);
+    if (measured.Size != recorded[i].Size) {
+      throw PackError("volume " + paths[i] + " changed while it was read: it measured " +
+                      std::to_string(recorded[i].Size) + " bytes, then " +
+                      std::to_string(measured.Size) + ": give it when it no longer changes");
+    }
+    const std::uint32_t crc = measured.Crc;
     if (crc != recorded[i].Crc) {
       return "volume " + paths[i] + " has the CRC-32 " + Hex(crc) +
              ", but the integrity block records " + Hex(recorded[i].Crc) + wrong;

@@ -43,12 +43,13 @@ struct PackedSetup {
   }
 };
 
-// The certificate table that ends the file at path (a signed program), or nothing. Throws
-// PackError when the file cannot be read.
-std::optional<trailer::CertificateTable> ReadSignature(const std::string& path);
+// The certificate table that ends the file (a signed program), or nothing.
+std::optional<trailer::CertificateTable> SignatureOf(const std::vector<std::uint8_t>& file);
 
-// Reads the trailer of the setup program at path, and its integrity block. Throws PackError
-// when the file cannot be read or is too short for the trailer that its last bytes announce.
+// Reads the trailer of the setup program at path, and its integrity block, from the file read
+// whole once (cli::kPackedSetupInput: a regular file of at most its limit, that does not
+// change while it is read). Throws PackError when the file cannot be read or is too short for
+// the trailer that its last bytes announce.
 PackedSetup ReadPackedSetup(const std::string& path);
 
 // Empty when the trailer is one that setup-pack writes and the setup program can install:
@@ -61,8 +62,14 @@ PackedSetup ReadPackedSetup(const std::string& path);
 // the first rule broken, with the record that breaks it.
 std::string TrailerProblem(const PackedSetup& setup, const InstallProfileRecord& profile);
 
+// The size of the volume at path. Throws PackError "volume PATH is missing or unreadable: ..."
+// when it is not there, and as cli::MeasureInput for one that is no regular file or is larger
+// than 4 GB.
+std::uint64_t SizeOfVolume(const std::string& path);
+
 // The size and CRC-32 of the file at path, as the integrity block records a volume. Throws
-// PackError when it is missing or cannot be read.
+// PackError when it is missing, cannot be read, is not a regular file, is larger than 4 GB
+// or changes while it is read.
 VolumeCheck MeasureVolume(const std::string& path);
 
 // Empty when the volumes at paths are the ones that setup's integrity block records (or when

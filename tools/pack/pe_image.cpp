@@ -6,7 +6,7 @@
 namespace {
 
 std::optional<std::uint64_t> ImageEnd(const std::string& path, bool withCertificates) {
-  return pe::ImageEnd(cli::ReadWholeFile(path, "the program image"), withCertificates);
+  return pe::ImageEnd(cli::ReadWholeFile(path, cli::kPackedSetupInput), withCertificates);
 }
 
 }  // namespace

@@ -39,16 +39,21 @@ void PrintOutputs(const PackResult& result) {
   }
 }
 
+void PrintWarnings(const std::vector<std::string>& warnings) {
+  for (const std::string& warning : warnings)
+    std::cerr << "setup-pack: warning: " << warning << '\n';
+}
+
 int RunBuild(cli::Arguments& args) {
   const auto start = std::chrono::steady_clock::now();
   const std::string path = args.TakeOperand("PROJECT.ini");
   const bool force = args.TakeFlag("--force");
   args.ExpectNoMore();
   const Project project = LoadProject(path);
+  PrintWarnings(project.warnings);
   std::cerr << "setup-pack: packing " << project.profile.ProductName << " from " << path << '\n';
   const PackResult result = Pack(PackOptionsFor(project, force));
-  for (const std::string& warning : result.warnings)
-    std::cerr << "setup-pack: warning: " << warning << '\n';
+  PrintWarnings(result.warnings);
   std::cout << "packed " << project.profile.ProductName << ": the main program and "
             << FileCount(result.entries.size()) << ", " << result.UnpackedSize << " bytes, into "
             << result.volumeSizes.size()
@@ -90,8 +95,9 @@ const cli::Command kBuildCommand = {
     "installation profile's keys, the [Files] (Main, then each File it carries) and the\n"
     "[Output] (Setup, the setup.exe that the build made; Folder; VolumeSize; Level; Logo;\n"
     "Icon; Uninstaller, yes for the toolkit's uninstaller that Setup carries or the path of\n"
-    "an uninstaller image). Paths are relative to the project file. Every error names the\n"
-    "file and the line.\n"
+    "an uninstaller image). Paths are relative to the project file; a Main or File outside\n"
+    "its folder is packed with a warning that names it. Every error names the file and the\n"
+    "line.\n"
     "Then it packs as pack does, with the fewest volumes (at most 4) of at most VolumeSize,\n"
     "and ends with every file made and its size, the stream's size against the files', and\n"
     "the time taken. A progress bar shows on a terminal while the files are compressed.\n\n"

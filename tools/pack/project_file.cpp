@@ -69,7 +69,7 @@ class ProjectReader {
       : path_(path), folder_(fs::path(path).parent_path()) {}
 
   Project Read(const std::string& text) {
-    std::istringstream lines(text);
+    std::istringstream lines(WithoutByteOrderMark(text));
     std::string raw;
     while (std::getline(lines, raw)) {
       const Where where{path_, ++lineCount_};
@@ -122,11 +122,29 @@ class ProjectReader {
   void FileSetting(const std::string& key, const std::string& value, const Where& where) {
     if (key == "Main") {
       project_.mainPath = ExistingFile(value, where);
+      WarnIfOutside(key, value, project_.mainPath, where);
     } else if (key == "File") {
       project_.filePaths.push_back(ExistingFile(value, where));
+      WarnIfOutside(key, value, project_.filePaths.back(), where);
     } else {
       where.Fail("unknown key " + key + " in [Files]: the keys are Main and File");
     }
+  }
+
+  // A product file outside the project's folder (links followed) is packed, but named: a
+  // project file from elsewhere must not ship this machine's files unnoticed.
+  void WarnIfOutside(const std::string& key, const std::string& value, const std::string& path,
+                     const Where& where) {
+    std::error_code fileError;
+    std::error_code folderError;
+    const fs::path file = fs::canonical(path, fileError);
+    const fs::path folder = fs::canonical(folder_.empty() ? fs::path(".") : folder_, folderError);
+    if (fileError || folderError) return;
+    const fs::path inside = file.lexically_relative(folder);
+    if (!inside.empty() && *inside.begin() != "..") return;
+    project_.warnings.push_back(where.file + ":" + std::to_string(where.line) + ": " + key + " = " +
+                                value + " lies outside the project's folder, at " + file.string() +
+                                ": it is packed into the product; make sure " + "it belongs there");
   }
 
   void OutputSetting(const std::string& key, const std::string& value, const Where& where) {
@@ -262,7 +280,7 @@ Project ParseProject(const std::string& text, const std::string& path) {
 }
 
 Project LoadProject(const std::string& path) {
-  return ParseProject(cli::ReadWholeText(path, "the project file"), path);
+  return ParseProject(cli::ReadWholeText(path, cli::kProjectInput), path);
 }
 
 PackOptions PackOptionsFor(const Project& project, bool force) {

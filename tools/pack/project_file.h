@@ -16,7 +16,9 @@
 //              toolkit's uninstaller that Setup carries) or the path of an uninstaller image.
 //
 // Paths stand as they are (blanks inside them too), or in double quotes; relative ones are
-// taken from the project file's folder. Every refusal says "<file>:<line>: <what is wrong>".
+// taken from the project file's folder. A Main or File outside that folder (links followed)
+// is packed with a warning that names it. A UTF-8 byte-order mark at the start is skipped.
+// Every refusal says "<file>:<line>: <what is wrong>".
 #pragma once
 
 #include <cstdint>
@@ -41,6 +43,9 @@ struct Project {
   std::optional<std::string> iconPath;
   bool uninstallerFromSetup = false;           // Uninstaller = yes
   std::optional<std::string> uninstallerPath;  // Uninstaller = an image
+  // One line each, "<file>:<line>: ...": what may be amiss without failing (a Main or File
+  // outside the project's folder).
+  std::vector<std::string> warnings;
 };
 
 // Reads a project's text; path names it in errors and gives the folder that relative paths

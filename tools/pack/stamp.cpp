@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <vector>
 
+#include "base/code_page.h"
 #include "base/profile_file.h"
 #include "pe/bitmap_file.h"
 #include "pe/dialog_template.h"
@@ -155,27 +155,40 @@ void StampVersion(pe::ResourceTree& tree, const StampInput& input, const std::st
   tree.Put(type, name, pe::VersionInfoBytes(info));
 }
 
-// The letters, digits and dots of a name, as an assembly name may hold them.
+// The ASCII letters, digits, dots, underscores and hyphens of a name, as an assembly name may
+// hold them.
 std::string AssemblyPart(const std::string& text) {
   std::string part;
   for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '.' || c == '_' || c == '-') part.push_back(static_cast<char>(c));
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (letter || c == '.' || c == '_' || c == '-') part.push_back(static_cast<char>(c));
   }
   return part.empty() ? "Product" : part;
 }
 
-std::string XmlEscaped(const std::string& text) {
+// A profile's text (code page 1252) as it may stand in the UTF-8 manifest, in an element or an
+// attribute value: the markup characters as references, the bytes of 0x80 and above as their
+// UTF-8, and the control characters that XML cannot hold at all left out (a profile refuses
+// them; this keeps the manifest well-formed whatever the text, since Windows does not start a
+// program whose manifest is not).
+std::string XmlText(const std::string& text) {
   std::string escaped;
   for (char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
     switch (c) {
       case '&': escaped += "&amp;"; break;
       case '<': escaped += "&lt;"; break;
       case '>': escaped += "&gt;"; break;
       case '"': escaped += "&quot;"; break;
-      default: escaped.push_back(c);
+      case '\'': escaped += "&apos;"; break;
+      case '\t': escaped += "&#9;"; break;
+      case '\n': escaped += "&#10;"; break;
+      case '\r': escaped += "&#13;"; break;
+      default:
+        if (byte >= 0x20) escaped.push_back(c);
     }
   }
-  return escaped;
+  return WesternToUtf8(escaped);
 }
 
 // The first assemblyIdentity's name takes the product's in place of the program's own; the
@@ -193,13 +206,13 @@ std::string StampedManifest(std::string xml, const std::string& ownName,
     std::string stamped = !ownName.empty() && name.find(own) != std::string::npos
                               ? ReplaceAll(name, own, AssemblyPart(productName))
                               : AssemblyPart(productName) + "." + role;
-    xml.replace(start, end - start, stamped);
+    xml.replace(start, end - start, XmlText(stamped));
   }
   std::size_t open = xml.find("<description>");
   std::size_t close = open == std::string::npos ? open : xml.find("</description>", open);
   if (close != std::string::npos) {
     open += 13;
-    xml.replace(open, close - open, XmlEscaped(productName + " " + role));
+    xml.replace(open, close - open, XmlText(productName + " " + role));
   }
   return xml;
 }
@@ -217,7 +230,8 @@ void StampManifest(pe::ResourceTree& tree, const std::string& ownName, const Sta
 
 void StampLogo(pe::ResourceTree& tree, const std::string& path) {
   try {
-    pe::Bytes dib = pe::BitmapResourceFromFile(cli::ReadWholeFile(path, "the logo"), kLogoShape);
+    pe::Bytes dib =
+        pe::BitmapResourceFromFile(cli::ReadWholeFile(path, cli::kLogoInput), kLogoShape);
     tree.Put(ResourceId::Number(pe::kRtBitmap), ResourceId::Named("LOGO"), std::move(dib));
   } catch (const pe::PeError& error) {
     throw PackError("cannot use the logo " + path + ": " + error.what());
@@ -241,7 +255,7 @@ void StampIcon(pe::ResourceTree& tree, const std::string& path) {
     }
   }
   try {
-    pe::IconResources icon = pe::ReadIconFile(cli::ReadWholeFile(path, "the icon"), firstId);
+    pe::IconResources icon = pe::ReadIconFile(cli::ReadWholeFile(path, cli::kIconInput), firstId);
     for (std::size_t i = 0; i < icon.images.size(); ++i) {
       tree.Put(iconType, ResourceId::Number(static_cast<std::uint16_t>(firstId + i)),
                std::move(icon.images[i]));

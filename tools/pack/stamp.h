@@ -7,7 +7,9 @@
 // or of its version information when it carries no profile); the logo (LOGO) and the icon
 // (MAINICON) when given; the version information's ProductName, FileDescription
 // ("<ProductName> Setup"), and CompanyName and the file and product versions when the
-// product gives them; the application manifest's assemblyIdentity name and description.
+// product gives them; the application manifest's assemblyIdentity name (the product's ASCII
+// letters and digits) and description (the ProductName converted from code page 1252 to the
+// manifest's UTF-8, its markup characters escaped), so that the manifest stays well-formed.
 // Resources that the setup program lacks are left out, except the profile, the version
 // information, the logo and the icon, which are added.
 //

@@ -46,13 +46,13 @@ void RefuseListedImage(const std::vector<std::uint8_t>& image) {
 }  // namespace
 
 std::vector<std::uint8_t> ReadUninstallerImage(const std::string& imagePath) {
-  std::vector<std::uint8_t> bytes = cli::ReadWholeFile(imagePath, "the uninstaller");
+  std::vector<std::uint8_t> bytes = cli::ReadWholeFile(imagePath, cli::kUninstallerInput);
   if (bytes.empty()) throw PackError("the uninstaller " + imagePath + " is empty");
   return bytes;
 }
 
 std::vector<std::uint8_t> CarriedUninstaller(const std::string& setupPath) {
-  const pe::Bytes image = cli::ReadWholeFile(setupPath, "the setup program");
+  const pe::Bytes image = cli::ReadWholeFile(setupPath, cli::kSetupInput);
   pe::ResourceTree tree;
   try {
     tree = pe::ReadResources(image);

@@ -1,30 +1,25 @@
 #include "tools/pack/volume_decoding.h"
 
-#include <filesystem>
-#include <fstream>
+#include <optional>
 
 #include "lzh/decoder.h"
 #include "tools/pack/packed_setup.h"
 #include "tools/pack/progress_bar.h"
-
-namespace fs = std::filesystem;
+#include "tools/pack/stream_files.h"
 
 namespace {
 
 constexpr std::size_t kBlockSize = 64 * 1024;
 
-std::uint64_t SizeOfVolume(const std::string& path) {
-  std::error_code error;
-  std::uint64_t size = fs::file_size(path, error);
-  if (error) throw PackError("volume " + path + " is missing or unreadable: " + error.message());
-  return size;
-}
-
-// The volumes read one after the other as one stream, a block at a time.
+// The volumes read one after the other as one stream, a block at a time; each must keep the
+// size it measured at the start.
 class JoinedVolumes {
  public:
   explicit JoinedVolumes(const std::vector<std::string>& paths) : paths_(paths) {
-    for (const std::string& path : paths_) size_ += SizeOfVolume(path);
+    for (const std::string& path : paths_) {
+      sizes_.push_back(SizeOfVolume(path));
+      size_ += sizes_.back();
+    }
   }
   std::uint64_t Size() const { return size_; }
 
@@ -39,26 +34,24 @@ class JoinedVolumes {
   // Reads the next block, from the next volume when this one is used up.
   bool Refill() {
     for (;;) {
-      if (in_.is_open()) {
-        in_.read(reinterpret_cast<char*>(block_.data()), kBlockSize);
-        if (in_.bad()) throw PackError("cannot read volume " + paths_[next_ - 1]);
-        filled_ = static_cast<std::size_t>(in_.gcount());
+      if (in_) {
+        filled_ = in_->Read(block_.data(), kBlockSize);
         position_ = 0;
-        in_.clear();
         if (filled_ > 0) return true;
-        in_.close();
+        in_.reset();
       }
       if (next_ == paths_.size()) return false;
-      in_.open(paths_[next_], std::ios::binary);
-      if (!in_) throw PackError("cannot read volume " + paths_[next_]);
+      in_.emplace(paths_[next_], cli::kVolumeInput);
+      in_->ExpectSize(sizes_[next_]);
       ++next_;
     }
   }
 
   std::vector<std::string> paths_;
+  std::vector<std::uint64_t> sizes_;
   std::uint64_t size_ = 0;
   std::size_t next_ = 0;
-  std::ifstream in_;
+  std::optional<cli::InputFile> in_;
   std::vector<std::uint8_t> block_ = std::vector<std::uint8_t>(kBlockSize);
   std::size_t position_ = 0;
   std::size_t filled_ = 0;

@@ -1,6 +1,7 @@
 // The setup-pack program itself: help, exit codes and the one-line errors of its commands.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -165,6 +166,134 @@ TEST_F(SetupPackProgram, FailuresGiveOneLineAndOne) {
                          " bytes long, but the integrity block records"),
       std::string::npos)
       << verify.output;
+}
+
+// Every input that setup-pack reads whole or streams is a regular file (links followed) of at
+// most its kind's size that keeps its size while it is read: a device, a pipe, a file far too
+// large and one that changes are refused at once, naming the file and what to give instead.
+TEST_F(SetupPackProgram, RefusesSpecialHugeAndChangingInputsNamingThem) {
+  PackOptions options = Product({{"data.bin", 100}});
+  ASSERT_EQ(SetupPack(PackArguments(options)).exitCode, 0);
+  const std::string packed = dir / "out/SETUP.EXE";
+  options.outDir = dir / "out2";
+  const std::string pack = PackArguments(options);
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string link = dir / "link";
+  fs::create_symlink("/dev/zero", link);
+  // Sparse files: their size costs no disk.
+  const auto sized = [&](const std::string& name, std::uint64_t size) {
+    const std::string path = dir.Write(name, {});
+    fs::resize_file(path, size);
+    return path;
+  };
+  const std::uint64_t mb = 1024 * 1024;
+  const std::string big = sized("big.bmp", mb + 1);
+  const std::string huge = sized("huge.ico", 3 * 1024 * mb);
+  const std::string bigImage = sized("big.exe", 9 * mb);
+  const std::string bigText = sized("big.ini", 2 * mb);
+  const std::string bigSetup = sized("big/SETUP.EXE", 33 * mb);
+  // Its size is 0 as measured, but reading gives this process's environment.
+  const std::string environ = "/proc/self/environ";
+  const std::string never = "give it when it no longer changes";
+  const std::string main = " --main " + Quoted(options.mainPath) + " --out " + Quoted(dir / "o");
+  const struct {
+    std::string arguments;
+    std::string message;
+  } cases[] = {
+      {pack + " --logo /dev/zero", "the logo /dev/zero is not a regular file: give a .bmp file"},
+      {pack + " --logo " + link, "the logo " + link + " is not a regular file: give a .bmp file"},
+      {pack + " --logo " + fifo, "the logo " + fifo + " is not a regular file: give a .bmp file"},
+      {pack + " --logo " + big,
+       "the logo " + big + " is 1048577 bytes, more than the 1 MB a logo may have"},
+      {pack + " --logo " + environ, "the logo " + environ +
+                                        " changed while it was read: it measured 0 bytes, but more "
+                                        "followed: " +
+                                        never},
+      {pack + " --icon " + fifo, "the icon " + fifo + " is not a regular file: give a .ico file"},
+      {pack + " --icon " + huge,
+       "the icon " + huge + " is 3 GB, more than the 1 MB an icon may have"},
+      {pack + " --uninstaller-image " + fifo,
+       "the uninstaller " + fifo +
+           " is not a regular file: give the UnInstal.Exe that the build made"},
+      {pack + " --uninstaller-image " + bigImage,
+       "the uninstaller " + bigImage + " is 9 MB, more than the 8 MB an uninstaller may have"},
+      {pack + " --profile /dev/zero",
+       "the profile /dev/zero is not a regular file: give a profile file (.ini)"},
+      {pack + " --profile " + bigText,
+       "the profile " + bigText + " is 2 MB, more than the 1 MB a profile may have"},
+      {"pack --setup " + fifo + main,
+       "the setup program " + fifo +
+           " is not a regular file: give the setup.exe that the build made"},
+      {"pack --setup " + bigSetup + main,
+       "the setup program " + bigSetup + " is 33 MB, more than the 32 MB a setup program may have"},
+      {pack + " --file " + environ, "the product's file " + environ +
+                                        " changed while it was read: it measured 0 bytes, but "
+                                        "more followed: " +
+                                        never},
+      {"build " + fifo,
+       "the project file " + fifo +
+           " is not a regular file: give a project file (setup-pack new writes one)"},
+      {"build " + bigText,
+       "the project file " + bigText + " is 2 MB, more than the 1 MB a project file may have"},
+      {"list " + fifo, "the setup program " + fifo +
+                           " is not a regular file: give a setup.exe that setup-pack packed"},
+      {"list /dev/zero",
+       "the setup program /dev/zero is not a regular file: give a setup.exe that setup-pack "
+       "packed"},
+      {"list " + environ, "the setup program " + environ +
+                              " changed while it was read: it measured 0 bytes, but "
+                              "more followed: " +
+                              never},
+      {"verify " + bigSetup,
+       "the setup program " + bigSetup + " is 33 MB, more than the 32 MB a setup program may have"},
+      {"extract " + fifo + " " + Quoted(dir / "x"),
+       "the setup program " + fifo +
+           " is not a regular file: give a setup.exe that setup-pack packed"},
+      {"verify " + packed + " --profile " + fifo,
+       "the profile " + fifo + " is not a regular file: give a profile file (.ini)"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = SetupPack(c.arguments);
+    EXPECT_EQ(run.exitCode, 1) << c.arguments;
+    EXPECT_EQ(run.output, "setup-pack: error: " + c.message + "\n") << c.arguments;
+  }
+  EXPECT_FALSE(fs::exists(dir / "out2")) << "a refused pack leaves no output";
+  EXPECT_FALSE(fs::exists(dir / "x"));
+
+  // A volume that is no longer a file is named by verify and extract.
+  const std::string volume = dir / "out/Morvelane.001";
+  fs::remove(volume);
+  ASSERT_EQ(mkfifo(volume.c_str(), 0600), 0);
+  for (const std::string& command :
+       {"verify " + packed, "extract " + packed + " " + Quoted(dir / "x")}) {
+    const ProgramRun run = SetupPack(command);
+    EXPECT_EQ(run.exitCode, 1) << command;
+    EXPECT_EQ(run.output, "setup-pack: error: volume " + volume +
+                              " is not a regular file: give the volumes that setup-pack made, "
+                              "beside the setup program\n")
+        << command;
+  }
+}
+
+// A project's Main or File outside its folder is packed, and named in a warning.
+TEST_F(SetupPackProgram, BuildWarnsOfProductFilesOutsideTheProject) {
+  const std::string project = dir / "atlas/atlas.ini";
+  ASSERT_EQ(SetupPack("new " + Quoted(project)).exitCode, 0);
+  const std::string outside = dir.Write("elsewhere/PRODUCT.EXE", SampleData(2000, 7));
+  dir.Write("atlas/setup.exe", PeFile{}.Bytes());
+  std::string text = test_support::ReadHostFile(project);
+  text.replace(text.find("Main = bin/PRODUCT.EXE"), 22, "Main = ../elsewhere/PRODUCT.EXE");
+  std::ofstream(project) << text;
+  const ProgramRun built = SetupPack("build " + Quoted(project));
+  ASSERT_EQ(built.exitCode, 0) << built.output;
+  EXPECT_EQ(built.output.rfind("setup-pack: warning: " + project + ":", 0), 0u) << built.output;
+  EXPECT_NE(built.output.find(": Main = ../elsewhere/PRODUCT.EXE lies outside the project's "
+                              "folder, at " +
+                              fs::canonical(outside).string() +
+                              ": it is packed into the product; make sure it belongs there\n"),
+            std::string::npos)
+      << built.output;
 }
 
 TEST_F(SetupPackProgram, NewThenBuildPacksAProductFromOneFile) {

@@ -332,6 +332,46 @@ TEST_F(ProjectTest, AMissingProfileKeyIsNamed) {
   }
 }
 
+// An editor's byte-order mark before the first line is skipped, the first section too.
+TEST_F(ProjectTest, SkipsAByteOrderMarkAtTheStart) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const Project project = ParseProject(bom + GoodText(), ProjectPath());
+  EXPECT_EQ(project.profile.ProductName,
+            ParseProject(GoodText(), ProjectPath()).profile.ProductName);
+  EXPECT_EQ(project.mainPath, dir / "in/main.exe");
+  const std::string text = GoodText();
+  const Project sectionFirst =
+      ParseProject(bom + text.substr(text.find("[Profile]")), ProjectPath());
+  EXPECT_EQ(sectionFirst.filePaths.size(), 2u);
+  EXPECT_EQ(sectionFirst.warnings, std::vector<std::string>{});
+}
+
+// Main and File outside the project's folder, links followed, are named in a warning each; the
+// other paths (the setup program, above all) may lie anywhere.
+TEST_F(ProjectTest, WarnsOfProductFilesOutsideTheFolder) {
+  const std::string project = dir / "atlas/atlas.ini";
+  dir.Write("atlas/inside.dat", SampleData(100, 4));
+  fs::create_directory(dir / "atlas/sub");
+  fs::create_symlink(dir / "in/ATLAS.DLL", dir / "atlas/linked.dll");
+  const std::string absolute = dir / "in/ATLAS.HLP";
+  const Project read =
+      ParseProject(Text(ProfileLines(),
+                        "Main = ../in/main.exe\nFile = inside.dat\nFile = ./sub/../inside.dat\n"
+                        "File = " +
+                            absolute + "\nFile = linked.dll\n",
+                        "Setup = ../in/SETUP.EXE\nFolder = ../out\n"),
+                   project);
+  const auto warning = [&](int line, const std::string& entry, const std::string& file) {
+    return project + ":" + std::to_string(line) + ": " + entry +
+           " lies outside the project's folder, at " + fs::canonical(dir / file).string() +
+           ": it is packed into the product; make sure it belongs there";
+  };
+  EXPECT_EQ(read.warnings,
+            (std::vector<std::string>{warning(23, "Main = ../in/main.exe", "in/main.exe"),
+                                      warning(26, "File = " + absolute, "in/ATLAS.HLP"),
+                                      warning(27, "File = linked.dll", "in/ATLAS.DLL")}));
+}
+
 TEST(LoadProject, AnUnreadableFileIsNamed) {
   try {
     LoadProject("/nonexistent/folder/atlas.ini");

@@ -112,6 +112,164 @@ TEST(StampSetup, WithoutCompanyOrVersionTheBuildsStay) {
   }
 }
 
+// Whether a character may stand in an XML 1.0 document at all.
+bool IsXmlChar(std::uint32_t c) {
+  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+         (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Empty when the text is UTF-8 of characters that XML allows; else the first byte's position.
+std::string Utf8Problem(const std::string& xml) {
+  for (std::size_t i = 0; i < xml.size();) {
+    const unsigned char lead = static_cast<unsigned char>(xml[i]);
+    const int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    if (length == 0 || i + length > xml.size()) return "no UTF-8 at " + std::to_string(i);
+    std::uint32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+      const unsigned char next = static_cast<unsigned char>(xml[i + k]);
+      if ((next & 0xC0) != 0x80) return "no UTF-8 at " + std::to_string(i);
+      c = (c << 6) | (next & 0x3F);
+    }
+    const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < least[length] || !IsXmlChar(c)) return "no XML character at " + std::to_string(i);
+    i += length;
+  }
+  return "";
+}
+
+// Empty when the reference at xml[at] ('&') is one XML knows, of a character it allows.
+std::string ReferenceProblem(const std::string& xml, std::size_t at) {
+  const std::size_t end = xml.find(';', at);
+  if (end == std::string::npos) return "an & without ; at " + std::to_string(at);
+  const std::string name = xml.substr(at + 1, end - at - 1);
+  for (const char* known : {"amp", "lt", "gt", "quot", "apos"})
+    if (name == known) return "";
+  const bool hex = name.rfind("#x", 0) == 0;
+  const std::string digits = name.substr(hex ? 2 : 1);
+  if (name.empty() || name[0] != '#' || digits.empty() ||
+      digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
+    return "an unknown reference &" + name + "; at " + std::to_string(at);
+  if (!IsXmlChar(static_cast<std::uint32_t>(std::stoul(digits, nullptr, hex ? 16 : 10))))
+    return "a reference to no XML character at " + std::to_string(at);
+  return "";
+}
+
+// Empty when the manifest is well-formed XML as far as stamping could break it: UTF-8 of XML's
+// characters, every & a reference, no < in a text or an attribute value, every attribute value
+// quoted, every element closed in order, one root. Otherwise the first problem.
+std::string XmlProblem(const std::string& xml) {
+  if (std::string utf8 = Utf8Problem(xml); !utf8.empty()) return utf8;
+  std::vector<std::string> open;
+  int roots = 0;
+  const auto nameEnd = [&](std::size_t at) { return xml.find_first_of(" \t\r\n/>=", at); };
+  for (std::size_t i = 0; i < xml.size();) {
+    if (xml[i] == '&') {
+      if (std::string problem = ReferenceProblem(xml, i); !problem.empty()) return problem;
+      ++i;
+    } else if (xml[i] != '<') {
+      ++i;
+    } else if (xml.compare(i, 2, "<?") == 0 || xml.compare(i, 4, "<!--") == 0) {
+      const char* close = xml[i + 1] == '?' ? "?>" : "-->";
+      const std::size_t end = xml.find(close, i);
+      if (end == std::string::npos) return "unclosed at " + std::to_string(i);
+      i = end + std::string(close).size();
+    } else if (xml.compare(i, 2, "</") == 0) {
+      const std::size_t end = xml.find('>', i);
+      if (end == std::string::npos || open.empty() || xml.substr(i + 2, end - i - 2) != open.back())
+        return "a closing tag out of order at " + std::to_string(i);
+      open.pop_back();
+      i = end + 1;
+    } else {
+      std::size_t j = nameEnd(i + 1);
+      if (j == std::string::npos || j == i + 1)
+        return "a tag without a name at " + std::to_string(i);
+      const std::string name = xml.substr(i + 1, j - i - 1);
+      for (;;) {
+        j = xml.find_first_not_of(" \t\r\n", j);
+        if (j == std::string::npos) return "an unclosed tag at " + std::to_string(i);
+        if (xml.compare(j, 2, "/>") == 0 || xml[j] == '>') break;
+        const std::size_t equals = nameEnd(j);
+        if (equals == std::string::npos || xml[equals] != '=' || equals == j)
+          return "an attribute without a value at " + std::to_string(j);
+        const char quote = xml[equals + 1];
+        const std::size_t valueEnd = xml.find(quote, equals + 2);
+        if ((quote != '"' && quote != '\'') || valueEnd == std::string::npos)
+          return "an attribute value without quotes at " + std::to_string(j);
+        for (std::size_t v = equals + 2; v < valueEnd; ++v) {
+          if (xml[v] == '<') return "a < in an attribute value at " + std::to_string(v);
+          if (xml[v] == '&' && !ReferenceProblem(xml, v).empty()) return ReferenceProblem(xml, v);
+        }
+        j = valueEnd + 1;
+        if (j < xml.size() && xml.find_first_of(" \t\r\n/>", j) != j)
+          return "attributes run together at " + std::to_string(j);
+      }
+      if (open.empty()) ++roots;
+      if (xml[j] == '>') open.push_back(name);
+      i = j + (xml[j] == '>' ? 1 : 2);
+    }
+  }
+  if (!open.empty()) return "the element " + open.back() + " is not closed";
+  return roots == 1 ? "" : std::to_string(roots) + " root elements";
+}
+
+TEST(XmlProblem, FindsWhatBreaksAManifest) {
+  const struct {
+    const char* xml;
+    bool sound;
+  } cases[] = {
+      {"<?xml version=\"1.0\"?><a x=\"1\" y='&amp;'><b/><!-- c --><c>&#233;&lt;</c></a>", true},
+      {"<a>caf\xC3\xA9</a>", true},
+      {"<a>caf\xE9</a>", false},
+      {"<a>&</a>", false},
+      {"<a>&nbsp;</a>", false},
+      {"<a>&#1;</a>", false},
+      {"<a>\x01</a>", false},
+      {"<a x=\"<\"/>", false},
+      {"<a x=\"\"\"/>", false},
+      {"<a x=1/>", false},
+      {"<a><b></a></b>", false},
+      {"<a>", false},
+      {"<a/><b/>", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(XmlProblem(c.xml).empty(), c.sound) << c.xml;
+}
+
+std::string StampedManifest(const std::string& productName) {
+  pe::ResourceTree tree =
+      pe::ReadResources(StampSetup(BuiltSetup(), "SETUP.EXE", Product(productName)));
+  const pe::Resource* manifest =
+      tree.Find(ResourceId::Number(pe::kRtManifest), ResourceId::Number(1));
+  return manifest ? std::string(manifest->data.begin(), manifest->data.end()) : "";
+}
+
+// The manifest is UTF-8: a product's name of code page 1252 is converted, its markup escaped,
+// and whatever it holds the manifest stays well-formed (Windows starts no program whose
+// manifest is not).
+TEST(StampSetup, TheManifestStaysWellFormedWhateverTheName) {
+  const struct {
+    std::string name;
+    std::string assembly;     // the assemblyIdentity's name
+    std::string description;  // as the manifest holds it
+  } cases[] = {
+      {"Atlas & Co <1>", "Quillatern.AtlasCo1.Setup", "Atlas &amp; Co &lt;1&gt; Setup"},
+      {"O'Brien \"Maps\"", "Quillatern.OBrienMaps.Setup", "O&apos;Brien &quot;Maps&quot; Setup"},
+      {"Caf\xE9 \xA9", "Quillatern.Caf.Setup", "Caf\xC3\xA9 \xC2\xA9 Setup"},
+      {"\x80 \x93Tern\x94", "Quillatern.Tern.Setup",
+       "\xE2\x82\xAC \xE2\x80\x9CTern\xE2\x80\x9D Setup"},
+      {"\x81\x8D\x9F\xFF", "Quillatern.Product.Setup", "\xC2\x81\xC2\x8D\xC5\xB8\xC3\xBF Setup"},
+      // Refused in a profile; left out here all the same, but for the ones XML can refer to.
+      {std::string("Te\x01rn\tB\x7F"), "Quillatern.TernB.Setup", "Tern&#9;B\x7F Setup"},
+  };
+  for (const auto& c : cases) {
+    const std::string xml = StampedManifest(c.name);
+    EXPECT_EQ(XmlProblem(xml), "") << c.name << "\n" << xml;
+    EXPECT_NE(xml.find("name=\"" + c.assembly + "\""), std::string::npos) << c.name << "\n" << xml;
+    EXPECT_NE(xml.find("<description>" + c.description + "</description>"), std::string::npos)
+        << c.name << "\n"
+        << xml;
+  }
+}
+
 TEST(StampSetup, RefusesATextTooLongForItsControl) {
   std::string message = Refusal(BuiltSetup(), Product("The Brindlewick Atlas Of All Lands"));
   EXPECT_NE(message.find("atlas.ini: the ProductName \"The Brindlewick Atlas Of All Lands\" makes "
