@@ -17,7 +17,8 @@ struct IconResources {
 };
 
 // Throws PeError, with what is wrong, for bytes that are not an icon file with at least one
-// image inside it.
+// image inside it, and for images that lie inside its directory or share bytes with another
+// (the message names them).
 IconResources ReadIconFile(const Bytes& file, std::uint16_t firstId);
 
 // The ids of the images that a group resource lists (for replacing them).

@@ -53,6 +53,39 @@ Section ReadSection(const Bytes& bytes, std::uint64_t at) {
   return section;
 }
 
+// A section as messages name it: its name, or its place in the table when it has none.
+std::string SectionLabel(const Section& section, std::size_t index) {
+  return section.name.empty() ? "#" + std::to_string(index + 1) : section.name;
+}
+
+bool Overlap(std::uint64_t start, std::uint64_t size, std::uint64_t otherStart,
+             std::uint64_t otherSize) {
+  return size != 0 && otherSize != 0 && start < otherStart + otherSize && otherStart < start + size;
+}
+
+// No byte of the file and no address belongs to two sections: each address then has one
+// place in the file (SectionAt takes a section's extent in memory as the larger of its two
+// sizes, and so does this), and rewriting one section cannot change another.
+void CheckSectionsApart(const std::vector<Section>& sections) {
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    for (std::size_t j = i + 1; j < sections.size(); ++j) {
+      const Section& a = sections[i];
+      const Section& b = sections[j];
+      const char* where = nullptr;
+      if (Overlap(a.rawOffset, a.rawSize, b.rawOffset, b.rawSize)) {
+        where = "in the file";
+      } else if (Overlap(a.virtualAddress, std::max(a.virtualSize, a.rawSize), b.virtualAddress,
+                         std::max(b.virtualSize, b.rawSize))) {
+        where = "in memory";
+      }
+      if (where) {
+        throw PeError("not a PE image: the sections " + SectionLabel(a, i) + " and " +
+                      SectionLabel(b, j) + " overlap " + where);
+      }
+    }
+  }
+}
+
 // The end of the certificate table (0 when there is none).
 std::uint64_t CertificatesEnd(const Bytes& bytes) {
   std::optional<DataDirectory> table = HeaderDirectory(bytes, kCertificateDirectory);
@@ -141,6 +174,7 @@ ImageHeaders ReadHeaders(const Bytes& bytes) {
     }
     headers.sections.push_back(section);
   }
+  CheckSectionsApart(headers.sections);
   return headers;
 }
 

@@ -66,7 +66,8 @@ struct ImageHeaders {
 std::optional<DataDirectory> HeaderDirectory(const Bytes& bytes, std::uint32_t index);
 
 // Reads the headers; throws PeError "not a PE image: ..." when bytes hold none (no "MZ" or
-// "PE\0\0", an unknown optional header, headers beyond the end or sections beyond the file).
+// "PE\0\0", an unknown optional header, headers beyond the end, sections beyond the file, or
+// two sections that overlap in the file or in memory, named in the message).
 ImageHeaders ReadHeaders(const Bytes& bytes);
 
 // The position just behind the image's last byte; nullopt when bytes are not a PE image or

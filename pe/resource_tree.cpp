@@ -11,6 +11,12 @@ namespace pe {
 
 namespace {
 
+// Messages show at most so many units of a name.
+constexpr std::size_t kDescribedNameUnits = 64;
+
+// How many units of names the entries may hold in all for each byte of the file.
+constexpr std::uint64_t kHeldNameUnitsPerByte = 4;
+
 [[noreturn]] void Damaged(const std::string& what) {
   throw PeError("the resource directory is damaged: " + what);
 }
@@ -54,18 +60,37 @@ class TreeReader {
   std::uint32_t Word(std::uint64_t at) const { return Read16(image_, start_ + at, "a resource"); }
   std::uint32_t Dword(std::uint64_t at) const { return Read32(image_, start_ + at, "a resource"); }
 
-  std::u16string Name(std::uint32_t at) const {
+  std::u16string Name(std::uint32_t at) {
     Need(at, 2, "a name");
     std::uint32_t length = Word(at);
     Need(at + 2, 2ull * length, "a name");
     if (length == 0) Damaged("a name is empty");
-    std::u16string name;
-    for (std::uint32_t i = 0; i < length; ++i) name.push_back(Word(at + 2 + 2 * i));
+    // In a sound tree each name has text of its own: all of it fits in the file, as the data do.
+    nameUnits_ += length;
+    if (2 * nameUnits_ > image_.size()) {
+      Damaged("its names take more bytes than the file holds (entries share one name's text)");
+    }
+    std::u16string name(length, u'\0');
+    for (std::uint32_t i = 0; i < length; ++i)
+      name[i] = static_cast<char16_t>(Word(at + 2 + 2 * i));
     return name;
+  }
+
+  // Every entry holds copies of its type's and its name's texts: a long name read once is
+  // refused before its copies over many entries outgrow the file many times over.
+  void HoldNames(const Resource& path) {
+    heldNameUnits_ += path.type.name.size() + path.name.name.size();
+    if (heldNameUnits_ > kHeldNameUnitsPerByte * image_.size()) {
+      Damaged(
+          "a long type or name is repeated over so many entries that its copies would take "
+          "more than " +
+          std::to_string(2 * kHeldNameUnitsPerByte) + " times the file's size");
+    }
   }
 
   Resource Data(std::uint32_t at, const Resource& path) {
     Need(at, kDataEntrySize, "a data entry");
+    HoldNames(path);
     Resource resource = path;
     std::uint32_t address = Dword(at);
     std::uint32_t size = Dword(at + 4);
@@ -91,6 +116,8 @@ class TreeReader {
   std::set<std::uint32_t> visited_;
   std::uint64_t dataCount_ = 0;
   std::uint64_t dataTotal_ = 0;
+  std::uint64_t nameUnits_ = 0;
+  std::uint64_t heldNameUnits_ = 0;
 };
 
 }  // namespace
@@ -106,7 +133,10 @@ bool ResourceId::Matches(const ResourceId& other) const {
 }
 
 std::string ResourceId::Describe() const {
-  return IsName() ? Narrow(name) : "#" + std::to_string(number);
+  if (!IsName()) return "#" + std::to_string(number);
+  if (name.size() <= kDescribedNameUnits) return Narrow(name);
+  return Narrow(name.substr(0, kDescribedNameUnits)) + "... (" + std::to_string(name.size()) +
+         " characters)";
 }
 
 const Resource* ResourceTree::Find(const ResourceId& type, const ResourceId& name) const {

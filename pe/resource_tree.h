@@ -35,7 +35,8 @@ struct ResourceId {
   bool IsName() const { return !name.empty(); }
   // Names compare without regard to the case of ASCII letters, as FindResource does.
   bool Matches(const ResourceId& other) const;
-  std::string Describe() const;  // "PROFILE" or "#10"
+  // "PROFILE" or "#10"; a name of more than 64 characters shows its first 64 and its length.
+  std::string Describe() const;
 };
 
 struct Resource {
@@ -60,7 +61,9 @@ struct ResourceTree {
 
 // The tree of the image; empty when it has no resource directory. Throws PeError for an
 // image that is not a PE image and for a resource directory that is damaged (an entry or
-// data beyond the section, a loop, a tree deeper or shallower than three levels).
+// data beyond the section, a loop, a tree deeper or shallower than three levels, entries
+// that share their data or their names' text beyond what the file holds, a long name
+// repeated over so many entries that its copies would take more than 8 times the file).
 ResourceTree ReadResources(const Bytes& image);
 
 // The bytes of the resource section for a tree placed at address sectionAddress.

@@ -1,6 +1,8 @@
 // libFuzzer target for the image library: any bytes are read as an image and its resource
 // tree, each resource as the formats it may hold, and a tree that reads is written back and
 // read again to the same entries; anything refused is refused with PeError, never a crash.
+// What the library reads, copies and holds is bounded relative to the input's size, so that a
+// small input reaches every bound (names' text, icon images, overlapping sections).
 #include <cstddef>
 #include <cstdint>
 
