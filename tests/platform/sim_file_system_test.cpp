@@ -162,6 +162,28 @@ TEST_F(SimFileSystemTest, LinksPointElsewhereOnTheDrives) {
   EXPECT_EQ(ReadWholeFile(machine.Path("ELSEWHERE\\VICTIM.TXT")), "victim");
 }
 
+// As on Windows, a file marked for deletion cannot be opened or deleted until it is gone.
+TEST_F(SimFileSystemTest, AFileMarkedForDeletionCannotBeOpened) {
+  const std::string path = machine.Path("MARKED.TXT");
+  WriteWholeFile(path, "abc");
+  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  {
+    handles::FileHandle file(
+        CreateFileA(path.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(file);
+    FILE_DISPOSITION_INFO disposition{1};
+    ASSERT_TRUE(SetFileInformationByHandle(file.Get(), FileDispositionInfo, &disposition,
+                                           sizeof disposition));
+    EXPECT_EQ(CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, 0,
+                          nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(DeleteFileA(path.c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  }
+  EXPECT_FALSE(fs::exists(Files().HostPath(path)));
+}
+
 TEST_F(SimFileSystemTest, LongNamesAnswerToTheirShortAlias) {
   WriteWholeFile(machine.Path("My own notes about the product.txt"), "notes");
   WriteWholeFile(machine.Path("SHORT.TXT"), "short");
