@@ -59,10 +59,9 @@ std::optional<KeptItem> NotPlaced(const PlacedPath& path) {
 Deletion DeletePlaced(const PlacedPath& path) {
   if (std::optional<KeptItem> refusal = NotPlaced(path)) return Deletion{refusal};
   const std::string full = path.Full();
-  handles::FileHandle file(CreateFileA(full.c_str(), DELETE,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
-                                       nullptr));
+  handles::FileHandle file(
+      CreateFileA(full.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!file) return Failed();
   BY_HANDLE_FILE_INFORMATION information{};
   if (!GetFileInformationByHandle(file.Get(), &information)) return Failed();

@@ -47,8 +47,8 @@ void SurveyHelpFile(const std::string& name, const uninstall::UninstallList& lis
     AddWhenPresent(helpFolder, name, plan);
     return;
   }
-  const std::string named = JoinPath(
-      HelpFolderOf(places.windowsFolder, GetACP(), list.helpFolderName), name, GetACP());
+  const std::string named =
+      JoinPath(HelpFolderOf(places.windowsFolder, GetACP(), list.helpFolderName), name, GetACP());
   if (!IsFile(named)) return;
   plan.spared.push_back({named, "the list names the help folder " + list.helpFolderName +
                                     ", but the setup places help files only in " + helpFolder});

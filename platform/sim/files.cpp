@@ -179,8 +179,8 @@ BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* informa
   return Outcome(Files().GetFileInformation(file, information));
 }
 
-BOOL SetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLASS infoClass, LPVOID information,
-                                DWORD size) {
+BOOL SetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLASS infoClass,
+                                LPVOID information, DWORD size) {
   if (infoClass != FileDispositionInfo || information == nullptr ||
       size < sizeof(FILE_DISPOSITION_INFO)) {
     return Ending(ERROR_INVALID_PARAMETER, FALSE);

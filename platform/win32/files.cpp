@@ -215,12 +215,12 @@ UINT GetWindowsDirectoryA(LPSTR buffer, UINT size) { return ::GetWindowsDirector
 UINT GetACP() { return ::GetACP(); }
 
 BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* information) {
-  return ::GetFileInformationByHandle(
-      file, reinterpret_cast<::BY_HANDLE_FILE_INFORMATION*>(information));
+  return ::GetFileInformationByHandle(file,
+                                      reinterpret_cast<::BY_HANDLE_FILE_INFORMATION*>(information));
 }
 
-BOOL SetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLASS infoClass, LPVOID information,
-                                DWORD size) {
+BOOL SetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLASS infoClass,
+                                LPVOID information, DWORD size) {
   return ::SetFileInformationByHandle(file, static_cast<::FILE_INFO_BY_HANDLE_CLASS>(infoClass),
                                       information, size);
 }

@@ -174,9 +174,9 @@ TEST_F(SimFileSystemTest, AFileMarkedForDeletionCannotBeOpened) {
     FILE_DISPOSITION_INFO disposition{1};
     ASSERT_TRUE(SetFileInformationByHandle(file.Get(), FileDispositionInfo, &disposition,
                                            sizeof disposition));
-    EXPECT_EQ(CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, 0,
-                          nullptr),
-              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(
+        CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr),
+        INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     EXPECT_FALSE(DeleteFileA(path.c_str()));
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
