@@ -142,4 +142,41 @@ UINT GetWindowsDirectoryA(LPSTR buffer, UINT size);
 // is in (1252 on a Western Windows, 932 on a Japanese one).
 UINT GetACP();
 
+// --- Links, short names and deletion through a handle: what the uninstaller needs to remove
+// only the files that its setup placed. ---
+
+// A junction or symbolic link: the entry itself has it, as GetFileAttributesA and the searches
+// show it (they never look through the last component of their path).
+constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT = 0x400;
+// CreateFileA's flag that opens a link itself instead of what it points to.
+constexpr DWORD FILE_FLAG_OPEN_REPARSE_POINT = 0x00200000;
+// The access right to delete a file through its handle (SetFileInformationByHandle).
+constexpr DWORD DELETE = 0x00010000;
+
+struct BY_HANDLE_FILE_INFORMATION {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD dwVolumeSerialNumber;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+  DWORD nNumberOfLinks;
+  DWORD nFileIndexHigh;
+  DWORD nFileIndexLow;
+};
+
+// What the file that a handle has open is: its attributes (FILE_ATTRIBUTE_REPARSE_POINT for a
+// link opened itself), times, size and identity on its volume.
+BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* information);
+
+enum FILE_INFO_BY_HANDLE_CLASS { FileDispositionInfo = 4 };
+struct FILE_DISPOSITION_INFO {
+  BYTE DeleteFile;  // BOOLEAN: nonzero deletes the file when its last handle is closed
+};
+// Only FileDispositionInfo: marks the handle's file for deletion (the handle needs DELETE
+// access; ERROR_ACCESS_DENIED for a read-only file). New opens of it fail from then on.
+BOOL SetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLASS infoClass,
+                                LPVOID information, DWORD size);
+
 }  // namespace winapi

@@ -2,10 +2,12 @@
 // between them the user is asked.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "formats/uninstall_list.h"
+#include "uninstaller/placed_files.h"
 
 // Where the product was installed, as the uninstaller finds it on this machine.
 struct ProductPlaces {
@@ -14,25 +16,27 @@ struct ProductPlaces {
   std::string programsFolder;  // the "programs" value the setup wrote its shortcut into
 };
 
-// Something that stays, and why, as a line of the final box says it.
-struct KeptItem {
-  std::string what;
-  std::string why;
-};
-
 struct RemovalPlan {
   // The product's files that are present: the main program, then each carried file at its
   // place (a help file in the help folder and, where the setup fell back, the install folder).
-  std::vector<std::string> files;
-  std::vector<std::string> shortcuts;  // the links to the main program
-  bool keyPresent = false;             // the product's subkey of the uninstall key
-  std::string uninstaller;             // its own file, when present: removed after the rest
-  std::string folder;                  // the install folder, without its last "\"
-  std::vector<KeptItem> spared;        // the .LIB and .DTP files present, never removed
+  std::vector<PlacedPath> files;
+  std::vector<PlacedPath> shortcuts;  // the shortcuts to the main program
+  // The product's subkey of the uninstall key, present and naming this uninstaller.
+  bool keyPresent = false;
+  std::string uninstallerPath;            // the running uninstaller, whose key it must be
+  std::optional<PlacedPath> uninstaller;  // its own file, when present: removed after the rest
+  std::string folder;                     // the install folder, without its last "\"
+  // What stays that the list or the search names: the .LIB and .DTP files present, and what
+  // is not the setup's (links, short names, another help folder, another product's key).
+  std::vector<KeptItem> spared;
 };
 
 // Looks for what the setup placed by the list; changes nothing. The uninstaller's own name
-// in the list is taken as the uninstaller (last), not as one of the files.
+// in the list is taken as the uninstaller (last), not as one of the files. A file is the
+// setup's only when no entry below its folder (the install folder, the Windows help folder,
+// the Programs folder) is a link and its long name is the listed one; help files only in the
+// setup's own help folder, "Help" below the Windows folder; the key only when its
+// UnInstallString names uninstallerPath. What is not the setup's is spared, with the reason.
 RemovalPlan SurveyProduct(const uninstall::UninstallList& list, const ProductPlaces& places,
                           const std::string& uninstallerPath);
 
@@ -49,9 +53,11 @@ struct RemovalOutcome {
 };
 
 // Removes the files, the shortcuts, the key, the uninstaller and then the folder when it is
-// empty; goes on after a failure and reports each. Never removes anything else. When Windows
-// refuses to delete the uninstaller's file because it is this program's, the file and the
-// folder are handed over (self_removal.h).
+// empty; goes on after a failure and reports each. Never removes anything else: each file and
+// the key are checked again as they are deleted (placed_files.h), and one that is no longer
+// the setup's is kept and reported as not removed. When Windows refuses to delete the
+// uninstaller's file because it is this program's, the file and the folder are handed over
+// (self_removal.h).
 RemovalOutcome RemoveProduct(const RemovalPlan& plan, const std::string& productName);
 
 // The path of the product's subkey below HKEY_LOCAL_MACHINE.

@@ -32,32 +32,50 @@ bool IsFolderEntry(const WIN32_FIND_DATAA& entry) {
   return (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+bool IsLinkEntry(const WIN32_FIND_DATAA& entry) {
+  return (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 bool IsDotEntry(const char* name) {
   return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
 }
 
-void Search(const std::string& folder, const std::string& target, int depth,
-            std::vector<std::string>& found) {
+// One folder of the search: below base by names (empty for base itself).
+void Search(const std::string& base, const std::vector<std::string>& names,
+            const std::string& target, FoundShortcuts& found) {
+  const std::string folder = PlacedPath{base, names}.Full();
   WIN32_FIND_DATAA entry{};
   handles::FindHandle search(FindFirstFileA(JoinPath(folder, "*", GetACP()).c_str(), &entry));
   if (!search) return;
   do {
+    std::vector<std::string> inner = names;
+    inner.push_back(entry.cFileName);
     const std::string path = JoinPath(folder, entry.cFileName, GetACP());
     if (IsFolderEntry(entry)) {
-      if (!IsDotEntry(entry.cFileName) && depth < kDeepestFolder) {
-        Search(path, target, depth + 1, found);
+      if (IsDotEntry(entry.cFileName)) continue;
+      if (IsLinkEntry(entry)) {
+        found.passedBy.push_back({"what the folder " + path + " holds",
+                                  "it is a link (a junction or symbolic link), which the "
+                                  "uninstaller does not follow"});
+      } else if (static_cast<int>(inner.size()) < kDeepestFolder) {
+        Search(base, inner, target, found);
       }
     } else if (UpperAscii(ExtensionOf(entry.cFileName, GetACP()), GetACP()) == ".LNK" &&
                UpperAscii(LinkTarget(path), GetACP()) == target) {
-      found.push_back(path);
+      if (IsLinkEntry(entry)) {
+        found.passedBy.push_back(
+            {path, "it is a link (a junction or symbolic link), which the setup does not make"});
+      } else {
+        found.shortcuts.push_back({base, inner});
+      }
     }
   } while (FindNextFileA(search.Get(), &entry));
 }
 
 }  // namespace
 
-std::vector<std::string> ShortcutsTo(const std::string& folder, const std::string& target) {
-  std::vector<std::string> found;
-  Search(folder, UpperAscii(target, GetACP()), 1, found);
+FoundShortcuts ShortcutsTo(const std::string& folder, const std::string& target) {
+  FoundShortcuts found;
+  Search(folder, {}, UpperAscii(target, GetACP()), found);
   return found;
 }

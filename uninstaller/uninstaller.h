@@ -14,7 +14,10 @@
 //      file in the help folder, or in the install folder where the setup fell back to it),
 //      never a .LIB or .DTP file; every link in the Programs folder whose target is the main
 //      program; the product's subkey of the uninstall key under HKEY_LOCAL_MACHINE; the
-//      uninstaller itself; then the install folder, only when it is empty.
+//      uninstaller itself; then the install folder, only when it is empty. Only what the
+//      setup placed: no file behind a link, none that only a short name reaches, help files
+//      only from the setup's own help folder, the key only when it names this uninstaller
+//      (removal.h); what is kept for that is said in the last box.
 //   5. MessageBoxA(no owner, "<ProductName> has been removed.", ProductName, MB_OK), followed
 //      by one line for each thing kept and why. Exit code 0, or 1 when something that was to be
 //      removed could not be.

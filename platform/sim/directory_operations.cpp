@@ -48,6 +48,9 @@ winapi::WIN32_FIND_DATAA FileSystem::FindData(const std::string& name,
   }
   std::size_t length = std::min<std::size_t>(name.size(), winapi::MAX_PATH - 1);
   std::memcpy(data.cFileName, name.data(), length);
+  const std::string alias = ShortAlias(name);
+  std::memcpy(data.cAlternateFileName, alias.data(),
+              std::min(alias.size(), sizeof data.cAlternateFileName - 1));
   return data;
 }
 
@@ -72,8 +75,9 @@ DWORD FileSystem::ListMatches(const Location& location, Search* search) const {
     entry.host = it->path();
     entry.kind = KindOf(entry.host);
     bool usable = entry.kind == EntryKind::kFile || entry.kind == EntryKind::kDirectory;
-    if (usable && IsValidWindowsName(name) && MatchesPattern(name, pattern))
-      found.emplace_back(name, entry);
+    const bool matches = MatchesPattern(name, pattern) ||
+                         (!HasWildcards(pattern) && EqualIgnoringCase(ShortAlias(name), pattern));
+    if (usable && IsValidWindowsName(name) && matches) found.emplace_back(name, entry);
   }
   std::sort(found.begin(), found.end(),
             [](const auto& a, const auto& b) { return UpperName(a.first) < UpperName(b.first); });
@@ -149,9 +153,11 @@ DWORD FileSystem::RemoveDirectory(const std::string& path) {
 }
 
 DWORD FileSystem::SetCurrentDirectory(const std::string& path) {
+  Location named;
+  if (DWORD error = Locate(path, PathUse::kName, &named)) return error;
+  if (DWORD error = failures_.Check("SetCurrentDirectoryA", named.path.Text())) return error;
   Location location;
-  if (DWORD error = Locate(path, PathUse::kName, &location)) return error;
-  if (DWORD error = failures_.Check("SetCurrentDirectoryA", location.path.Text())) return error;
+  if (DWORD error = FollowLink(named, &location)) return error;
   if (location.kind == EntryKind::kMissing) return winapi::ERROR_FILE_NOT_FOUND;
   if (location.kind != EntryKind::kDirectory) return winapi::ERROR_DIRECTORY;
   currentDirectory_ = location.path.Text();

@@ -83,10 +83,15 @@ DWORD FileSystem::CreateFile(const std::string& path, DWORD access, DWORD share,
                              DWORD attributes, HANDLE* handle) {
   *handle = winapi::INVALID_HANDLE_VALUE;
   if (DWORD error = FlushWrites()) return error;
-  Location location;
-  if (DWORD error = Locate(path, PathUse::kName, &location)) return error;
-  if (DWORD error = failures_.Check("CreateFileA", location.path.Text())) return error;
+  Location named;
+  if (DWORD error = Locate(path, PathUse::kName, &named)) return error;
+  if (DWORD error = failures_.Check("CreateFileA", named.path.Text())) return error;
+  Location location = named;
+  if (!(attributes & winapi::FILE_FLAG_OPEN_REPARSE_POINT)) {
+    if (DWORD error = FollowLink(named, &location)) return error;
+  }
   if (location.kind == EntryKind::kDirectory) return winapi::ERROR_ACCESS_DENIED;
+  if (deletePending_.count(location.host.string()) != 0) return winapi::ERROR_ACCESS_DENIED;
   if (location.path.trailingSeparator) return winapi::ERROR_INVALID_NAME;
   bool exists = location.kind == EntryKind::kFile;
   if (DWORD error = DispositionError(disposition, access, exists)) return error;
@@ -243,11 +248,74 @@ DWORD FileSystem::CloseHandle(HANDLE object) {
   auto found = handles_.find(reinterpret_cast<std::uintptr_t>(object));
   if (found == handles_.end()) return winapi::ERROR_INVALID_HANDLE;
   DWORD error = failures_.Check("CloseHandle", found->second->path);
+  std::string key;
   if (const auto* file = std::get_if<OpenFile>(&found->second->content)) {
     if (DWORD lost = FlushWritesOf(file->key); lost && !error) error = lost;
+    key = file->key;
   }
   handles_.erase(found);  // a failed close still ends the handle, as on Windows
+  if (!key.empty()) DeleteWhenUnused(key);
   return error;
+}
+
+void FileSystem::DeleteWhenUnused(const std::string& key) {
+  if (deletePending_.count(key) == 0) return;
+  for (const auto& entry : handles_) {
+    const OpenFile* other = std::get_if<OpenFile>(&entry.second->content);
+    if (other != nullptr && other->key == key) return;
+  }
+  deletePending_.erase(key);
+  struct stat status {};
+  const std::uint64_t size = ::lstat(key.c_str(), &status) == 0 ? status.st_size : 0;
+  if (::unlink(key.c_str()) != 0) return;
+  // The drive that holds the file gives its space back.
+  for (auto& [letter, drive] : drives_) {
+    const std::string root = drive->host.string() + "/";
+    if (key.compare(0, root.size(), root) == 0) Resize(*drive, size, 0);
+  }
+  Forget(key);
+}
+
+DWORD FileSystem::GetFileInformation(HANDLE handle,
+                                     winapi::BY_HANDLE_FILE_INFORMATION* information) {
+  OpenFile* file = FileOf(handle);
+  if (file == nullptr) return winapi::ERROR_INVALID_HANDLE;
+  if (DWORD error = failures_.Check("GetFileInformationByHandle", Find(handle)->path)) return error;
+  if (DWORD error = FlushWritesOf(file->key)) return error;
+  struct stat status {};
+  if (::fstat(file->fd, &status) != 0) return ErrorFromErrno();
+  *information = winapi::BY_HANDLE_FILE_INFORMATION{};
+  information->dwFileAttributes = AttributesOf(file->key, EntryKind::kFile);
+  const winapi::FILETIME time = EntryTime(file->key);
+  information->ftCreationTime = information->ftLastAccessTime = information->ftLastWriteTime = time;
+  information->dwVolumeSerialNumber = static_cast<DWORD>(file->drive);
+  const auto size = static_cast<std::uint64_t>(status.st_size);
+  information->nFileSizeHigh = static_cast<DWORD>(size >> 32);
+  information->nFileSizeLow = static_cast<DWORD>(size);
+  information->nNumberOfLinks = 1;
+  const auto index = static_cast<std::uint64_t>(status.st_ino);
+  information->nFileIndexHigh = static_cast<DWORD>(index >> 32);
+  information->nFileIndexLow = static_cast<DWORD>(index);
+  return winapi::ERROR_SUCCESS;
+}
+
+DWORD FileSystem::SetFileDisposition(HANDLE handle, bool deleteFile) {
+  OpenFile* file = FileOf(handle);
+  if (file == nullptr) return winapi::ERROR_INVALID_HANDLE;
+  if (DWORD error = failures_.Check("SetFileInformationByHandle", Find(handle)->path)) return error;
+  if (!(file->access & winapi::DELETE)) return winapi::ERROR_ACCESS_DENIED;
+  MappedDrive* drive = FindDrive(file->drive);
+  if (drive == nullptr) return winapi::ERROR_NOT_READY;
+  if (drive->options.readOnly) return WriteProtectError(drive->options);
+  if (!deleteFile) {
+    deletePending_.erase(file->key);
+    return winapi::ERROR_SUCCESS;
+  }
+  if (AttributesOf(file->key, EntryKind::kFile) & winapi::FILE_ATTRIBUTE_READONLY) {
+    return winapi::ERROR_ACCESS_DENIED;
+  }
+  deletePending_.insert(file->key);
+  return winapi::ERROR_SUCCESS;
 }
 
 DWORD FileSystem::DeleteFile(const std::string& path) {
@@ -261,6 +329,7 @@ DWORD FileSystem::DeleteFile(const std::string& path) {
   if (EntryAttributes(location) & winapi::FILE_ATTRIBUTE_READONLY)
     return winapi::ERROR_ACCESS_DENIED;
   if (OpenWithoutDeleteSharing(location.host.string())) return winapi::ERROR_SHARING_VIOLATION;
+  if (deletePending_.count(location.host.string()) != 0) return winapi::ERROR_ACCESS_DENIED;
   struct stat status {};
   std::uint64_t size = ::lstat(location.host.c_str(), &status) == 0 ? status.st_size : 0;
   if (::unlink(location.host.c_str()) != 0) return ErrorFromErrno();

@@ -35,18 +35,27 @@ namespace {
 
 // The entry of host folder `dir` named `name` without regard to case (an exact spelling
 // wins, then the first in byte order): ERROR_SUCCESS and *entry, or ERROR_FILE_NOT_FOUND.
+// A long name whose short alias is `name` answers when no name matches: the first in byte
+// order.
 DWORD FindHostEntry(const fs::path& dir, const std::string& name, fs::path* entry) {
   std::error_code error;
   std::string best;
+  std::string aliased;
   for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
     std::string hostName = it->path().filename().string();
-    if (!IsValidWindowsName(hostName) || !EqualIgnoringCase(hostName, name)) continue;
+    if (!IsValidWindowsName(hostName)) continue;
+    if (!EqualIgnoringCase(hostName, name)) {
+      if (EqualIgnoringCase(ShortAlias(hostName), name) && (aliased.empty() || hostName < aliased))
+        aliased = hostName;
+      continue;
+    }
     if (hostName == name) {
       best = hostName;
       break;
     }
     if (best.empty() || hostName < best) best = hostName;
   }
+  if (best.empty()) best = aliased;
   if (best.empty()) return winapi::ERROR_FILE_NOT_FOUND;
   *entry = dir / best;
   return winapi::ERROR_SUCCESS;
@@ -55,7 +64,22 @@ DWORD FindHostEntry(const fs::path& dir, const std::string& name, fs::path* entr
 bool Allows(DWORD share, DWORD access) {
   bool readOk = !(access & winapi::GENERIC_READ) || (share & winapi::FILE_SHARE_READ);
   bool writeOk = !(access & winapi::GENERIC_WRITE) || (share & winapi::FILE_SHARE_WRITE);
-  return readOk && writeOk;
+  bool deleteOk = !(access & winapi::DELETE) || (share & winapi::FILE_SHARE_DELETE);
+  return readOk && writeOk && deleteOk;
+}
+
+// As many links as Windows follows on one path.
+constexpr int kMostLinks = 31;
+
+// The path text of target followed by the components of path after the first `used` ones.
+std::string Rejoined(const std::string& target, const WindowsPath& path, std::size_t used) {
+  std::string text = target;
+  for (std::size_t i = used; i < path.components.size(); ++i) {
+    if (text.back() != '\\') text += '\\';
+    text += path.components[i];
+  }
+  if (path.trailingSeparator) text += '\\';
+  return text;
 }
 
 }  // namespace
@@ -110,6 +134,25 @@ FILETIME FileSystem::LastWriteTime(const std::string& windowsPath) const {
   return EntryTime(Existing(windowsPath, true).host);
 }
 
+void FileSystem::MakeLink(const std::string& windowsPath, const std::string& target) {
+  FlushWrites();
+  const Location aim = Existing(target, /*mustExist=*/true);
+  const Location place = Existing(windowsPath, /*mustExist=*/false);
+  if (place.path.IsRoot()) throw std::invalid_argument("MakeLink: a root cannot be a link");
+  std::error_code error;
+  fs::remove_all(place.host, error);
+  if (aim.kind == EntryKind::kDirectory) {
+    fs::create_directory(place.host, error);
+  } else {
+    const int fd = ::open(place.host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+    if (fd < 0) error = std::error_code(errno, std::generic_category());
+    if (fd >= 0) ::close(fd);
+  }
+  if (error) throw std::invalid_argument("MakeLink: " + windowsPath + ": " + error.message());
+  Forget(place.host);
+  links_[place.host.string()] = aim.path.Text();
+}
+
 std::size_t FileSystem::OpenHandleCount() const { return handles_.size(); }
 
 std::vector<std::string> FileSystem::OpenHandlePaths() const {
@@ -126,6 +169,12 @@ FileSystem::MappedDrive* FileSystem::FindDrive(char letter) const {
 }
 
 DWORD FileSystem::Locate(const std::string& text, PathUse use, Location* location) const {
+  return LocateThroughLinks(text, use, 0, location);
+}
+
+// Resolves text; a link on the way restarts the resolution from its target.
+DWORD FileSystem::LocateThroughLinks(const std::string& text, PathUse use, int links,
+                                     Location* location) const {
   WindowsPath path;
   if (DWORD error = ParseWindowsPath(text, currentDirectory_, use, &path)) return error;
   MappedDrive* drive = FindDrive(path.drive);
@@ -137,6 +186,10 @@ DWORD FileSystem::Locate(const std::string& text, PathUse use, Location* locatio
     EntryKind kind = KindOf(next);
     if (kind == EntryKind::kRefused) return winapi::ERROR_ACCESS_DENIED;
     if (kind != EntryKind::kDirectory) return winapi::ERROR_PATH_NOT_FOUND;
+    if (const std::string* target = LinkTargetOf(next)) {
+      if (links >= kMostLinks) return winapi::ERROR_PATH_NOT_FOUND;
+      return LocateThroughLinks(Rejoined(*target, path, i + 1), use, links + 1, location);
+    }
     folder = next;
   }
   *location = Location{path, drive, folder, folder, EntryKind::kDirectory};
@@ -164,12 +217,32 @@ FileSystem::Location FileSystem::Existing(const std::string& windowsPath, bool m
   return location;
 }
 
-DWORD FileSystem::EntryAttributes(const Location& location) const {
-  auto stored = attributes_.find(location.host.string());
-  DWORD bits = stored != attributes_.end() ? stored->second : winapi::FILE_ATTRIBUTE_ARCHIVE;
-  if (location.kind == EntryKind::kDirectory) {
-    return (stored != attributes_.end() ? bits : 0) | winapi::FILE_ATTRIBUTE_DIRECTORY;
+DWORD FileSystem::FollowLink(const Location& location, Location* target) const {
+  *target = location;
+  for (int links = 0; const std::string* next = LinkTargetOf(target->host); ++links) {
+    if (links >= kMostLinks) return winapi::ERROR_PATH_NOT_FOUND;
+    if (DWORD error = LocateThroughLinks(*next, PathUse::kName, links + 1, target)) return error;
   }
+  return winapi::ERROR_SUCCESS;
+}
+
+const std::string* FileSystem::LinkTargetOf(const fs::path& host) const {
+  auto found = links_.find(host.string());
+  return found == links_.end() ? nullptr : &found->second;
+}
+
+DWORD FileSystem::EntryAttributes(const Location& location) const {
+  return AttributesOf(location.host.string(), location.kind);
+}
+
+DWORD FileSystem::AttributesOf(const std::string& hostKey, EntryKind kind) const {
+  auto stored = attributes_.find(hostKey);
+  DWORD bits = stored != attributes_.end() ? stored->second : winapi::FILE_ATTRIBUTE_ARCHIVE;
+  const DWORD link = links_.count(hostKey) != 0 ? winapi::FILE_ATTRIBUTE_REPARSE_POINT : 0;
+  if (kind == EntryKind::kDirectory) {
+    return (stored != attributes_.end() ? bits : 0) | winapi::FILE_ATTRIBUTE_DIRECTORY | link;
+  }
+  bits |= link;
   return bits == 0 ? winapi::FILE_ATTRIBUTE_NORMAL : bits;
 }
 
@@ -184,6 +257,7 @@ FILETIME FileSystem::EntryTime(const fs::path& host) const {
 void FileSystem::Forget(const fs::path& host) {
   attributes_.erase(host.string());
   times_.erase(host.string());
+  links_.erase(host.string());
 }
 
 // --- Handles ---

@@ -21,6 +21,21 @@
 //   - a host symbolic link inside a mapped folder is never followed: searches do not list
 //     it and a path through it gives ERROR_ACCESS_DENIED.
 //
+// Links of the simulated Windows (junctions and symbolic links) are made by a test
+// (MakeLink) and point to an entry on the simulated drives. A link has
+// FILE_ATTRIBUTE_REPARSE_POINT (and FILE_ATTRIBUTE_DIRECTORY when it points to a directory).
+// A path through a link goes on from its target; its last component is the link itself for
+// GetFileAttributesA, the searches, DeleteFileA, RemoveDirectoryA (which remove the link, never
+// its target) and CreateFileA with FILE_FLAG_OPEN_REPARSE_POINT; CreateFileA without it and
+// SetCurrentDirectoryA go on to the target. More than 31 links on one path give
+// ERROR_PATH_NOT_FOUND.
+//
+// Short names: a name that is no 8.3 name answers to a short alias, its first six letters and
+// digits, "~1" and the first three of its extension, in upper case ("My own notes.txt" to
+// MYOWNN~1.TXT): in any path component and in a search for that name (without wildcards),
+// which gives the long name in cFileName and the alias in cAlternateFileName. Of two long
+// names with one alias the first in byte order answers; an exact name always wins.
+//
 // Attributes and times: the host keeps only the contents. FILE_ATTRIBUTE_DIRECTORY comes from
 // the host; the other attribute bits are kept here per entry (a new file has
 // FILE_ATTRIBUTE_ARCHIVE). A last-write time set by a test is kept here exactly (any
@@ -41,7 +56,9 @@
 // share, or whose share mode does not allow another handle's access, fails with
 // ERROR_SHARING_VIOLATION; so does DeleteFileA of a file that is open without
 // FILE_SHARE_DELETE. ReadFile on a handle without GENERIC_READ, WriteFile without
-// GENERIC_WRITE, fail with ERROR_ACCESS_DENIED. OpenHandleCount() shows leaks.
+// GENERIC_WRITE, fail with ERROR_ACCESS_DENIED. OpenHandleCount() shows leaks. A handle with
+// DELETE access may mark its file for deletion (SetFileDisposition): the file goes when its
+// last handle is closed, and opening or deleting it meanwhile fails with ERROR_ACCESS_DENIED.
 //
 // Writes of a handle may reach the host file late: at the next operation on a handle of that
 // file, at an open, a deletion or a search, or once 64 KiB have gathered; always before its
@@ -55,6 +72,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,6 +83,7 @@ namespace sim {
 
 class Failures;
 enum class PathUse;
+enum class EntryKind;
 
 struct DriveOptions {
   winapi::UINT type = winapi::DRIVE_FIXED;
@@ -94,6 +113,10 @@ class FileSystem {
   winapi::DWORD Attributes(const std::string& windowsPath) const;
   void SetLastWriteTime(const std::string& windowsPath, winapi::FILETIME time);
   winapi::FILETIME LastWriteTime(const std::string& windowsPath) const;
+  // Makes the entry at windowsPath a link to the existing entry target (a junction for a
+  // directory, a symbolic link for a file): what was at windowsPath is removed first, with all
+  // that it holds, as an attacker would replace it.
+  void MakeLink(const std::string& windowsPath, const std::string& target);
   // Open files and searches; a test that ends with more than it started with leaks.
   std::size_t OpenHandleCount() const;
   // The Windows paths of the open handles, for a leak's message.
@@ -131,6 +154,10 @@ class FileSystem {
   winapi::DWORD GetFileAttributes(const std::string& path, winapi::DWORD* attributes);
   winapi::DWORD SetFileAttributes(const std::string& path, winapi::DWORD attributes);
   winapi::UINT GetDriveType(const char* rootPathName) const;
+  winapi::DWORD GetFileInformation(winapi::HANDLE file,
+                                   winapi::BY_HANDLE_FILE_INFORMATION* information);
+  // SetFileInformationByHandle's FileDispositionInfo: marks (or unmarks) the file for deletion.
+  winapi::DWORD SetFileDisposition(winapi::HANDLE file, bool deleteFile);
 
   struct MappedDrive;
   struct Location;
@@ -141,6 +168,15 @@ class FileSystem {
  private:
   MappedDrive* FindDrive(char letter) const;
   winapi::DWORD Locate(const std::string& text, PathUse use, Location* location) const;
+  winapi::DWORD LocateThroughLinks(const std::string& text, PathUse use, int links,
+                                   Location* location) const;
+  // The location of a link's target when location is a link, else location itself.
+  winapi::DWORD FollowLink(const Location& location, Location* target) const;
+  // The target's Windows path when the host entry is a link; nullptr otherwise.
+  const std::string* LinkTargetOf(const std::filesystem::path& host) const;
+  winapi::DWORD AttributesOf(const std::string& hostKey, EntryKind kind) const;
+  // Deletes the host file of a handle marked for deletion once no handle has it open.
+  void DeleteWhenUnused(const std::string& key);
   Location Existing(const std::string& windowsPath, bool mustExist) const;
   winapi::DWORD EntryAttributes(const Location& location) const;
   winapi::FILETIME EntryTime(const std::filesystem::path& host) const;
@@ -190,6 +226,10 @@ class FileSystem {
   // Attribute bits and test-set times, by the host path of the entry.
   std::map<std::string, winapi::DWORD> attributes_;
   std::map<std::string, winapi::FILETIME> times_;
+  // The links: their targets' Windows paths, by the host path of the link's own entry.
+  std::map<std::string, std::string> links_;
+  // The files marked for deletion, by host path.
+  std::set<std::string> deletePending_;
 };
 
 }  // namespace sim

@@ -175,6 +175,20 @@ UINT GetWindowsDirectoryA(LPSTR buffer, UINT size) {
 
 UINT GetACP() { return sim::CurrentMachine().settings.ansiCodePage; }
 
+BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* information) {
+  return Outcome(Files().GetFileInformation(file, information));
+}
+
+BOOL SetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLASS infoClass,
+                                LPVOID information, DWORD size) {
+  if (infoClass != FileDispositionInfo || information == nullptr ||
+      size < sizeof(FILE_DISPOSITION_INFO)) {
+    return Ending(ERROR_INVALID_PARAMETER, FALSE);
+  }
+  const auto* disposition = static_cast<const FILE_DISPOSITION_INFO*>(information);
+  return Outcome(Files().SetFileDisposition(file, disposition->DeleteFile != 0));
+}
+
 BOOL FileTimeToLocalFileTime(const FILETIME* fileTime, FILETIME* localFileTime) {
   std::int64_t ticks = static_cast<std::int64_t>(sim::TicksOf(*fileTime));
   std::int64_t local = ticks + std::int64_t{sim::CurrentMachine().settings.timeZoneBiasMinutes} *

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 
 #include "platform/files.h"
 
@@ -173,6 +174,46 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
 
 bool HasWildcards(std::string_view text) {
   return text.find_first_of("*?") != std::string_view::npos;
+}
+
+namespace {
+
+bool IsShortNameCharacter(char c) {
+  const unsigned char byte = static_cast<unsigned char>(c);
+  return std::isalnum(byte) != 0 || byte >= 0x80 || std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
+}
+
+// The characters of part that an 8.3 name keeps, in upper case, at most `most` of them.
+std::string ShortPart(std::string_view part, std::size_t most) {
+  std::string kept;
+  for (char c : part) {
+    if (kept.size() == most) break;
+    if (c == ' ' || c == '.') continue;
+    kept += IsShortNameCharacter(c) ? c : '_';
+  }
+  return UpperName(kept);
+}
+
+bool IsShortName(std::string_view name) {
+  const std::size_t dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  const std::string_view extension = dot == std::string_view::npos ? "" : name.substr(dot + 1);
+  const auto plain = [](std::string_view part) {
+    return std::all_of(part.begin(), part.end(), IsShortNameCharacter);
+  };
+  return !base.empty() && base.size() <= 8 && extension.size() <= 3 &&
+         extension.find('.') == std::string_view::npos && plain(base) && plain(extension);
+}
+
+}  // namespace
+
+std::string ShortAlias(std::string_view name) {
+  if (name == "." || name == ".." || IsShortName(name)) return "";
+  const std::size_t dot = name.rfind('.');
+  const bool hasExtension = dot != std::string_view::npos && dot > 0;
+  const std::string base = ShortPart(hasExtension ? name.substr(0, dot) : name, 6);
+  const std::string extension = hasExtension ? ShortPart(name.substr(dot + 1), 3) : "";
+  return (base.empty() ? "_" : base) + "~1" + (extension.empty() ? "" : "." + extension);
 }
 
 }  // namespace sim

@@ -44,5 +44,10 @@ std::string UpperName(std::string_view name);
 // "*.*" matches every name, as on Windows.
 bool MatchesPattern(std::string_view name, std::string_view pattern);
 bool HasWildcards(std::string_view text);
+// The short alias of a name that is no 8.3 name: its first six letters, digits and other
+// characters that an 8.3 name may hold (others become "_"; spaces and all dots but the last
+// are dropped), "~1", and the first three of its extension, in upper case
+// ("My own notes.txt" gives "MYOWNN~1.TXT"). Empty for an 8.3 name, which is its own.
+std::string ShortAlias(std::string_view name);
 
 }  // namespace sim

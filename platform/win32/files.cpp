@@ -43,6 +43,13 @@ constexpr winapi::DWORD kValues[] = {winapi::GENERIC_READ,
                                      winapi::ERROR_MR_MID_NOT_FOUND};
 }  // namespace ours
 
+// The constants of links and of deletion through a handle, in a table of their own.
+namespace ours_links {
+constexpr winapi::DWORD kValues[] = {winapi::FILE_ATTRIBUTE_REPARSE_POINT,
+                                     winapi::FILE_FLAG_OPEN_REPARSE_POINT, winapi::DELETE,
+                                     winapi::FileDispositionInfo};
+}  // namespace ours_links
+
 #include <windows.h>
 
 namespace winapi {
@@ -99,6 +106,18 @@ static_assert(offsetof(WIN32_FIND_DATAA, cFileName) == offsetof(::WIN32_FIND_DAT
 static_assert(offsetof(WIN32_FIND_DATAA, cAlternateFileName) ==
                   offsetof(::WIN32_FIND_DATAA, cAlternateFileName),
               "WIN32_FIND_DATAA layout");
+
+constexpr ::DWORD kRealLinkValues[] = {FILE_ATTRIBUTE_REPARSE_POINT, FILE_FLAG_OPEN_REPARSE_POINT,
+                                       DELETE, ::FileDispositionInfo};
+static_assert(SameValues(ours_links::kValues, kRealLinkValues),
+              "our link and deletion constants have the values of Windows");
+static_assert(sizeof(BY_HANDLE_FILE_INFORMATION) == sizeof(::BY_HANDLE_FILE_INFORMATION),
+              "BY_HANDLE_FILE_INFORMATION layout");
+static_assert(offsetof(BY_HANDLE_FILE_INFORMATION, nFileIndexLow) ==
+                  offsetof(::BY_HANDLE_FILE_INFORMATION, nFileIndexLow),
+              "BY_HANDLE_FILE_INFORMATION layout");
+static_assert(sizeof(FILE_DISPOSITION_INFO) == sizeof(::FILE_DISPOSITION_INFO),
+              "FILE_DISPOSITION_INFO layout");
 
 ::FILETIME* Real(FILETIME* time) { return reinterpret_cast<::FILETIME*>(time); }
 const ::FILETIME* Real(const FILETIME* time) { return reinterpret_cast<const ::FILETIME*>(time); }
@@ -194,5 +213,16 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
 UINT GetWindowsDirectoryA(LPSTR buffer, UINT size) { return ::GetWindowsDirectoryA(buffer, size); }
 
 UINT GetACP() { return ::GetACP(); }
+
+BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* information) {
+  return ::GetFileInformationByHandle(file,
+                                      reinterpret_cast<::BY_HANDLE_FILE_INFORMATION*>(information));
+}
+
+BOOL SetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLASS infoClass,
+                                LPVOID information, DWORD size) {
+  return ::SetFileInformationByHandle(file, static_cast<::FILE_INFO_BY_HANDLE_CLASS>(infoClass),
+                                      information, size);
+}
 
 }  // namespace winapi

@@ -37,6 +37,10 @@ std::string Read(HANDLE file, DWORD count) {
   return bytes;
 }
 
+bool Exists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 // The names a search finds, in the order it finds them.
 std::vector<std::string> FindAll(const std::string& pattern) {
   std::vector<std::string> names;
@@ -170,6 +174,49 @@ TEST_F(FilesTest, DeleteFile) {
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
   ASSERT_TRUE(CreateDirectoryA(machine.Path("DIR").c_str(), nullptr));
   EXPECT_FALSE(DeleteFileA(machine.Path("DIR").c_str())) << "a directory is no file";
+}
+
+// Deletion through a handle, as the uninstaller deletes: the file opened itself with DELETE
+// access, read through the handle, marked, and gone once the handle is closed. (Windows
+// refuses new opens of a marked file; Wine 8 does not, so that is the simulation's case.)
+TEST_F(FilesTest, DeletionThroughAHandle) {
+  const std::string path = machine.Path("HANDLE.TXT");
+  WriteWholeFile(path, "abc");
+  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  HANDLE file = CreateFileA(path.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
+  BY_HANDLE_FILE_INFORMATION information{};
+  ASSERT_TRUE(GetFileInformationByHandle(file, &information));
+  EXPECT_EQ(information.nFileSizeLow, 3u);
+  EXPECT_EQ(information.dwFileAttributes &
+                (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY),
+            0u);
+  FILE_DISPOSITION_INFO disposition{1};
+  ASSERT_TRUE(
+      SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition));
+  EXPECT_TRUE(Exists(path)) << "deleted at the close";
+  EXPECT_TRUE(CloseHandle(file));
+  EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// DELETE access is refused while another handle does not share deletion, and a handle
+// without it cannot mark its file.
+TEST_F(FilesTest, DeletionThroughAHandleNeedsTheRight) {
+  const std::string path = machine.Path("HELD.TXT");
+  WriteWholeFile(path, "abc");
+  HANDLE held = Open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(
+      Open(path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING),
+      INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+  FILE_DISPOSITION_INFO disposition{1};
+  EXPECT_FALSE(
+      SetFileInformationByHandle(held, FileDispositionInfo, &disposition, sizeof disposition));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  CloseHandle(held);
+  EXPECT_TRUE(Exists(path));
 }
 
 TEST_F(FilesTest, SearchPatterns) {

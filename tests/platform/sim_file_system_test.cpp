@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
+#include "platform/handles.h"
 #include "platform/sim/machine.h"
+#include "platform/sim/windows_path.h"
 #include "tests/support/test_machine.h"
 
 using namespace winapi;
@@ -120,6 +122,92 @@ TEST_F(SimFileSystemTest, SymbolicLinksAreNeverFollowed) {
   EXPECT_FALSE(fs::exists(outside / "NEW.TXT"));
   EXPECT_EQ(fs::file_size(outside / "secret.txt"), 6u);
   fs::remove_all(outside);
+}
+
+// A link that a test makes: seen as a link itself, looked through on the way to other
+// entries, and removed itself, never its target.
+TEST_F(SimFileSystemTest, LinksPointElsewhereOnTheDrives) {
+  ASSERT_TRUE(CreateDirectoryA(machine.Path("ELSEWHERE").c_str(), nullptr));
+  WriteWholeFile(machine.Path("ELSEWHERE\\VICTIM.TXT"), "victim");
+  ASSERT_TRUE(CreateDirectoryA(machine.Path("MINE").c_str(), nullptr));
+  WriteWholeFile(machine.Path("MINE\\OLD.TXT"), "old");
+
+  Files().MakeLink(machine.Path("MINE"), machine.Path("ELSEWHERE"));
+  EXPECT_EQ(GetFileAttributesA(machine.Path("MINE").c_str()),
+            FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT);
+  EXPECT_EQ(ReadWholeFile(machine.Path("MINE\\VICTIM.TXT")), "victim");
+  EXPECT_EQ(GetFileAttributesA(machine.Path("MINE\\OLD.TXT").c_str()), INVALID_FILE_ATTRIBUTES);
+  WIN32_FIND_DATAA data{};
+  handles::FindHandle search(FindFirstFileA(machine.Path("MINE").c_str(), &data));
+  ASSERT_TRUE(search);
+  EXPECT_EQ(data.dwFileAttributes, FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT);
+
+  const std::string fileLink = machine.Path("LINK.TXT");
+  Files().MakeLink(fileLink, machine.Path("ELSEWHERE\\VICTIM.TXT"));
+  EXPECT_EQ(GetFileAttributesA(fileLink.c_str()),
+            FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_REPARSE_POINT);
+  EXPECT_EQ(ReadWholeFile(fileLink), "victim") << "an open goes on to the target";
+  {
+    handles::FileHandle itself(CreateFileA(fileLink.c_str(), DELETE, FILE_SHARE_READ, nullptr,
+                                           OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    ASSERT_TRUE(itself);
+    BY_HANDLE_FILE_INFORMATION information{};
+    ASSERT_TRUE(GetFileInformationByHandle(itself.Get(), &information));
+    EXPECT_NE(information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+    EXPECT_EQ(information.nFileSizeLow, 0u);
+  }
+  EXPECT_TRUE(DeleteFileA(fileLink.c_str()));
+  EXPECT_TRUE(RemoveDirectoryA(machine.Path("MINE").c_str()));
+  EXPECT_EQ(GetFileAttributesA(machine.Path("MINE").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(ReadWholeFile(machine.Path("ELSEWHERE\\VICTIM.TXT")), "victim");
+}
+
+// As on Windows, a file marked for deletion cannot be opened or deleted until it is gone.
+TEST_F(SimFileSystemTest, AFileMarkedForDeletionCannotBeOpened) {
+  const std::string path = machine.Path("MARKED.TXT");
+  WriteWholeFile(path, "abc");
+  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  {
+    handles::FileHandle file(
+        CreateFileA(path.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(file);
+    FILE_DISPOSITION_INFO disposition{1};
+    ASSERT_TRUE(SetFileInformationByHandle(file.Get(), FileDispositionInfo, &disposition,
+                                           sizeof disposition));
+    EXPECT_EQ(
+        CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr),
+        INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(DeleteFileA(path.c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  }
+  EXPECT_FALSE(fs::exists(Files().HostPath(path)));
+}
+
+TEST_F(SimFileSystemTest, LongNamesAnswerToTheirShortAlias) {
+  WriteWholeFile(machine.Path("My own notes about the product.txt"), "notes");
+  WriteWholeFile(machine.Path("SHORT.TXT"), "short");
+  EXPECT_EQ(ReadWholeFile(machine.Path("MYOWNN~1.TXT")), "notes");
+  WIN32_FIND_DATAA data{};
+  {
+    handles::FindHandle search(FindFirstFileA(machine.Path("myownn~1.txt").c_str(), &data));
+    ASSERT_TRUE(search);
+    EXPECT_STREQ(data.cFileName, "My own notes about the product.txt");
+    EXPECT_STREQ(data.cAlternateFileName, "MYOWNN~1.TXT");
+  }
+  handles::FindHandle search(FindFirstFileA(machine.Path("SHORT.TXT").c_str(), &data));
+  ASSERT_TRUE(search);
+  EXPECT_STREQ(data.cAlternateFileName, "") << "an 8.3 name is its own short name";
+  const std::pair<const char*, const char*> aliases[] = {
+      {"My own notes about the product.txt", "MYOWNN~1.TXT"},
+      {"Program Files", "PROGRA~1"},
+      {"archive.tar.gz", "ARCHIV~1.GZ"},
+      {"x+y.txt", "X_Y~1.TXT"},
+      {"a b.txt", "AB~1.TXT"},
+      {"README.TXT", ""},
+      {"readme.txt", ""},
+  };
+  for (const auto& [name, alias] : aliases) EXPECT_EQ(sim::ShortAlias(name), alias) << name;
 }
 
 // Windows refuses both; Wine running as root does not, so this case is the simulation's.

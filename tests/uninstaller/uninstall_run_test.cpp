@@ -3,6 +3,7 @@
 // lists are made here, for spared files, help files where the setup fell back, and shortcuts
 // the product does not own.
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "tests/driver/setup_run_fixture.h"
 #include "tools/sim/scenario.h"
 #include "tools/sim/setup_runner.h"
+#include "uninstaller/removal.h"
 #include "uninstaller/self_removal.h"
 
 namespace {
@@ -57,6 +59,7 @@ class UninstallRunTest : public setup_run::SetupRunTest {
     run.path = path;
     run.transcript = &lines;
     run.errors = &reports;
+    run.watcher = watcher;
     exitCode = simrun::RunUninstallerProgram(machine, std::move(run));
     transcript = lines.str();
     errors = reports.str();
@@ -538,13 +541,9 @@ class HandMadeListTest : public UninstallRunTest {
   void SetUp() override {
     std::filesystem::create_directories(Host("C:\\") / "APP");
     std::filesystem::create_directories(Host("C:\\WINDOWS\\Start Menu\\Programs") / "Games");
-    uninstall::UninstallList list{"Quarry", "QUARRY.EXE", "Help", {}};
     for (const char* name : {"DATA.LIB", "SAVES.DTP", "QUARRY.HLP", "EXTRA.HLP", "MAPS.DAT"})
       list.files.push_back({name, 0, 1});
-    Bytes image = {'M', 'Z'};
-    const Bytes block = uninstall::EncodeUninstallList(list);
-    image.insert(image.end(), block.begin(), block.end());
-    test_support::WriteHostFile(Host("C:\\APP") / "UnInstal.Exe", image);
+    WriteUninstaller();
     for (const char* name : {"QUARRY.EXE", "DATA.LIB", "SAVES.DTP", "EXTRA.HLP", "MAPS.DAT"})
       test_support::WriteHostFile(Host("C:\\APP") / name, std::string("x"));
     test_support::WriteHostFile(Host("C:\\WINDOWS\\HELP") / "QUARRY.HLP", std::string("x"));
@@ -558,6 +557,16 @@ class HandMadeListTest : public UninstallRunTest {
     test_support::WriteHostFile(Host(path), "[Shortcut]\r\nTarget=" + target +
                                                 "\r\nWorkingDirectory=C:\\APP\r\nShowCmd=1\r\n");
   }
+
+  // C:\APP\UnInstal.Exe with the list behind its image.
+  void WriteUninstaller() {
+    Bytes image = {'M', 'Z'};
+    const Bytes block = uninstall::EncodeUninstallList(list);
+    image.insert(image.end(), block.begin(), block.end());
+    test_support::WriteHostFile(Host("C:\\APP") / "UnInstal.Exe", image);
+  }
+
+  uninstall::UninstallList list{"Quarry", "QUARRY.EXE", "Help", {}};
 };
 
 TEST_F(HandMadeListTest, SparesLibAndDtpFilesAndFindsHelpFilesAndLinksWhereverTheyAre) {
@@ -582,6 +591,186 @@ TEST_F(HandMadeListTest, SparesLibAndDtpFilesAndFindsHelpFilesAndLinksWhereverTh
                                "\\r\\nKept C:\\APP\\SAVES.DTP" + spared +
                                "\\r\\nKept the folder C:\\APP: it still holds the files kept "
                                "above.");
+}
+
+// The product's key goes when its UnInstallString names this uninstaller, quoted or not and
+// in any letter case, as the setup writes it.
+TEST_F(HandMadeListTest, RemovesTheKeyThatNamesThisUninstaller) {
+  const std::string key = "HKEY_LOCAL_MACHINE\\" + ProductKeyPath("Quarry");
+  machine.registry.SetString(key, "UnInstallString", "c:\\app\\UNINSTAL.EXE");
+  Uninstall(
+      "box \"Remove Quarry and all of its components?\" yes\n"
+      "box \"Quarry has been removed.\" ok\n",
+      "C:\\APP\\UnInstal.Exe");
+  EXPECT_EQ(exitCode, 0) << transcript;
+  EXPECT_FALSE(machine.registry.KeyExists(key));
+}
+
+// The attacks on the uninstaller: a list or a path that makes it reach for what the setup did
+// not place, before the run or while the question is shown. Each victim stays, and the last
+// box says why.
+class AttackTest;
+
+struct AttackCase {
+  const char* name;
+  std::function<void(AttackTest&)> before;      // changes before the run
+  std::function<void(AttackTest&)> atQuestion;  // changes while the question is shown
+  std::vector<std::string> victims;             // files that must stay as they are
+  std::string keptLine;                         // the box's line for them
+  int exitCode;  // 1 when something that was to be removed was refused at the deletion
+};
+
+void PrintTo(const AttackCase& c, std::ostream* out) { *out << c.name; }
+
+class AttackTest : public HandMadeListTest, public ::testing::WithParamInterface<AttackCase> {
+ public:
+  // What an attack changes.
+  sim::Machine& Machine() { return machine; }
+  uninstall::UninstallList& List() { return list; }
+  void RewriteUninstaller() { WriteUninstaller(); }
+  void WriteShortcut(const std::string& path, const std::string& target) {
+    WriteLink(path, target);
+  }
+
+ protected:
+  void SetUp() override {
+    HandMadeListTest::SetUp();
+    std::filesystem::create_directories(Host("C:\\") / "VICTIM");
+    std::filesystem::create_directories(Host("C:\\WINDOWS") / "SYSTEM32");
+  }
+};
+
+constexpr const char* kVictimLink = "C:\\VICTIM\\Quarry.LNK";
+constexpr const char* kVictimFile = "C:\\VICTIM\\VICTIM.DAT";
+constexpr const char* kVictimNotes = "C:\\APP\\My own notes about the product.txt";
+constexpr const char* kVictimHelp = "C:\\WINDOWS\\SYSTEM32\\VICTIM.HLP";
+constexpr const char* kVictimKey =
+    "HKEY_LOCAL_MACHINE\\Software\\microsoft\\windows\\currentversion\\uninstall\\Victim App";
+constexpr const char* kGames = "C:\\WINDOWS\\Start Menu\\Programs\\Games";
+constexpr const char* kLinkWhy =
+    "a link (a junction or symbolic link), which the setup does not make";
+
+void PlantVictimShortcut(AttackTest& test) {
+  test.WriteShortcut(kVictimLink, "C:\\APP\\QUARRY.EXE");
+}
+
+TEST_P(AttackTest, LeavesTheVictimAndSaysWhy) {
+  const AttackCase& c = GetParam();
+  for (const std::string& victim : c.victims) {
+    test_support::WriteHostFile(Host(victim), "the victim's " + victim);
+  }
+  if (c.before) c.before(*this);
+  std::vector<std::string> contents;
+  for (const std::string& victim : c.victims) contents.push_back(Contents(victim));
+  bool changed = false;
+  watcher = [&](const sim::Screen& screen) {
+    const sim::WindowView* top = screen.Top();
+    if (changed || !c.atQuestion || top == nullptr || !top->messageBox ||
+        top->message.find("Remove ") != 0) {
+      return;
+    }
+    c.atQuestion(*this);
+    changed = true;
+  };
+  const std::string product = list.ProductName;
+  Uninstall("box \"Remove " + product + " and all of its components?\" yes\nbox \"" + product +
+                " has been removed.\" ok\n",
+            "C:\\APP\\UnInstal.Exe");
+  EXPECT_EQ(changed, c.atQuestion != nullptr);
+  EXPECT_EQ(exitCode, c.exitCode) << transcript;
+  for (std::size_t i = 0; i < c.victims.size(); ++i) {
+    EXPECT_EQ(Contents(c.victims[i]), contents[i]) << c.victims[i];
+  }
+  EXPECT_NE(LastBoxText().find("\\r\\nKept " + c.keptLine + "."), std::string::npos)
+      << LastBoxText();
+  EXPECT_FALSE(Exists("C:\\APP\\QUARRY.EXE")) << "the rest is removed";
+  EXPECT_EQ(machine.files.OpenHandleCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Uninstaller, AttackTest,
+    ::testing::Values(
+        // The group's folder becomes a link to another folder while the question is shown.
+        AttackCase{"ProgramsFolderLinkedAtTheQuestion",
+                   nullptr,
+                   [](AttackTest& test) { test.Machine().files.MakeLink(kGames, "C:\\VICTIM"); },
+                   {kVictimLink},
+                   std::string(kGames) + "\\Quarry.LNK: its path passes through " + kGames + ", " +
+                       kLinkWhy,
+                   1},
+        // A linked folder in the Programs menu from the start is not searched.
+        AttackCase{"ProgramsFolderLinkedBeforeTheRun",
+                   [](AttackTest& test) {
+                     PlantVictimShortcut(test);
+                     test.Machine().files.MakeLink(kGames, "C:\\VICTIM");
+                   },
+                   nullptr,
+                   {kVictimLink},
+                   std::string("what the folder ") + kGames +
+                       " holds: it is a link (a junction or symbolic link), which the "
+                       "uninstaller does not follow",
+                   0},
+        // A placed file becomes a link to another file while the question is shown.
+        AttackCase{"FileLinkedAtTheQuestion",
+                   nullptr,
+                   [](AttackTest& test) {
+                     test.Machine().files.MakeLink("C:\\APP\\MAPS.DAT", kVictimFile);
+                   },
+                   {kVictimFile},
+                   std::string("C:\\APP\\MAPS.DAT: it is ") + kLinkWhy,
+                   1},
+        // A listed name that is only the short name of the user's file.
+        AttackCase{"ShortNameInTheList",
+                   [](AttackTest& test) {
+                     test.List().files.push_back({"MYOWNN~1.TXT", 0, 1});
+                     test.RewriteUninstaller();
+                   },
+                   nullptr,
+                   {kVictimNotes},
+                   std::string(kVictimNotes) +
+                       ": MYOWNN~1.TXT is only its short name, and the setup placed no file of "
+                       "that name",
+                   0},
+        // A list whose help folder is another folder below the Windows folder.
+        AttackCase{"HelpFolderInTheList",
+                   [](AttackTest& test) {
+                     test.List().helpFolderName = "SYSTEM32";
+                     test.List().files.push_back({"VICTIM.HLP", 0, 1});
+                     test.RewriteUninstaller();
+                   },
+                   nullptr,
+                   {kVictimHelp},
+                   std::string(kVictimHelp) +
+                       ": the list names the help folder SYSTEM32, but the setup places help "
+                       "files only in C:\\WINDOWS\\Help",
+                   0},
+        // A list naming another product, whose uninstall key names its own uninstaller.
+        AttackCase{"AnotherProductsKey",
+                   [](AttackTest& test) {
+                     test.List().ProductName = "Victim App";
+                     test.RewriteUninstaller();
+                     test.Machine().registry.SetString(kVictimKey, "UnInstallString",
+                                                       "\"C:\\VICTIM\\UnInstal.Exe\"");
+                   },
+                   nullptr,
+                   {},
+                   std::string("the registry key ") + kVictimKey +
+                       ": its UnInstallString \"C:\\VICTIM\\UnInstal.Exe\" names another "
+                       "program than this uninstaller, C:\\APP\\UnInstal.Exe",
+                   0}),
+    [](const ::testing::TestParamInfo<AttackCase>& info) { return info.param.name; });
+
+// The key of another product stays with its values.
+TEST_F(AttackTest, AnotherProductsKeyKeepsItsValues) {
+  list.ProductName = "Victim App";
+  WriteUninstaller();
+  machine.registry.SetString(kVictimKey, "UnInstallString", "C:\\VICTIM\\UnInstal.Exe");
+  Uninstall(
+      "box \"Remove Victim App and all of its components?\" yes\n"
+      "box \"Victim App has been removed.\" ok\n",
+      "C:\\APP\\UnInstal.Exe");
+  EXPECT_EQ(exitCode, 0) << transcript;
+  EXPECT_EQ(machine.registry.String(kVictimKey, "UnInstallString"), "C:\\VICTIM\\UnInstal.Exe");
 }
 
 }  // namespace
