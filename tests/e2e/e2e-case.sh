@@ -19,6 +19,11 @@
 # name the uninstaller's copy once had in the temporary folder (UnInstal-<process id>.Exe, for
 # the process ids Wine gives: multiples of 4 from 32, reused).
 # timeout:SECONDS gives each step of the scenario that long (the robot's 20 s otherwise).
+# plant:DLL:NAMES puts copies of the marker DLL DLL (tests/e2e/marker_dll.cpp), one for each
+# of the comma-separated NAMES as NAME.dll, beside setup.exe on the medium, into the product's
+# folder (made before the run) and into the temporary folder, and runs the robot, the setup
+# program and the uninstaller with Wine preferring a native DLL of each name ("NAMES=n,b"),
+# as Windows would take one from those folders for a name outside its known DLLs.
 # SESSION is tests/wine/wine-session.sh and STATE its state folder; PACKED_DIR holds setup.exe
 # and its volumes, PRODUCT_DIR the product's own files and, for a product other than the
 # sample, its description product.env (see the sample's values below). Before the run the traces of earlier
@@ -44,6 +49,7 @@
 #                       same as the installed one), and no other UnInstal-* entry
 #   restart-delete      that copy and then its folder are left to be deleted at the next start
 #   planted-intact      each file of plant-old-copies is still there, unchanged
+#   nomarker            no program loaded a DLL that plant: put down (no NAME.dll.loaded)
 set -eu
 [ $# -ge 8 ] || { echo "usage: $0 SESSION STATE ROBOT PACKED_DIR PRODUCT_DIR SCENARIO EXPECTED WORK CHECK..." >&2; exit 2; }
 session=$1 state=$2 robot=$3 packed=$4 product=$5 scenario=$6 expected=$7 work=$8
@@ -142,6 +148,28 @@ clean_prefix() {
   wine_quiet reg delete "$uninstall_key" /f >/dev/null || true
   wine_quiet reg delete "${uninstall_key%\\*}\\Brindlewick Atlas" /f >/dev/null || true
   wine_quiet reg delete 'HKCU\Software\Quillatern' /f >/dev/null || true
+  remove_planted
+}
+
+# The DLLs that plant: put down and their markers, listed in STATE/planted, go.
+remove_planted() {
+  [ -f "$state/planted" ] || return 0
+  while IFS= read -r file; do rm -f "$file" "$file.loaded"; done <"$state/planted"
+  rm -f "$state/planted"
+}
+
+# The host path of the session's temporary folder (%TEMP%).
+temp_folder() {
+  wine_quiet winepath -u "$(wine_quiet cmd /c echo %TEMP% | tr -d '\r')"
+}
+
+# Copies the marker DLL under each planted name into the folder $1, listed in STATE/planted.
+plant_in() {
+  mkdir -p "$1"
+  for name in $(echo "$planted_names" | tr ',' ' '); do
+    cp "$planted_dll" "$1/$name.dll"
+    echo "$1/$name.dll" >>"$state/planted"
+  done
 }
 
 # What the robot asks for: a volume inserted ("insert-NAME"), or a photograph of the screen.
@@ -174,8 +202,13 @@ play() {
     truncate -s "-${name_and_count#*:}" "$work/medium/$name"
   done
   for name in $spoiled; do spoil "$work/medium/$name"; done
+  if [ -n "$planted_dll" ]; then
+    plant_in "$work/medium"
+    plant_in "$drive_c/$product_folder"
+    plant_in "$(temp_folder)"
+  fi
   ln -sfn "$work/medium" "$WINEPREFIX/dosdevices/d:"
-  taskset -c "$cpu" "$wine" "$robot" --timeout "$step_seconds" \
+  WINEDLLOVERRIDES=$robot_overrides taskset -c "$cpu" "$wine" "$robot" --timeout "$step_seconds" \
     --snapshot-dir "$(windows_path "$work")" \
     "$(windows_path "$scenario")" 'D:\setup.exe' >"$work/robot.log" 2>&1 </dev/null &
   robot_pid=$!
@@ -191,6 +224,7 @@ play_uninstaller() {
   if [ -n "$user_file" ]; then printf '%s' "my own notes" >"$drive_c/$user_file"; fi
   if [ -n "$read_only" ]; then chmod a-w "$drive_c/$read_only"; fi
   uninstaller="$drive_c/Program Files/MORVELANE/UnInstal.Exe"
+  [ -f "$uninstaller" ] || { fail "no uninstaller was installed"; return 0; }
   cp "$uninstaller" "$work/UnInstal.Exe"
   run_uninstaller "$remove_with" uninstaller
   # A copy of the uninstaller removes its file once it has ended, when Windows held it.
@@ -204,7 +238,7 @@ play_uninstaller() {
 # Plays SCENARIO:EXIT ($1) against the installed uninstaller, its output in WORK/$2.log.
 run_uninstaller() {
   status=0
-  taskset -c "$cpu" "$wine" "$robot" "$(windows_path "${1%:*}")" \
+  WINEDLLOVERRIDES=$robot_overrides taskset -c "$cpu" "$wine" "$robot" "$(windows_path "${1%:*}")" \
     'C:\Program Files\MORVELANE\UnInstal.Exe' >"$work/$2.log" 2>&1 </dev/null || status=$?
   cat "$work/$2.log"
   [ "$status" -eq "${1##*:}" ] || fail "the uninstaller's exit code $status, expected ${1##*:}"
@@ -295,6 +329,10 @@ check() {
           { fail "the planted UnInstal-$id.Exe was changed or removed"; return; }
         id=$((id + 4))
       done ;;
+    nomarker)
+      loaded=$(sed 's/$/.loaded/' "$state/planted" | while IFS= read -r m; do
+        [ ! -e "$m" ] || echo "$m ($(cat "$m"))"; done)
+      [ -z "$loaded" ] || fail "planted DLLs were loaded: $loaded" ;;
     nolinkfile)
       [ ! -e "$(programs_folder)/$argument" ] || fail "the shortcut $argument is still there" ;;
     *) fail "unknown check '$1'" ;;
@@ -314,6 +352,8 @@ again_with=""
 plant_old=""
 earlier_text="the main program of an earlier install"
 step_seconds=20
+planted_dll=""
+planted_names=""
 while [ $# -gt 0 ]; do
   case "$1" in
     without:*) left_off="$left_off ${1#without:}" ;;
@@ -328,10 +368,15 @@ while [ $# -gt 0 ]; do
     again-with:*) again_with=${1#again-with:} ;;
     plant-old-copies) plant_old=yes ;;
     timeout:*) step_seconds=${1#timeout:} ;;
+    plant:*)
+      planted=${1#plant:}
+      planted_dll=${planted%:*} planted_names=${planted##*:} ;;
     *) break ;;
   esac
   shift
 done
+robot_overrides=$WINEDLLOVERRIDES
+[ -z "$planted_names" ] || robot_overrides="$WINEDLLOVERRIDES;$planted_names=n,b"
 clean_prefix
 temp=$(temp_folder)
 [ -d "$temp" ] || { echo "e2e: no temporary folder ($temp)" >&2; exit 1; }
@@ -347,5 +392,6 @@ play
 if [ -n "$remove_with" ]; then play_uninstaller; fi
 if [ -n "$again_with" ]; then play_uninstaller_again; fi
 for c in "$@"; do check "$c"; done
+remove_planted
 [ "$failures" -eq 0 ] || exit 1
 echo "e2e: $(basename "$scenario") done"
