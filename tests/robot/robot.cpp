@@ -4,7 +4,10 @@
 //   robot [--timeout SECONDS] [--snapshot-dir DIR] SCENARIO PROGRAM [ARGUMENTS...]
 //
 // It starts PROGRAM, then for each step polls the program's visible top-level windows
-// (EnumWindows) until the step can be done, at most SECONDS (20) per step:
+// (EnumWindows) until the step can be done, at most SECONDS (20) per step. Each working page
+// of the setup program is held at the start of its work until the robot has looked at it
+// (work_hold.h), so that the robot sees it however short its work; the robot lets the program
+// go on as soon as a step is not met by what is held, or has acted on it.
 //   on "CAPTION"       a visible, enabled window with this caption; later steps act on it
 //   set ID "TEXT"      WM_SETTEXT to its control ID
 //   click ID           a posted WM_COMMAND (ID, BN_CLICKED): a sent BM_CLICK would block
@@ -16,8 +19,11 @@
 //   at percent N       the meter paints into the page and leaves nothing the robot can read,
 //                      so the step counts as met as soon as the window of the last `on` step
 //                      is on the screen and enabled
-//   snapshot "NAME"    with --snapshot-dir: writes DIR\NAME.request and waits until the test
-//                      has photographed the screen and removed that file; without it, skipped
+//   snapshot "NAME"    with --snapshot-dir: waits until the program has taken a message sent
+//                      to each of its windows (it has done what the last answer asked and
+//                      waits for the user), then writes DIR\NAME.request and waits until the
+//                      test has photographed the screen (or done what NAME asks for) and
+//                      removed that file; without it, skipped
 // Each answered box's whole text goes to standard output ("robot: answered the box "...").
 // When every step is done it waits for the program to end and exits with its exit code.
 // An unmet step, or a program that ends early or does not end, stops the program and exits
@@ -32,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/robot/work_hold.h"
 #include "tools/cli/command_line.h"
 #include "tools/sim/scenario.h"
 
@@ -40,7 +47,6 @@ namespace {
 constexpr int kUnmetStep = 99;
 constexpr int kUsageError = 2;
 constexpr DWORD kPollMs = 50;
-constexpr DWORD kSettleMs = 500;  // for the X server to show what was drawn
 
 struct Options {
   DWORD timeoutMs = 20000;
@@ -74,14 +80,15 @@ std::string Quoted(const std::string& argument) {
   return "\"" + argument + "\"";
 }
 
-// The program's process: started at construction, stopped at destruction when still running.
+// The program's process: started suspended at construction, to run from Resume on; stopped
+// at destruction when still running.
 class Program {
  public:
   explicit Program(std::string commandLine) {
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
-    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process_)) {
+    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+                        nullptr, nullptr, &startup, &process_)) {
       throw Unmet{"cannot start " + commandLine + " (error " + std::to_string(GetLastError()) +
                   ")"};
     }
@@ -94,7 +101,9 @@ class Program {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
+  void Resume() const { ResumeThread(process_.hThread); }
   DWORD Id() const { return process_.dwProcessId; }
+  DWORD ThreadId() const { return process_.dwThreadId; }
   HANDLE Process() const { return process_.hProcess; }
   bool Running() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
   bool WaitForEnd(DWORD ms) const { return WaitForSingleObject(process_.hProcess, ms) == 0; }
@@ -106,6 +115,63 @@ class Program {
 
  private:
   PROCESS_INFORMATION process_ = {};
+};
+
+// The folder of the robot's own file, with its last backslash.
+std::string OwnFolder() {
+  char path[MAX_PATH + 1] = {};
+  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  const std::string own(path, length <= MAX_PATH ? length : 0);
+  return own.substr(0, own.find_last_of('\\') + 1);
+}
+
+// The hold on the program's working pages (work_hold.h): the events made, and the hook of
+// robot_hold.dll set on the program's thread, before the program runs. At destruction the hook
+// is taken off and a held program let go for good.
+class WorkHold {
+ public:
+  explicit WorkHold(const Program& program)
+      : held_(work_hold::Event::Make(work_hold::kHeld, program.Id())),
+        release_(work_hold::Event::Make(work_hold::kRelease, program.Id())),
+        dll_(LoadLibraryA((OwnFolder() + work_hold::kDllName).c_str())) {
+    const auto setHook =
+        dll_ ? reinterpret_cast<work_hold::SetHookFunction>(
+                   reinterpret_cast<void*>(GetProcAddress(dll_, work_hold::kSetHookName)))
+             : nullptr;
+    if (setHook) hook_ = setHook(program.ThreadId());
+    if (!held_ || !release_ || !hook_) {
+      throw Unmet{std::string("cannot hold the program's working pages with ") +
+                  work_hold::kDllName + " (error " + std::to_string(GetLastError()) + ")"};
+    }
+  }
+  ~WorkHold() {
+    if (hook_) UnhookWindowsHookEx(hook_);
+    // A hook call already under way finds the release waiting; none follows.
+    if (release_) SetEvent(release_.Get());
+    if (dll_) FreeLibrary(dll_);
+  }
+  WorkHold(const WorkHold&) = delete;
+  WorkHold& operator=(const WorkHold&) = delete;
+
+  // Whether the program is held now: it has signalled since the last release.
+  bool Catch() {
+    if (!holding_) holding_ = WaitForSingleObject(held_.Get(), 0) == WAIT_OBJECT_0;
+    return holding_;
+  }
+
+  // Lets a held program go on; nothing when it is not held.
+  void Release() {
+    if (!holding_) return;
+    SetEvent(release_.Get());
+    holding_ = false;
+  }
+
+ private:
+  work_hold::Event held_;
+  work_hold::Event release_;
+  HMODULE dll_;
+  HHOOK hook_ = nullptr;
+  bool holding_ = false;
 };
 
 struct EnumContext {
@@ -152,12 +218,17 @@ std::string DescribeScreen(const std::vector<WindowView>& views) {
 // Plays the steps one after another against the running program.
 class Robot {
  public:
-  Robot(const Options& options, const Program& program) : options_(options), program_(program) {}
+  Robot(const Options& options, const Program& program, WorkHold& hold)
+      : options_(options), program_(program), hold_(hold) {}
 
   void Play(const scenario::Scenario& script) {
     for (const scenario::Step& step : script.steps) {
+      // A text sent, or a picture taken, needs the program at work.
+      if (step.kind == scenario::StepKind::kSet || step.kind == scenario::StepKind::kSnapshot) {
+        hold_.Release();
+      }
       const DWORD start = GetTickCount();
-      while (!TryStep(step)) {
+      while (!Attempt(step)) {
         if (!program_.Running()) {
           Fail(step, "the program ended with exit code " + std::to_string(program_.ExitCode()));
         }
@@ -165,6 +236,7 @@ class Robot {
         Sleep(kPollMs);
       }
     }
+    hold_.Release();
   }
 
   [[noreturn]] void Fail(const scenario::Step& step, const std::string& why) const {
@@ -174,6 +246,18 @@ class Robot {
   }
 
  private:
+  // One try at the step. A held page stays held only once the robot has found it (on) or
+  // waits on it (at percent): every other step, and one that is not met, lets the program go
+  // on, so that a click reaches the page while it works.
+  bool Attempt(const scenario::Step& step) {
+    hold_.Catch();
+    const bool met = TryStep(step);
+    const bool looksOnly =
+        step.kind == scenario::StepKind::kOn || step.kind == scenario::StepKind::kAtPercent;
+    if (!met || !looksOnly) hold_.Release();
+    return met;
+  }
+
   bool TryStep(const scenario::Step& step) {
     switch (step.kind) {
       case scenario::StepKind::kOn: return FindCurrent(step.text);
@@ -251,11 +335,22 @@ class Robot {
     }
   }
 
+  // A message sent to a window is taken only when its thread looks at its queue again: once
+  // every window has taken one, the program has done what the last answer asked of it and
+  // waits for the user.
+  void WaitUntilWaitingForUser(const scenario::Step& step) const {
+    for (const WindowView& v : ProgramWindows(program_)) {
+      DWORD_PTR result = 0;
+      if (!SendMessageTimeoutA(v.window, WM_NULL, 0, 0, SMTO_NORMAL, options_.timeoutMs, &result) &&
+          IsWindow(v.window)) {
+        Fail(step, "the program took no message");
+      }
+    }
+  }
+
   bool HoldForSnapshot(const scenario::Step& step) const {
     if (options_.snapshotDir.empty()) return true;
-    // Let the program finish painting before the picture is taken.
-    WaitForInputIdle(program_.Process(), options_.timeoutMs);
-    Sleep(kSettleMs);
+    WaitUntilWaitingForUser(step);
     const std::string request = options_.snapshotDir + "\\" + step.text + ".request";
     FILE* file = std::fopen(request.c_str(), "w");
     if (!file) Fail(step, "cannot write " + request);
@@ -271,6 +366,7 @@ class Robot {
 
   const Options& options_;
   const Program& program_;
+  WorkHold& hold_;
   HWND current_ = nullptr;
 };
 
@@ -311,8 +407,12 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 int Run(const Options& options) {
   const scenario::Scenario script = scenario::LoadScenario(options.scenarioPath);
   Program program(options.commandLine);
-  Robot robot(options, program);
-  robot.Play(script);
+  {
+    WorkHold hold(program);
+    program.Resume();
+    Robot robot(options, program, hold);
+    robot.Play(script);
+  }
   if (!program.WaitForEnd(options.timeoutMs)) {
     throw Unmet{"the scenario is done but the program is still running; on the screen: " +
                 DescribeScreen(ProgramWindows(program))};
