@@ -1,7 +1,8 @@
 // The robot: plays a scenario against a Windows program by finding its windows and acting on
 // them, the way a user would, for the end-to-end tests under Wine.
 //
-//   robot [--timeout SECONDS] [--snapshot-dir DIR] SCENARIO PROGRAM [ARGUMENTS...]
+//   robot [--timeout SECONDS] [--snapshot-dir DIR] [--wait-for-started] SCENARIO PROGRAM
+//         [ARGUMENTS...]
 //
 // It starts PROGRAM, then for each step polls the program's visible top-level windows
 // (EnumWindows) until the step can be done, at most SECONDS (20) per step. Each working page
@@ -25,7 +26,10 @@
 //                      test has photographed the screen (or done what NAME asks for) and
 //                      removed that file; without it, skipped
 // Each answered box's whole text goes to standard output ("robot: answered the box "...").
-// When every step is done it waits for the program to end and exits with its exit code.
+// When every step is done it waits for the program to end and exits with its exit code; with
+// --wait-for-started it waits, before that, for every program that the program started (and
+// those that they started) to end too. Programs started by the program that still run then are
+// counted on standard output ("robot: the program left N started programs running").
 // An unmet step, or a program that ends early or does not end, stops the program and exits
 // with 99 after a message that names the step and the windows that were on the screen
 // instead. Usage errors and unusable scenarios exit with 2.
@@ -50,6 +54,7 @@ constexpr DWORD kPollMs = 50;
 
 struct Options {
   DWORD timeoutMs = 20000;
+  bool waitForStarted = false;
   std::string snapshotDir;
   std::string scenarioPath;
   std::string commandLine;
@@ -80,23 +85,29 @@ std::string Quoted(const std::string& argument) {
   return "\"" + argument + "\"";
 }
 
-// The program's process: started suspended at construction, to run from Resume on; stopped
-// at destruction when still running.
+// The program's process: started suspended at construction, to run from Resume on, in a job
+// of its own that holds every program it starts too; stopped at destruction when still
+// running.
 class Program {
  public:
-  explicit Program(std::string commandLine) {
+  explicit Program(std::string commandLine) : job_(CreateJobObjectA(nullptr, nullptr)) {
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
-    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED,
-                        nullptr, nullptr, &startup, &process_)) {
+    if (!job_ || !CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE,
+                                 CREATE_SUSPENDED, nullptr, nullptr, &startup, &process_)) {
       throw Unmet{"cannot start " + commandLine + " (error " + std::to_string(GetLastError()) +
                   ")"};
+    }
+    if (!AssignProcessToJobObject(job_, process_.hProcess)) {
+      throw Unmet{"cannot put " + commandLine + " into a job (error " +
+                  std::to_string(GetLastError()) + ")"};
     }
   }
   ~Program() {
     if (Running()) TerminateProcess(process_.hProcess, kUnmetStep);
-    CloseHandle(process_.hThread);
-    CloseHandle(process_.hProcess);
+    if (process_.hThread) CloseHandle(process_.hThread);
+    if (process_.hProcess) CloseHandle(process_.hProcess);
+    if (job_) CloseHandle(job_);
   }
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
@@ -112,8 +123,24 @@ class Program {
     GetExitCodeProcess(process_.hProcess, &code);
     return code;
   }
+  // The processes of the job that still run: once the program has ended, those it started.
+  DWORD RunningInJob() const {
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION job = {};
+    QueryInformationJobObject(job_, JobObjectBasicAccountingInformation, &job, sizeof job, nullptr);
+    return job.ActiveProcesses;
+  }
+  // Waits until every program that the ended program started has ended too.
+  bool WaitForStarted(DWORD ms) const {
+    const DWORD start = GetTickCount();
+    while (RunningInJob() != 0) {
+      if (GetTickCount() - start > ms) return false;
+      Sleep(kPollMs);
+    }
+    return true;
+  }
 
  private:
+  HANDLE job_;
   PROCESS_INFORMATION process_ = {};
 };
 
@@ -372,16 +399,17 @@ class Robot {
 
 void PrintUsage(FILE* to) {
   std::fprintf(to,
-               "usage: robot [--timeout SECONDS] [--snapshot-dir DIR] SCENARIO PROGRAM "
-               "[ARGUMENTS...]\n"
+               "usage: robot [--timeout SECONDS] [--snapshot-dir DIR] [--wait-for-started] "
+               "SCENARIO PROGRAM [ARGUMENTS...]\n"
                "Plays SCENARIO against PROGRAM's windows and exits with PROGRAM's exit code;\n"
                "99 when a step is not met, 2 for a wrong call or an unusable scenario.\n");
 }
 
 // Options stand before SCENARIO; every word from SCENARIO on is the scenario and the command.
 bool ParseOptions(int argc, char** argv, Options& options) {
-  const cli::Reading reading = cli::Read(argc - 1, argv + 1, {{}, {"--timeout", "--snapshot-dir"}},
-                                         cli::OptionPlace::kBeforeOperands);
+  const cli::Reading reading =
+      cli::Read(argc - 1, argv + 1, {{"--wait-for-started"}, {"--timeout", "--snapshot-dir"}},
+                cli::OptionPlace::kBeforeOperands);
   const std::vector<std::string>& rest = reading.Rest();
   // An unknown option is the first word of the rest.
   if (!reading.LacksValue().empty() || rest.size() < 2 || rest.front().rfind("--", 0) == 0) {
@@ -396,6 +424,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   }
   const std::vector<std::string>& snapshotDirs = reading.Values("--snapshot-dir");
   if (!snapshotDirs.empty()) options.snapshotDir = snapshotDirs.back();
+  options.waitForStarted = reading.Count("--wait-for-started") > 0;
   options.scenarioPath = rest.front();
   for (auto word = rest.begin() + 1; word != rest.end(); ++word) {
     if (!options.commandLine.empty()) options.commandLine += ' ';
@@ -416,6 +445,13 @@ int Run(const Options& options) {
   if (!program.WaitForEnd(options.timeoutMs)) {
     throw Unmet{"the scenario is done but the program is still running; on the screen: " +
                 DescribeScreen(ProgramWindows(program))};
+  }
+  if (options.waitForStarted && !program.WaitForStarted(options.timeoutMs)) {
+    throw Unmet{"the program has ended but what it started is still running"};
+  }
+  if (const DWORD left = program.RunningInJob()) {
+    std::printf("robot: the program left %lu started programs running\n",
+                static_cast<unsigned long>(left));
   }
   return static_cast<int>(program.ExitCode());
 }
