@@ -12,10 +12,10 @@
 # earlier install, a Morvelane.Exe of known text, into DIR (a path below drive_c);
 # remove-with:SCENARIO:EXIT runs the installed uninstaller (C:\Program Files\MORVELANE\
 # UnInstal.Exe) after the install, played by the robot through SCENARIO, which must end with
-# EXIT, and waits for the copy that it leaves to remove its file to end; userfile:PATH writes one file of the
-# user's own at PATH below drive_c before that, and readonly:PATH makes the file at PATH
-# read-only; again-with:SCENARIO:EXIT then puts back a copy of the uninstaller kept from before
-# its run and plays SCENARIO against it.
+# EXIT, and waits until the copy that it starts to remove its file and folder has ended;
+# userfile:PATH writes one file of the user's own at PATH below drive_c before that, and
+# readonly:PATH makes the file at PATH read-only; again-with:SCENARIO:EXIT then puts back a
+# copy of the uninstaller kept from before its run and plays SCENARIO against it.
 # timeout:SECONDS gives each step of the scenario that long (the robot's 20 s otherwise).
 # SESSION is tests/wine/wine-session.sh and STATE its state folder; PACKED_DIR holds setup.exe
 # and its volumes, PRODUCT_DIR the product's own files and, for a product other than the
@@ -129,7 +129,8 @@ photograph() {
   for shot in $logo_shots; do [ "${shot%%:*}" != "$1" ] || logo=${shot#*:}; done
   tries=0
   while :; do
-    import -display "$DISPLAY" -window root "$work/$1.png" || echo "e2e: the screenshot $1 failed" >&2
+    import -display "$DISPLAY" -window root "$work/$1.png" ||
+      echo "e2e: the screenshot $1 failed" >&2
     if [ -z "$logo" ] || [ "$(logo_differing "$work/$1.png" "$logo")" = 0 ] ||
       [ $tries -ge $((step_seconds * 2)) ]; then
       return 0

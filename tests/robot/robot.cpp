@@ -99,6 +99,7 @@ class Program {
                   ")"};
     }
     if (!AssignProcessToJobObject(job_, process_.hProcess)) {
+      TerminateProcess(process_.hProcess, kUnmetStep);  // never run: no destructor for it
       throw Unmet{"cannot put " + commandLine + " into a job (error " +
                   std::to_string(GetLastError()) + ")"};
     }
@@ -115,7 +116,6 @@ class Program {
   void Resume() const { ResumeThread(process_.hThread); }
   DWORD Id() const { return process_.dwProcessId; }
   DWORD ThreadId() const { return process_.dwThreadId; }
-  HANDLE Process() const { return process_.hProcess; }
   bool Running() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
   bool WaitForEnd(DWORD ms) const { return WaitForSingleObject(process_.hProcess, ms) == 0; }
   DWORD ExitCode() const {
