@@ -5,8 +5,9 @@
 //         [ARGUMENTS...]
 //
 // It starts PROGRAM, then for each step polls the program's visible top-level windows
-// (EnumWindows) until the step can be done, at most SECONDS (20) per step. Each working page
-// of the setup program is held at the start of its work until the robot has looked at it
+// (EnumWindows) until the step can be done, at most SECONDS (20) per step, not counting the
+// time while a working page of the setup program is at work (it takes as long as this machine
+// needs). Each working page is held at the start of its work until the robot has looked at it
 // (work_hold.h), so that the robot sees it however short its work; the robot lets the program
 // go on as soon as a step is not met by what is held, or has acted on it.
 //   on "CAPTION"       a visible, enabled window with this caption; later steps act on it
@@ -144,6 +145,36 @@ class Program {
   PROCESS_INFORMATION process_ = {};
 };
 
+struct EnumContext {
+  DWORD processId;
+  std::vector<WindowView>* views;
+};
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM context) {
+  auto* c = reinterpret_cast<EnumContext*>(context);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner != c->processId || !IsWindowVisible(window)) return TRUE;
+  WindowView view;
+  view.window = window;
+  view.caption = WindowText(window);
+  char className[256] = {};
+  GetClassNameA(window, className, sizeof className);
+  view.className = className;
+  if (HWND text = GetDlgItem(window, 0xFFFF)) view.staticText = WindowText(text);
+  view.enabled = IsWindowEnabled(window) != FALSE;
+  c->views->push_back(view);
+  return TRUE;
+}
+
+// The program's visible top-level windows, topmost first.
+std::vector<WindowView> ProgramWindows(const Program& program) {
+  std::vector<WindowView> views;
+  EnumContext context{program.Id(), &views};
+  EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&context));
+  return views;
+}
+
 // The folder of the robot's own file, with its last backslash.
 std::string OwnFolder() {
   char path[MAX_PATH + 1] = {};
@@ -180,10 +211,24 @@ class WorkHold {
   WorkHold(const WorkHold&) = delete;
   WorkHold& operator=(const WorkHold&) = delete;
 
-  // Whether the program is held now: it has signalled since the last release.
-  bool Catch() {
-    if (!holding_) holding_ = WaitForSingleObject(held_.Get(), 0) == WAIT_OBJECT_0;
+  // Whether the program is held now: it has signalled since the last release. The page held
+  // is the program's topmost window, enabled and about to begin its work.
+  bool Catch(const std::vector<WindowView>& windows) {
+    if (holding_ || WaitForSingleObject(held_.Get(), 0) != WAIT_OBJECT_0) return holding_;
+    holding_ = true;
+    for (const WindowView& v : windows) {
+      if (v.enabled) {
+        workingPage_ = v.window;
+        break;
+      }
+    }
     return holding_;
+  }
+
+  // Whether the last page held is still on the screen and asks nothing (a box that it shows
+  // disables it): it is at work until its work is done.
+  bool PageAtWork() const {
+    return workingPage_ && IsWindow(workingPage_) && IsWindowEnabled(workingPage_);
   }
 
   // Lets a held program go on; nothing when it is not held.
@@ -199,37 +244,8 @@ class WorkHold {
   HMODULE dll_;
   HHOOK hook_ = nullptr;
   bool holding_ = false;
+  HWND workingPage_ = nullptr;
 };
-
-struct EnumContext {
-  DWORD processId;
-  std::vector<WindowView>* views;
-};
-
-BOOL CALLBACK CollectWindow(HWND window, LPARAM context) {
-  auto* c = reinterpret_cast<EnumContext*>(context);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  if (owner != c->processId || !IsWindowVisible(window)) return TRUE;
-  WindowView view;
-  view.window = window;
-  view.caption = WindowText(window);
-  char className[256] = {};
-  GetClassNameA(window, className, sizeof className);
-  view.className = className;
-  if (HWND text = GetDlgItem(window, 0xFFFF)) view.staticText = WindowText(text);
-  view.enabled = IsWindowEnabled(window) != FALSE;
-  c->views->push_back(view);
-  return TRUE;
-}
-
-// The program's visible top-level windows, topmost first.
-std::vector<WindowView> ProgramWindows(const Program& program) {
-  std::vector<WindowView> views;
-  EnumContext context{program.Id(), &views};
-  EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&context));
-  return views;
-}
 
 std::string DescribeScreen(const std::vector<WindowView>& views) {
   if (views.empty()) return "no window of the program";
@@ -254,11 +270,14 @@ class Robot {
       if (step.kind == scenario::StepKind::kSet || step.kind == scenario::StepKind::kSnapshot) {
         hold_.Release();
       }
-      const DWORD start = GetTickCount();
+      DWORD start = GetTickCount();
       while (!Attempt(step)) {
         if (!program_.Running()) {
           Fail(step, "the program ended with exit code " + std::to_string(program_.ExitCode()));
         }
+        // The step's time runs while the program waits: a working page takes as long as its
+        // work on this machine.
+        if (hold_.PageAtWork()) start = GetTickCount();
         if (GetTickCount() - start > options_.timeoutMs) Fail(step, "not met in time");
         Sleep(kPollMs);
       }
@@ -277,7 +296,7 @@ class Robot {
   // waits on it (at percent): every other step, and one that is not met, lets the program go
   // on, so that a click reaches the page while it works.
   bool Attempt(const scenario::Step& step) {
-    hold_.Catch();
+    hold_.Catch(ProgramWindows(program_));
     const bool met = TryStep(step);
     const bool looksOnly =
         step.kind == scenario::StepKind::kOn || step.kind == scenario::StepKind::kAtPercent;
