@@ -127,16 +127,15 @@ logo_differing() {
 photograph() {
   logo=""
   for shot in $logo_shots; do [ "${shot%%:*}" != "$1" ] || logo=${shot#*:}; done
-  tries=0
+  until_time=$(($(date +%s) + step_seconds / 2))
   while :; do
     import -display "$DISPLAY" -window root "$work/$1.png" ||
       echo "e2e: the screenshot $1 failed" >&2
     if [ -z "$logo" ] || [ "$(logo_differing "$work/$1.png" "$logo")" = 0 ] ||
-      [ $tries -ge $((step_seconds * 2)) ]; then
+      [ "$(date +%s)" -ge "$until_time" ]; then
       return 0
     fi
     sleep 0.25
-    tries=$((tries + 1))
   done
 }
 

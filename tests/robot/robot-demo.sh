@@ -32,13 +32,13 @@ is_gradient_row_300() {
 # (the robot saw to it) but Wine may not have shown its last drawing yet: the shot is taken
 # again until it shows the backdrop's gradient, for 10 s at most.
 photograph() {
-  tries=0
+  until_time=$(($(date +%s) + 10))
   while :; do
     DISPLAY=$display import -window root "$artifacts/$1.png" ||
       echo "robot-demo: the screenshot $1 failed" >&2
-    is_gradient_row_300 "$(pixel_at_gradient "$artifacts/$1.png")" || [ $tries -ge 40 ] && break
+    is_gradient_row_300 "$(pixel_at_gradient "$artifacts/$1.png")" ||
+      [ "$(date +%s)" -ge "$until_time" ] && break
     sleep 0.25
-    tries=$((tries + 1))
   done
   photographed="$photographed $1"
 }
