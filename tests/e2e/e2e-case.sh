@@ -12,12 +12,13 @@
 # earlier install, a Morvelane.Exe of known text, into DIR (a path below drive_c);
 # remove-with:SCENARIO:EXIT runs the installed uninstaller (C:\Program Files\MORVELANE\
 # UnInstal.Exe) after the install, played by the robot through SCENARIO, which must end with
-# EXIT, and waits (10 s at most) for its file to go; userfile:PATH writes one file of the
-# user's own at PATH below drive_c before that, and readonly:PATH makes the file at PATH
-# read-only; again-with:SCENARIO:EXIT then puts back a copy of the uninstaller kept from before
-# its run and plays SCENARIO against it; plant-old-copies writes a file of known text at each
-# name the uninstaller's copy once had in the temporary folder (UnInstal-<process id>.Exe, for
-# the process ids Wine gives: multiples of 4 from 32, reused).
+# EXIT, and waits until the copy that it starts to remove its file and folder has ended;
+# userfile:PATH writes one file of the user's own at PATH below drive_c before that, and
+# readonly:PATH makes the file at PATH read-only; again-with:SCENARIO:EXIT then puts back a
+# copy of the uninstaller kept from before its run and plays SCENARIO against it;
+# plant-old-copies writes a file of known text at each name the uninstaller's copy once had in
+# the temporary folder (UnInstal-<process id>.Exe, for the process ids Wine gives: multiples of
+# 4 from 32, reused).
 # timeout:SECONDS gives each step of the scenario that long (the robot's 20 s otherwise).
 # plant:DLL:NAMES puts copies of the marker DLL DLL (tests/e2e/marker_dll.cpp), one for each
 # of the comma-separated NAMES as NAME.dll, beside setup.exe on the medium, into the product's
@@ -37,8 +38,10 @@
 #   unregistered        no uninstall key for the product
 #   link:NAME           the Programs folder holds NAME, a shortcut to the main program
 #   nolink              the Programs folder holds no shortcut of the product
-#   launched            the product's window came up (it is then closed)
-#   notlaunched         no window of the product came up
+#   launched            the setup program left a program running, and the product's window
+#                       came up (it is then closed)
+#   notlaunched         the setup program left no program running, and no window of the
+#                       product came up
 #   said:TEXT           a message box that the robot answered held TEXT
 #   logo:SHOT:BMP       the screenshot SHOT shows the bitmap BMP where the backdrop puts its
 #                       logo (204 x 66 pixels, centred, 72 pixels above the bottom)
@@ -172,12 +175,39 @@ plant_in() {
   done
 }
 
+# The number of pixels in which the screenshot SHOT shows other than the bitmap BMP where the
+# backdrop puts its logo (204 x 66 pixels, centred, 72 pixels above the bottom); nothing when
+# there is no screenshot.
+logo_differing() {
+  size=$(identify -format '%w %h' "$1" 2>/dev/null) || return 0
+  x=$((${size% *} / 2 - 102)) y=$((${size#* } - 72))
+  convert "$1" -crop "204x66+$x+$y" +repage "$work/logo-shown.png"
+  compare -metric AE "$work/logo-shown.png" "$2" null: 2>&1 || true
+}
+
+# Photographs the screen as WORK/NAME.png. The program has taken every message (the robot saw
+# to it) but Wine may not have shown its last drawing yet: a shot that a logo check names is
+# taken again until it shows the logo, for half the step's time at most.
+photograph() {
+  logo=""
+  for shot in $logo_shots; do [ "${shot%%:*}" != "$1" ] || logo=${shot#*:}; done
+  until_time=$(($(date +%s) + step_seconds / 2))
+  while :; do
+    import -display "$DISPLAY" -window root "$work/$1.png" ||
+      echo "e2e: the screenshot $1 failed" >&2
+    if [ -z "$logo" ] || [ "$(logo_differing "$work/$1.png" "$logo")" = 0 ] ||
+      [ "$(date +%s)" -ge "$until_time" ]; then
+      return 0
+    fi
+    sleep 0.25
+  done
+}
+
 # What the robot asks for: a volume inserted ("insert-NAME"), or a photograph of the screen.
 answer_request() {
   case "$1" in
     insert-*) cp "$packed/${1#insert-}" "$work/medium/" ;;
-    *) import -display "$DISPLAY" -window root "$work/$1.png" ||
-         echo "e2e: the screenshot $1 failed" >&2 ;;
+    *) photograph "$1" ;;
   esac
 }
 
@@ -227,18 +257,15 @@ play_uninstaller() {
   [ -f "$uninstaller" ] || { fail "no uninstaller was installed"; return 0; }
   cp "$uninstaller" "$work/UnInstal.Exe"
   run_uninstaller "$remove_with" uninstaller
-  # A copy of the uninstaller removes its file once it has ended, when Windows held it.
-  waited=0
-  while grep -q ' yes$' "${remove_with%:*}" && [ -e "$uninstaller" ] && [ $waited -lt 50 ]; do
-    sleep 0.2
-    waited=$((waited + 1))
-  done
 }
 
-# Plays SCENARIO:EXIT ($1) against the installed uninstaller, its output in WORK/$2.log.
+# Plays SCENARIO:EXIT ($1) against the installed uninstaller, its output in WORK/$2.log. The
+# robot also waits for the copy of the uninstaller that removes its file and folder once the
+# uninstaller has ended (and then has its own file deleted at the next start).
 run_uninstaller() {
   status=0
-  WINEDLLOVERRIDES=$robot_overrides taskset -c "$cpu" "$wine" "$robot" "$(windows_path "${1%:*}")" \
+  WINEDLLOVERRIDES=$robot_overrides taskset -c "$cpu" "$wine" "$robot" --wait-for-started \
+    "$(windows_path "${1%:*}")" \
     'C:\Program Files\MORVELANE\UnInstal.Exe' >"$work/$2.log" 2>&1 </dev/null || status=$?
   cat "$work/$2.log"
   [ "$status" -eq "${1##*:}" ] || fail "the uninstaller's exit code $status, expected ${1##*:}"
@@ -246,12 +273,6 @@ run_uninstaller() {
 
 # Puts back the copy of the uninstaller kept before its run and plays again-with:.
 play_uninstaller_again() {
-  # The uninstaller's copy removes the folder right after the file.
-  waited=0
-  while [ -d "$drive_c/Program Files/MORVELANE" ] && [ $waited -lt 10 ]; do
-    sleep 0.2
-    waited=$((waited + 1))
-  done
   mkdir -p "$drive_c/Program Files/MORVELANE"
   cp "$work/UnInstal.Exe" "$drive_c/Program Files/MORVELANE/UnInstal.Exe"
   run_uninstaller "$again_with" uninstaller-again
@@ -287,19 +308,24 @@ check() {
       [ -z "$(find "$folder" -maxdepth 2 -iname '*.lnk' -newer "$work/robot.log" 2>/dev/null)" ] ||
         fail "a shortcut was written" ;;
     launched)
+      grep -q "$left_running" "$work/robot.log" || fail "the setup program started nothing"
+      # The product runs; its window comes up in the step's time.
       waited=0
-      while [ -z "$(product_windows)" ] && [ $waited -lt 50 ]; do sleep 0.2; waited=$((waited + 1)); done
+      while [ -z "$(product_windows)" ] && [ $waited -lt $((step_seconds * 5)) ]; do
+        sleep 0.2
+        waited=$((waited + 1))
+      done
       windows=$(product_windows)
       [ -n "$windows" ] || fail "the product was not started"
       for window in $windows; do xdotool windowkill "$window" 2>/dev/null || true; done ;;
-    notlaunched) [ -z "$(product_windows)" ] || fail "the product was started" ;;
+    notlaunched)
+      ! grep -q "$left_running" "$work/robot.log" || fail "the setup program started a program"
+      [ -z "$(product_windows)" ] || fail "the product was started" ;;
     said) cat "$work"/*.log | grep -qF "$argument" || fail "no box said '$argument'" ;;
     logo)
       shot="$work/${argument%%:*}.png"
-      size=$(identify -format '%w %h' "$shot" 2>/dev/null) || { fail "no screenshot $shot"; return; }
-      x=$((${size% *} / 2 - 102)) y=$((${size#* } - 72))
-      convert "$shot" -crop "204x66+$x+$y" +repage "$work/logo-shown.png"
-      differing=$(compare -metric AE "$work/logo-shown.png" "${argument#*:}" null: 2>&1) || true
+      [ -f "$shot" ] || { fail "no screenshot $shot"; return; }
+      differing=$(logo_differing "$shot" "${argument#*:}")
       [ "$differing" = 0 ] || fail "the logo differs from ${argument#*:} in $differing pixels" ;;
     present) [ -e "$drive_c/$argument" ] || fail "$argument is missing" ;;
     private-copy)
@@ -354,6 +380,11 @@ earlier_text="the main program of an earlier install"
 step_seconds=20
 planted_dll=""
 planted_names=""
+left_running="^robot: the program left [0-9]* started programs running"
+logo_shots=""
+for c in "$@"; do
+  case "$c" in logo:*) logo_shots="$logo_shots ${c#logo:}" ;; esac
+done
 while [ $# -gt 0 ]; do
   case "$1" in
     without:*) left_off="$left_off ${1#without:}" ;;

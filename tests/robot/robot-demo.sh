@@ -18,10 +18,28 @@ fail() {
 
 . "$(dirname "$0")/../support/wine-helpers.sh"
 
-# Photographs the screen for the robot's snapshot NAME.
+# The pixel at (5, 300) of a picture, as convert gives it.
+pixel_at_gradient() { convert "$1" -format '%[pixel:p{5,300}]' info: 2>/dev/null || true; }
+
+is_gradient_row_300() {
+  case "$1" in
+    "srgb(0,0,155)" | "rgb(0,0,155)") return 0 ;;
+    *) return 1 ;;
+  esac
+}
+
+# Photographs the screen for the robot's snapshot NAME. The program has taken every message
+# (the robot saw to it) but Wine may not have shown its last drawing yet: the shot is taken
+# again until it shows the backdrop's gradient, for 10 s at most.
 photograph() {
-  DISPLAY=$display import -window root "$artifacts/$1.png" ||
-    echo "robot-demo: the screenshot $1 failed" >&2
+  until_time=$(($(date +%s) + 10))
+  while :; do
+    DISPLAY=$display import -window root "$artifacts/$1.png" ||
+      echo "robot-demo: the screenshot $1 failed" >&2
+    is_gradient_row_300 "$(pixel_at_gradient "$artifacts/$1.png")" ||
+      [ "$(date +%s)" -ge "$until_time" ] && break
+    sleep 0.25
+  done
   photographed="$photographed $1"
 }
 
@@ -45,11 +63,9 @@ for name in $photographed; do
   size=$(identify -format '%w x %h' "$picture")
   [ "$size" = "1024 x 768" ] || fail "$picture is $size, not the 1024 x 768 screen"
   # Row 300 of the profile's blue-to-black gradient: 255 - 300 / 3.
-  pixel=$(convert "$picture" -format '%[pixel:p{5,300}]' info:)
-  case "$pixel" in
-    "srgb(0,0,155)" | "rgb(0,0,155)") ;;
-    *) fail "$picture shows $pixel at (5, 300), not the backdrop's srgb(0,0,155)" ;;
-  esac
+  pixel=$(pixel_at_gradient "$picture")
+  is_gradient_row_300 "$pixel" ||
+    fail "$picture shows $pixel at (5, 300), not the backdrop's srgb(0,0,155)"
   echo "robot-demo: screenshot $picture"
 done
 [ "$status" -eq "$expected" ] || fail "exit code $status, expected $expected"

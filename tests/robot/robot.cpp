@@ -1,10 +1,15 @@
 // The robot: plays a scenario against a Windows program by finding its windows and acting on
 // them, the way a user would, for the end-to-end tests under Wine.
 //
-//   robot [--timeout SECONDS] [--snapshot-dir DIR] SCENARIO PROGRAM [ARGUMENTS...]
+//   robot [--timeout SECONDS] [--snapshot-dir DIR] [--wait-for-started] SCENARIO PROGRAM
+//         [ARGUMENTS...]
 //
 // It starts PROGRAM, then for each step polls the program's visible top-level windows
-// (EnumWindows) until the step can be done, at most SECONDS (20) per step:
+// (EnumWindows) until the step can be done, at most SECONDS (20) per step, not counting the
+// time while a working page of the setup program is at work (it takes as long as this machine
+// needs). Each working page is held at the start of its work until the robot has looked at it
+// (work_hold.h), so that the robot sees it however short its work; the robot lets the program
+// go on as soon as a step is not met by what is held, or has acted on it.
 //   on "CAPTION"       a visible, enabled window with this caption; later steps act on it
 //   set ID "TEXT"      WM_SETTEXT to its control ID
 //   click ID           a posted WM_COMMAND (ID, BN_CLICKED): a sent BM_CLICK would block
@@ -16,10 +21,16 @@
 //   at percent N       the meter paints into the page and leaves nothing the robot can read,
 //                      so the step counts as met as soon as the window of the last `on` step
 //                      is on the screen and enabled
-//   snapshot "NAME"    with --snapshot-dir: writes DIR\NAME.request and waits until the test
-//                      has photographed the screen and removed that file; without it, skipped
+//   snapshot "NAME"    with --snapshot-dir: waits until the program has taken a message sent
+//                      to each of its windows (it has done what the last answer asked and
+//                      waits for the user), then writes DIR\NAME.request and waits until the
+//                      test has photographed the screen (or done what NAME asks for) and
+//                      removed that file; without it, skipped
 // Each answered box's whole text goes to standard output ("robot: answered the box "...").
-// When every step is done it waits for the program to end and exits with its exit code.
+// When every step is done it waits for the program to end and exits with its exit code; with
+// --wait-for-started it waits, before that, for every program that the program started (and
+// those that they started) to end too. Programs started by the program that still run then are
+// counted on standard output ("robot: the program left N started programs running").
 // An unmet step, or a program that ends early or does not end, stops the program and exits
 // with 99 after a message that names the step and the windows that were on the screen
 // instead. Usage errors and unusable scenarios exit with 2.
@@ -32,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/robot/work_hold.h"
 #include "tools/cli/command_line.h"
 #include "tools/sim/scenario.h"
 
@@ -40,10 +52,10 @@ namespace {
 constexpr int kUnmetStep = 99;
 constexpr int kUsageError = 2;
 constexpr DWORD kPollMs = 50;
-constexpr DWORD kSettleMs = 500;  // for the X server to show what was drawn
 
 struct Options {
   DWORD timeoutMs = 20000;
+  bool waitForStarted = false;
   std::string snapshotDir;
   std::string scenarioPath;
   std::string commandLine;
@@ -74,28 +86,37 @@ std::string Quoted(const std::string& argument) {
   return "\"" + argument + "\"";
 }
 
-// The program's process: started at construction, stopped at destruction when still running.
+// The program's process: started suspended at construction, to run from Resume on, in a job
+// of its own that holds every program it starts too; stopped at destruction when still
+// running.
 class Program {
  public:
-  explicit Program(std::string commandLine) {
+  explicit Program(std::string commandLine) : job_(CreateJobObjectA(nullptr, nullptr)) {
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
-    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process_)) {
+    if (!job_ || !CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE,
+                                 CREATE_SUSPENDED, nullptr, nullptr, &startup, &process_)) {
       throw Unmet{"cannot start " + commandLine + " (error " + std::to_string(GetLastError()) +
                   ")"};
+    }
+    if (!AssignProcessToJobObject(job_, process_.hProcess)) {
+      TerminateProcess(process_.hProcess, kUnmetStep);  // never run: no destructor for it
+      throw Unmet{"cannot put " + commandLine + " into a job (error " +
+                  std::to_string(GetLastError()) + ")"};
     }
   }
   ~Program() {
     if (Running()) TerminateProcess(process_.hProcess, kUnmetStep);
-    CloseHandle(process_.hThread);
-    CloseHandle(process_.hProcess);
+    if (process_.hThread) CloseHandle(process_.hThread);
+    if (process_.hProcess) CloseHandle(process_.hProcess);
+    if (job_) CloseHandle(job_);
   }
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
+  void Resume() const { ResumeThread(process_.hThread); }
   DWORD Id() const { return process_.dwProcessId; }
-  HANDLE Process() const { return process_.hProcess; }
+  DWORD ThreadId() const { return process_.dwThreadId; }
   bool Running() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
   bool WaitForEnd(DWORD ms) const { return WaitForSingleObject(process_.hProcess, ms) == 0; }
   DWORD ExitCode() const {
@@ -103,8 +124,24 @@ class Program {
     GetExitCodeProcess(process_.hProcess, &code);
     return code;
   }
+  // The processes of the job that still run: once the program has ended, those it started.
+  DWORD RunningInJob() const {
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION job = {};
+    QueryInformationJobObject(job_, JobObjectBasicAccountingInformation, &job, sizeof job, nullptr);
+    return job.ActiveProcesses;
+  }
+  // Waits until every program that the ended program started has ended too.
+  bool WaitForStarted(DWORD ms) const {
+    const DWORD start = GetTickCount();
+    while (RunningInJob() != 0) {
+      if (GetTickCount() - start > ms) return false;
+      Sleep(kPollMs);
+    }
+    return true;
+  }
 
  private:
+  HANDLE job_;
   PROCESS_INFORMATION process_ = {};
 };
 
@@ -138,6 +175,78 @@ std::vector<WindowView> ProgramWindows(const Program& program) {
   return views;
 }
 
+// The folder of the robot's own file, with its last backslash.
+std::string OwnFolder() {
+  char path[MAX_PATH + 1] = {};
+  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  const std::string own(path, length <= MAX_PATH ? length : 0);
+  return own.substr(0, own.find_last_of('\\') + 1);
+}
+
+// The hold on the program's working pages (work_hold.h): the events made, and the hook of
+// robot_hold.dll set on the program's thread, before the program runs. At destruction the hook
+// is taken off and a held program let go for good.
+class WorkHold {
+ public:
+  explicit WorkHold(const Program& program)
+      : held_(work_hold::Event::Make(work_hold::kHeld, program.Id())),
+        release_(work_hold::Event::Make(work_hold::kRelease, program.Id())),
+        dll_(LoadLibraryA((OwnFolder() + work_hold::kDllName).c_str())) {
+    const auto setHook =
+        dll_ ? reinterpret_cast<work_hold::SetHookFunction>(
+                   reinterpret_cast<void*>(GetProcAddress(dll_, work_hold::kSetHookName)))
+             : nullptr;
+    if (setHook) hook_ = setHook(program.ThreadId());
+    if (!held_ || !release_ || !hook_) {
+      throw Unmet{std::string("cannot hold the program's working pages with ") +
+                  work_hold::kDllName + " (error " + std::to_string(GetLastError()) + ")"};
+    }
+  }
+  ~WorkHold() {
+    if (hook_) UnhookWindowsHookEx(hook_);
+    // A hook call already under way finds the release waiting; none follows.
+    if (release_) SetEvent(release_.Get());
+    if (dll_) FreeLibrary(dll_);
+  }
+  WorkHold(const WorkHold&) = delete;
+  WorkHold& operator=(const WorkHold&) = delete;
+
+  // Whether the program is held now: it has signalled since the last release. The page held
+  // is the program's topmost window, enabled and about to begin its work.
+  bool Catch(const std::vector<WindowView>& windows) {
+    if (holding_ || WaitForSingleObject(held_.Get(), 0) != WAIT_OBJECT_0) return holding_;
+    holding_ = true;
+    for (const WindowView& v : windows) {
+      if (v.enabled) {
+        workingPage_ = v.window;
+        break;
+      }
+    }
+    return holding_;
+  }
+
+  // Whether the last page held is still on the screen and asks nothing (a box that it shows
+  // disables it): it is at work until its work is done.
+  bool PageAtWork() const {
+    return workingPage_ && IsWindow(workingPage_) && IsWindowEnabled(workingPage_);
+  }
+
+  // Lets a held program go on; nothing when it is not held.
+  void Release() {
+    if (!holding_) return;
+    SetEvent(release_.Get());
+    holding_ = false;
+  }
+
+ private:
+  work_hold::Event held_;
+  work_hold::Event release_;
+  HMODULE dll_;
+  HHOOK hook_ = nullptr;
+  bool holding_ = false;
+  HWND workingPage_ = nullptr;
+};
+
 std::string DescribeScreen(const std::vector<WindowView>& views) {
   if (views.empty()) return "no window of the program";
   std::string out;
@@ -152,19 +261,28 @@ std::string DescribeScreen(const std::vector<WindowView>& views) {
 // Plays the steps one after another against the running program.
 class Robot {
  public:
-  Robot(const Options& options, const Program& program) : options_(options), program_(program) {}
+  Robot(const Options& options, const Program& program, WorkHold& hold)
+      : options_(options), program_(program), hold_(hold) {}
 
   void Play(const scenario::Scenario& script) {
     for (const scenario::Step& step : script.steps) {
-      const DWORD start = GetTickCount();
-      while (!TryStep(step)) {
+      // A text sent, or a picture taken, needs the program at work.
+      if (step.kind == scenario::StepKind::kSet || step.kind == scenario::StepKind::kSnapshot) {
+        hold_.Release();
+      }
+      DWORD start = GetTickCount();
+      while (!Attempt(step)) {
         if (!program_.Running()) {
           Fail(step, "the program ended with exit code " + std::to_string(program_.ExitCode()));
         }
+        // The step's time runs while the program waits: a working page takes as long as its
+        // work on this machine.
+        if (hold_.PageAtWork()) start = GetTickCount();
         if (GetTickCount() - start > options_.timeoutMs) Fail(step, "not met in time");
         Sleep(kPollMs);
       }
     }
+    hold_.Release();
   }
 
   [[noreturn]] void Fail(const scenario::Step& step, const std::string& why) const {
@@ -174,6 +292,18 @@ class Robot {
   }
 
  private:
+  // One try at the step. A held page stays held only once the robot has found it (on) or
+  // waits on it (at percent): every other step, and one that is not met, lets the program go
+  // on, so that a click reaches the page while it works.
+  bool Attempt(const scenario::Step& step) {
+    hold_.Catch(ProgramWindows(program_));
+    const bool met = TryStep(step);
+    const bool looksOnly =
+        step.kind == scenario::StepKind::kOn || step.kind == scenario::StepKind::kAtPercent;
+    if (!met || !looksOnly) hold_.Release();
+    return met;
+  }
+
   bool TryStep(const scenario::Step& step) {
     switch (step.kind) {
       case scenario::StepKind::kOn: return FindCurrent(step.text);
@@ -251,11 +381,22 @@ class Robot {
     }
   }
 
+  // A message sent to a window is taken only when its thread looks at its queue again: once
+  // every window has taken one, the program has done what the last answer asked of it and
+  // waits for the user.
+  void WaitUntilWaitingForUser(const scenario::Step& step) const {
+    for (const WindowView& v : ProgramWindows(program_)) {
+      DWORD_PTR result = 0;
+      if (!SendMessageTimeoutA(v.window, WM_NULL, 0, 0, SMTO_NORMAL, options_.timeoutMs, &result) &&
+          IsWindow(v.window)) {
+        Fail(step, "the program took no message");
+      }
+    }
+  }
+
   bool HoldForSnapshot(const scenario::Step& step) const {
     if (options_.snapshotDir.empty()) return true;
-    // Let the program finish painting before the picture is taken.
-    WaitForInputIdle(program_.Process(), options_.timeoutMs);
-    Sleep(kSettleMs);
+    WaitUntilWaitingForUser(step);
     const std::string request = options_.snapshotDir + "\\" + step.text + ".request";
     FILE* file = std::fopen(request.c_str(), "w");
     if (!file) Fail(step, "cannot write " + request);
@@ -271,21 +412,23 @@ class Robot {
 
   const Options& options_;
   const Program& program_;
+  WorkHold& hold_;
   HWND current_ = nullptr;
 };
 
 void PrintUsage(FILE* to) {
   std::fprintf(to,
-               "usage: robot [--timeout SECONDS] [--snapshot-dir DIR] SCENARIO PROGRAM "
-               "[ARGUMENTS...]\n"
+               "usage: robot [--timeout SECONDS] [--snapshot-dir DIR] [--wait-for-started] "
+               "SCENARIO PROGRAM [ARGUMENTS...]\n"
                "Plays SCENARIO against PROGRAM's windows and exits with PROGRAM's exit code;\n"
                "99 when a step is not met, 2 for a wrong call or an unusable scenario.\n");
 }
 
 // Options stand before SCENARIO; every word from SCENARIO on is the scenario and the command.
 bool ParseOptions(int argc, char** argv, Options& options) {
-  const cli::Reading reading = cli::Read(argc - 1, argv + 1, {{}, {"--timeout", "--snapshot-dir"}},
-                                         cli::OptionPlace::kBeforeOperands);
+  const cli::Reading reading =
+      cli::Read(argc - 1, argv + 1, {{"--wait-for-started"}, {"--timeout", "--snapshot-dir"}},
+                cli::OptionPlace::kBeforeOperands);
   const std::vector<std::string>& rest = reading.Rest();
   // An unknown option is the first word of the rest.
   if (!reading.LacksValue().empty() || rest.size() < 2 || rest.front().rfind("--", 0) == 0) {
@@ -300,6 +443,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   }
   const std::vector<std::string>& snapshotDirs = reading.Values("--snapshot-dir");
   if (!snapshotDirs.empty()) options.snapshotDir = snapshotDirs.back();
+  options.waitForStarted = reading.Count("--wait-for-started") > 0;
   options.scenarioPath = rest.front();
   for (auto word = rest.begin() + 1; word != rest.end(); ++word) {
     if (!options.commandLine.empty()) options.commandLine += ' ';
@@ -311,11 +455,22 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 int Run(const Options& options) {
   const scenario::Scenario script = scenario::LoadScenario(options.scenarioPath);
   Program program(options.commandLine);
-  Robot robot(options, program);
-  robot.Play(script);
+  {
+    WorkHold hold(program);
+    program.Resume();
+    Robot robot(options, program, hold);
+    robot.Play(script);
+  }
   if (!program.WaitForEnd(options.timeoutMs)) {
     throw Unmet{"the scenario is done but the program is still running; on the screen: " +
                 DescribeScreen(ProgramWindows(program))};
+  }
+  if (options.waitForStarted && !program.WaitForStarted(options.timeoutMs)) {
+    throw Unmet{"the program has ended but what it started is still running"};
+  }
+  if (const DWORD left = program.RunningInJob()) {
+    std::printf("robot: the program left %lu started programs running\n",
+                static_cast<unsigned long>(left));
   }
   return static_cast<int>(program.ExitCode());
 }
