@@ -176,6 +176,7 @@ struct FILE_DISPOSITION_INFO {
 };
 // Only FileDispositionInfo: marks the handle's file for deletion (the handle needs DELETE
 // access; ERROR_ACCESS_DENIED for a read-only file). New opens of it fail from then on.
+// ERROR_CALL_NOT_IMPLEMENTED on a Windows before Vista, which has no such call.
 BOOL SetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLASS infoClass,
                                 LPVOID information, DWORD size);
 

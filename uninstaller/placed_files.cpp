@@ -72,9 +72,14 @@ Deletion DeletePlaced(const PlacedPath& path) {
   // between the first look and the open shows here.
   if (std::optional<KeptItem> refusal = NotPlaced(path)) return Deletion{refusal};
   FILE_DISPOSITION_INFO disposition{1};
-  if (!SetFileInformationByHandle(file.Get(), FileDispositionInfo, &disposition,
-                                  sizeof disposition)) {
-    return Failed();
+  if (SetFileInformationByHandle(file.Get(), FileDispositionInfo, &disposition,
+                                 sizeof disposition)) {
+    return Deletion{};  // the file goes as its handle is closed
   }
-  return Deletion{};  // the file goes as its handle is closed
+  if (GetLastError() != ERROR_CALL_NOT_IMPLEMENTED) return Failed();
+  // A Windows before Vista deletes by path alone: the path just checked, with the file
+  // let go first so that its sharing does not stand in the way.
+  file.Reset();
+  if (!DeleteFileA(full.c_str())) return Failed();
+  return Deletion{};
 }

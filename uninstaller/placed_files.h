@@ -44,5 +44,6 @@ struct Deletion {
 // Deletes the file at path when NotPlaced has nothing against it: the file is opened itself
 // (FILE_FLAG_OPEN_REPARSE_POINT, DELETE access), checked through its handle to be no link nor
 // folder, the path checked again, and the file deleted through that same handle
-// (SetFileInformationByHandle), so that what was checked is what goes.
+// (SetFileInformationByHandle), so that what was checked is what goes. A Windows before Vista,
+// which cannot delete through a handle, has the file deleted by the path just checked.
 Deletion DeletePlaced(const PlacedPath& path);

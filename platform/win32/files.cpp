@@ -219,10 +219,18 @@ BOOL GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* informa
                                       reinterpret_cast<::BY_HANDLE_FILE_INFORMATION*>(information));
 }
 
+// Found at run time: a static import of it would keep the programs from starting on a Windows
+// before Vista.
 BOOL SetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLASS infoClass,
                                 LPVOID information, DWORD size) {
-  return ::SetFileInformationByHandle(file, static_cast<::FILE_INFO_BY_HANDLE_CLASS>(infoClass),
-                                      information, size);
+  using Call = ::BOOL(WINAPI*)(::HANDLE, ::FILE_INFO_BY_HANDLE_CLASS, ::LPVOID, ::DWORD);
+  static const auto call = reinterpret_cast<Call>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "SetFileInformationByHandle")));
+  if (call == nullptr) {
+    ::SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+    return FALSE;
+  }
+  return call(file, static_cast<::FILE_INFO_BY_HANDLE_CLASS>(infoClass), information, size);
 }
 
 }  // namespace winapi

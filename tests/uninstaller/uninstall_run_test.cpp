@@ -99,6 +99,21 @@ TEST_F(UninstallRunTest, RemovesEverythingTheSetupPlacedAndTheFolder) {
       "HKEY_LOCAL_MACHINE\\Software\\microsoft\\windows\\currentversion\\uninstall"));
 }
 
+// A Windows before Vista cannot delete a file through its handle: each checked file goes by
+// its path instead, and the run ends as on a newer Windows.
+TEST_F(UninstallRunTest, RemovesByPathWhereWindowsCannotDeleteThroughAHandle) {
+  Install();
+  machine.failures.Inject({"SetFileInformationByHandle", winapi::ERROR_CALL_NOT_IMPLEMENTED, "", 0,
+                           sim::Failures::kForever});
+  Uninstall(kYes);
+  EXPECT_EQ(exitCode, 0) << transcript;
+  EXPECT_GE(machine.failures.FailedCalls(), 1);
+  EXPECT_TRUE(TranscriptHas("box \"Morvelane\" \"Morvelane has been removed.\" buttons OK"))
+      << transcript;
+  ExpectAllPlacedFilesGone();
+  EXPECT_FALSE(Exists(kDir));
+}
+
 TEST_F(UninstallRunTest, KeepsAFileOfTheUsersOwnAndTheFolderThatHoldsIt) {
   Install();
   test_support::WriteHostFile(Host(InDir("NOTES.TXT")), std::string("my own notes"));
