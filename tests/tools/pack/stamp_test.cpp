@@ -325,14 +325,7 @@ TEST(StampSetup, TheLogoAndTheIconGiven) {
   TempDir dir;
   StampInput input = Product("Atlas");
   input.logoPath = dir.Write("logo.bmp", Logo(204));
-  pe::Bytes icon = {0, 0, 1, 0, 2, 0};
-  for (int i = 0; i < 2; ++i) {
-    pe::Bytes entry = {
-        16, 16, 0, 0, 1, 0, 4, 0, 8, 0, 0, 0, static_cast<std::uint8_t>(6 + 32 + 8 * i), 0, 0, 0};
-    icon.insert(icon.end(), entry.begin(), entry.end());
-  }
-  icon.resize(icon.size() + 16, 0x77);
-  input.iconPath = dir.Write("atlas.ico", icon);
+  input.iconPath = dir.Write("atlas.ico", TwoImageIcon());
   pe::ResourceTree tree = pe::ReadResources(StampSetup(BuiltSetup(), "SETUP.EXE", input));
 
   const pe::Resource* logo =

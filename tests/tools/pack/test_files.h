@@ -11,6 +11,18 @@
 using test_support::ReadHostBytes;
 using test_support::TempDir;
 
+// An icon file of two 16 x 16 images whose bytes are all 0x77.
+inline std::vector<std::uint8_t> TwoImageIcon() {
+  std::vector<std::uint8_t> icon = {0, 0, 1, 0, 2, 0};
+  for (int i = 0; i < 2; ++i) {
+    std::vector<std::uint8_t> entry = {
+        16, 16, 0, 0, 1, 0, 4, 0, 8, 0, 0, 0, static_cast<std::uint8_t>(6 + 32 + 8 * i), 0, 0, 0};
+    icon.insert(icon.end(), entry.begin(), entry.end());
+  }
+  icon.resize(icon.size() + 16, 0x77);
+  return icon;
+}
+
 // A PE32 file with one section of 0x200 bytes at 0x200, so that its image ends at 0x400,
 // optionally with a symbol table, a certificate table and bytes appended behind.
 struct PeFile {

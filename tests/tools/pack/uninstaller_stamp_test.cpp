@@ -103,18 +103,6 @@ StampInput Atlas() {
   return input;
 }
 
-// An icon file of two 16 x 16 images whose bytes are all 0x77.
-pe::Bytes AtlasIcon() {
-  pe::Bytes icon = {0, 0, 1, 0, 2, 0};
-  for (int i = 0; i < 2; ++i) {
-    pe::Bytes entry = {
-        16, 16, 0, 0, 1, 0, 4, 0, 8, 0, 0, 0, static_cast<std::uint8_t>(6 + 32 + 8 * i), 0, 0, 0};
-    icon.insert(icon.end(), entry.begin(), entry.end());
-  }
-  icon.resize(icon.size() + 16, 0x77);
-  return icon;
-}
-
 TEST(BuiltUninstaller, AsksForAdministratorRightsAndNamesItself) {
   const pe::ResourceTree tree = pe::ReadResources(BuiltUninstaller());
   const std::string manifest = Manifest(tree);
@@ -167,7 +155,7 @@ TEST(StampUninstaller, TheProductInItsVersionAndManifestItsOwnIconKept) {
 TEST(StampUninstaller, TheProductsIconWhenGiven) {
   TempDir dir;
   StampInput input = Atlas();
-  input.iconPath = dir.Write("atlas.ico", AtlasIcon());
+  input.iconPath = dir.Write("atlas.ico", TwoImageIcon());
   const pe::ResourceTree tree =
       pe::ReadResources(StampUninstaller(BuiltUninstaller(), "UnInstal.Exe", input));
   EXPECT_EQ(IconImages(tree), std::vector<pe::Bytes>(2, pe::Bytes(8, 0x77)));
@@ -181,7 +169,7 @@ TEST(StampUninstaller, KeepsTheImagesProtections) {
   EXPECT_EQ(DllCharacteristics(built) & kAslrDepAndTerminalServer, kAslrDepAndTerminalServer);
   TempDir dir;
   StampInput input = Atlas();
-  input.iconPath = dir.Write("atlas.ico", AtlasIcon());
+  input.iconPath = dir.Write("atlas.ico", TwoImageIcon());
   const pe::Bytes stamped = StampUninstaller(built, "UnInstal.Exe", input);
   EXPECT_EQ(DllCharacteristics(stamped), DllCharacteristics(built));
   const pe::ImageHeaders before = pe::ReadHeaders(built);
