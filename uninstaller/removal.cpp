@@ -144,11 +144,16 @@ bool KeptIn(const std::string& folder, const std::vector<KeptItem>& kept) {
   return false;
 }
 
+// Whether the last character is ":", as in "C:".
+bool EndsInDriveColon(const std::string& folder) {
+  // DirectoryPart ends at the last separator that is a character of its own.
+  return DirectoryPart(folder, GetACP()).size() == folder.size() && folder.back() == ':';
+}
+
 // The folder without its last "\"; empty for a drive's root, which is never removed.
 std::string FolderToRemove(const std::string& installFolder) {
-  std::string folder = installFolder;
-  if (!folder.empty() && folder.back() == '\\') folder.pop_back();
-  if (folder.empty() || folder.back() == ':') return "";
+  const std::string folder = WithoutTrailingSeparator(installFolder, GetACP());
+  if (folder.empty() || EndsInDriveColon(folder)) return "";
   return folder;
 }
 

@@ -206,9 +206,8 @@ bool DeleteWhenReleased(const std::string& path) {
 
 // The folder without its last "\".
 std::string FolderOf(const std::string& path) {
-  std::string folder = DirectoryPart(path, GetACP());
-  if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
-  return folder;
+  const std::string folder = DirectoryPart(path, GetACP());
+  return folder.size() > 3 ? WithoutTrailingSeparator(folder, GetACP()) : folder;
 }
 
 // The copy's own file and, when it is the private folder the uninstaller made, that folder:

@@ -141,7 +141,7 @@ std::string TrailerProblem(const PackedSetup& setup, const InstallProfileRecord&
            " bytes long" + (setup.integrity ? " with its integrity block" : "");
   }
   std::optional<trailer::ManifestProblem> problem =
-      trailer::FindManifestProblem(setup.records, setup.tail.UnpackedSize, profile);
+      trailer::FindManifestProblem(setup.records, setup.tail.UnpackedSize, profile, kWesternCodePage);
   return problem ? problem->Text(setup.records.size()) : GapProblem(setup);
 }
 
