@@ -13,13 +13,8 @@ namespace {
 constexpr winapi::DWORD kClientEdge = 0x200;  // WS_EX_CLIENTEDGE: a 2-pixel sunken edge
 constexpr int kEditMargin = 1;                // between the border and the text
 
-// The system's code page, whose letters ES_UPPERCASE and ES_LOWERCASE turn as CharUpperBuffA
-// and CharLowerBuffA do.
-CodePage SystemCodePage() {
-  return HasCurrentMachine() ? CurrentMachine().settings.ansiCodePage : kWesternCodePage;
-}
-
-// The whole text in the control's case: a double-byte character typed byte by byte is whole
+// The whole text in the control's case, as CharUpperBuffA and CharLowerBuffA turn the
+// letters of the system's code page: a double-byte character typed byte by byte is whole
 // only here, so the text is turned as a whole, never a byte alone.
 std::string CasedText(const std::string& text, winapi::DWORD style) {
   if (style & winapi::ES_UPPERCASE) return UpperCase(text, SystemCodePage());

@@ -99,6 +99,43 @@ TEST_F(UninstallRunTest, RemovesEverythingTheSetupPlacedAndTheFolder) {
       "HKEY_LOCAL_MACHINE\\Software\\microsoft\\windows\\currentversion\\uninstall"));
 }
 
+// On code page 932 a product installed into a folder whose name ends in the second byte 0x5C
+// of 表, ソ, 十, 能 or 予: the uninstaller finds its folder by that name and removes it, the
+// files in it and the shortcut, and leaves what lies beside it.
+class DoubleByteUninstallTest : public UninstallRunTest,
+                                public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DoubleByteUninstallTest, RemovesTheFolderOfThatName) {
+  machine.settings.ansiCodePage = 932;
+  const std::string dir = GetParam();
+  const std::string uninstaller = dir + "\\UnInstal.Exe";
+  PutOnMedium(SETUP_WITH_UNINSTALLER_DIR);
+  Run("on \"Destination Directory\"\nset 104 \"" + dir +
+      "\"\nclick 1\non \"Program Group\"\nset 102 \"Tools\"\nclick 1\n"
+      "box \"Morvelane has been successfully installed.\" no\n");
+  ASSERT_EQ(exitCode, 0) << errors << transcript;
+  ASSERT_TRUE(Exists(uninstaller));
+  ASSERT_TRUE(Exists(kShortcut));
+  Uninstall(kYes, uninstaller);
+  EXPECT_EQ(exitCode, 0) << transcript;
+  EXPECT_TRUE(TranscriptHas("box \"Morvelane\" \"Morvelane has been removed.\" buttons OK"))
+      << transcript;
+  for (const char* name : {"Morvelane.Exe", "MORVLIB1.DLL", "UnInstal.Exe"}) {
+    EXPECT_FALSE(Exists(dir + "\\" + name)) << name;
+  }
+  EXPECT_FALSE(Exists(kShortcut));
+  EXPECT_FALSE(Exists(kHelpFile));
+  EXPECT_FALSE(Exists(dir));
+  EXPECT_FALSE(machine.registry.KeyExists(setup_run::kUninstallKey));
+  EXPECT_TRUE(Exists("C:\\PROGRAM FILES"));
+  EXPECT_TRUE(Exists("C:\\WINDOWS\\HELP"));
+}
+
+INSTANTIATE_TEST_SUITE_P(CodePage932, DoubleByteUninstallTest,
+                         ::testing::Values("C:\\\x95\x5C", "C:\\\x83\x5C", "C:\\\x8F\x5C",
+                                           "C:\\\x94\x5C", "C:\\\x97\x5C",
+                                           "C:\\PROGRAM FILES\\\x95\x5C\x83\x5C"));
+
 // A Windows before Vista cannot delete a file through its handle: each checked file goes by
 // its path instead, and the run ends as on a newer Windows.
 TEST_F(UninstallRunTest, RemovesByPathWhereWindowsCannotDeleteThroughAHandle) {
