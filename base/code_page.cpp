@@ -27,10 +27,10 @@ struct CasePair {
 
 // The pairs outside the blocks that differ by 0x20 (see CaseBlockStart).
 constexpr CasePair kWesternPairs[] = {{0x9A, 0x8A}, {0x9C, 0x8C}, {0x9E, 0x8E}, {0xFF, 0x9F}};
-constexpr CasePair kCyrillicPairs[] = {
-    {0x83, 0x81}, {0x90, 0x80}, {0x9A, 0x8A}, {0x9C, 0x8C}, {0x9D, 0x8D},
-    {0x9E, 0x8E}, {0x9F, 0x8F}, {0xA2, 0xA1}, {0xB3, 0xB2}, {0xB4, 0xA5},
-    {0xB8, 0xA8}, {0xBA, 0xAA}, {0xBC, 0xA3}, {0xBE, 0xBD}, {0xBF, 0xAF}};
+constexpr CasePair kCyrillicPairs[] = {{0x83, 0x81}, {0x90, 0x80}, {0x9A, 0x8A}, {0x9C, 0x8C},
+                                       {0x9D, 0x8D}, {0x9E, 0x8E}, {0x9F, 0x8F}, {0xA2, 0xA1},
+                                       {0xB3, 0xB2}, {0xB4, 0xA5}, {0xB8, 0xA8}, {0xBA, 0xAA},
+                                       {0xBC, 0xA3}, {0xBE, 0xBD}, {0xBF, 0xAF}};
 
 // True when byte is an upper-case letter of the block 0xC0 to 0xDF whose lower case is
 // byte + 0x20: all of it in 1251, all but 0xD7 (the multiplication sign) and 0xDF (sharp s,
@@ -76,7 +76,8 @@ std::string MapSingleBytes(std::string text, CodePage codePage,
                            unsigned char (*map)(CodePage, unsigned char)) {
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t length = CharacterLength(codePage, text, at);
-    if (length == 1) text[at] = static_cast<char>(map(codePage, static_cast<unsigned char>(text[at])));
+    if (length == 1)
+      text[at] = static_cast<char>(map(codePage, static_cast<unsigned char>(text[at])));
     at += length;
   }
   return text;

@@ -58,8 +58,8 @@ struct ManifestProblem {
 
 // The first rule that the trailer's records and unpackedSize break, nothing when they keep
 // all. In this order: a negative unpackedSize, or one of 0 without records (no main program);
-// each record on its own (RecordProblem; names of codePage); then record by record its name against the names
-// before it and the reserved ones (NameRegister), and its place (PlaceProblem).
+// each record on its own (RecordProblem; names of codePage); then record by record its name against
+// the names before it and the reserved ones (NameRegister), and its place (PlaceProblem).
 std::optional<ManifestProblem> FindManifestProblem(const std::vector<Record>& records,
                                                    std::int32_t unpackedSize,
                                                    const InstallProfileRecord& profile,

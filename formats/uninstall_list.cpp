@@ -19,8 +19,8 @@ constexpr CodePage kListCodePage = kWesternCodePage;
 std::string ProductNameProblem(const std::string& name) {
   if (name.empty()) return "the product name is empty";
   if (name.size() > kMaxTextLength) return "the product name is longer than 255 characters";
-  const bool control = std::any_of(name.begin(), name.end(),
-                                   [](unsigned char c) { return c < 0x20; });
+  const bool control =
+      std::any_of(name.begin(), name.end(), [](unsigned char c) { return c < 0x20; });
   if (control || FindCharacter(name, "\\", kListCodePage) != std::string::npos) {
     return "the product name \"" + name + "\" holds a \"\\\" or a control character";
   }
@@ -66,7 +66,8 @@ std::string ListProblem(const UninstallList& list) {
   if (!problem.empty()) return "the help folder's name " + problem;
   if (list.files.size() > trailer::kMaxRecords) return "it lists more than 255 files";
   for (const ManifestEntry& entry : list.files) {
-    problem = trailer::RecordProblem({static_cast<std::uint8_t>(entry.Name.size()), entry}, kListCodePage);
+    problem = trailer::RecordProblem({static_cast<std::uint8_t>(entry.Name.size()), entry},
+                                     kListCodePage);
     if (!problem.empty()) return problem;
   }
   return "";

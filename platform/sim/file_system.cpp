@@ -180,13 +180,15 @@ DWORD FileSystem::Locate(const std::string& text, PathUse use, Location* locatio
 DWORD FileSystem::LocateThroughLinks(const std::string& text, PathUse use, int links,
                                      Location* location) const {
   WindowsPath path;
-  if (DWORD error = ParseWindowsPath(text, currentDirectory_, use, settings_.ansiCodePage, &path)) return error;
+  if (DWORD error = ParseWindowsPath(text, currentDirectory_, use, settings_.ansiCodePage, &path))
+    return error;
   MappedDrive* drive = FindDrive(path.drive);
   if (drive == nullptr) return winapi::ERROR_PATH_NOT_FOUND;
   fs::path folder = drive->host;
   for (std::size_t i = 0; i + 1 < path.components.size(); ++i) {
     fs::path next;
-    if (FindHostEntry(folder, path.components[i], settings_.ansiCodePage, &next)) return winapi::ERROR_PATH_NOT_FOUND;
+    if (FindHostEntry(folder, path.components[i], settings_.ansiCodePage, &next))
+      return winapi::ERROR_PATH_NOT_FOUND;
     EntryKind kind = KindOf(next);
     if (kind == EntryKind::kRefused) return winapi::ERROR_ACCESS_DENIED;
     if (kind != EntryKind::kDirectory) return winapi::ERROR_PATH_NOT_FOUND;
@@ -203,7 +205,8 @@ DWORD FileSystem::LocateThroughLinks(const std::string& text, PathUse use, int l
     location->kind = EntryKind::kMissing;
     return winapi::ERROR_SUCCESS;
   }
-  if (FindHostEntry(folder, path.Leaf(), settings_.ansiCodePage, &location->host)) location->host = folder / path.Leaf();
+  if (FindHostEntry(folder, path.Leaf(), settings_.ansiCodePage, &location->host))
+    location->host = folder / path.Leaf();
   location->kind = KindOf(location->host);
   return location->kind == EntryKind::kRefused ? winapi::ERROR_ACCESS_DENIED
                                                : winapi::ERROR_SUCCESS;

@@ -23,6 +23,7 @@
 //   EXPECT_EQ(machine.files.OpenHandleCount(), 0u);
 #pragma once
 
+#include "base/code_page.h"
 #include "platform/sim/clock.h"
 #include "platform/sim/desktop.h"
 #include "platform/sim/drawing.h"
@@ -31,7 +32,6 @@
 #include "platform/sim/processes.h"
 #include "platform/sim/registry_tree.h"
 #include "platform/sim/resource_table.h"
-#include "base/code_page.h"
 #include "platform/sim/settings.h"
 #include "platform/sim/shell_record.h"
 #include "platform/types.h"

@@ -36,8 +36,7 @@ bool IsDeviceName(std::string_view component) {
 // The length of the character at text[at] in the code page: 2 for a double-byte character,
 // whose second byte is never a separator or a forbidden character.
 std::size_t LengthAt(std::string_view text, std::size_t at, CodePage codePage) {
-  return IsLeadByte(codePage, static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2
-                                                                                            : 1;
+  return IsLeadByte(codePage, static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
 }
 
 // Whether the last character of text is a separator.
@@ -49,8 +48,7 @@ bool EndsInSeparatorCharacter(std::string_view text, CodePage codePage) {
   return separator;
 }
 
-bool HasForbiddenCharacter(std::string_view component, bool wildcardsAllowed,
-                           CodePage codePage) {
+bool HasForbiddenCharacter(std::string_view component, bool wildcardsAllowed, CodePage codePage) {
   for (std::size_t at = 0; at < component.size(); at += LengthAt(component, at, codePage)) {
     if (LengthAt(component, at, codePage) != 1) continue;
     const char c = component[at];
@@ -85,8 +83,8 @@ std::vector<std::string> SplitComponents(std::string_view text, CodePage codePag
 }
 
 // Splits off the drive and gives the absolute text the relative parts are applied to.
-DWORD StartingPoint(std::string_view& text, const std::string& currentDirectory,
-                    CodePage codePage, WindowsPath* start) {
+DWORD StartingPoint(std::string_view& text, const std::string& currentDirectory, CodePage codePage,
+                    WindowsPath* start) {
   WindowsPath current{currentDirectory[0],
                       SplitComponents(std::string_view(currentDirectory).substr(2), codePage),
                       false};

@@ -202,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
         CodePageCase{"backspace takes one byte in 1252", 1252, Backspace, "A\x95\x5C", "A\x95"},
         CodePageCase{"backspace takes a lone lead byte", 932, Backspace, "A\x95", "A"},
         CodePageCase{"backspace on nothing", 932, Backspace, "", ""},
-        CodePageCase{"? after a lead byte is taken as its second byte", 932, WildcardAt, "\x81\x3F", "none"},
+        CodePageCase{"? after a lead byte is taken as its second byte", 932, WildcardAt, "\x81\x3F",
+                     "none"},
         CodePageCase{"so in 936", 936, WildcardAt, "\x81\x3F", "none"},
         CodePageCase{"but in 1252", 1252, WildcardAt, "\x81\x3F", "1"},
         CodePageCase{"a wildcard after 表", 932, WildcardAt, "C:\\\x95\x5C*", "5"},
@@ -227,10 +228,8 @@ struct CaseCase {
 
 class LetterCaseCases : public testing::TestWithParam<CaseCase> {};
 TEST_P(LetterCaseCases, UpperAndLower) {
-  EXPECT_EQ(UpperCase(GetParam().lower, GetParam().codePage), GetParam().upper)
-      << GetParam().what;
-  EXPECT_EQ(LowerCase(GetParam().upper, GetParam().codePage), GetParam().lower)
-      << GetParam().what;
+  EXPECT_EQ(UpperCase(GetParam().lower, GetParam().codePage), GetParam().upper) << GetParam().what;
+  EXPECT_EQ(LowerCase(GetParam().upper, GetParam().codePage), GetParam().lower) << GetParam().what;
 }
 INSTANTIATE_TEST_SUITE_P(
     Table, LetterCaseCases,

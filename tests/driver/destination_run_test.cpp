@@ -152,7 +152,11 @@ INSTANTIATE_TEST_SUITE_P(
         DoubleByteCase{"Nou", "C:\\\x94\x5C", "C:\\\x94\x5C"},
         DoubleByteCase{"Yo", "C:\\\x97\x5C", "C:\\\x97\x5C"},
         DoubleByteCase{"TwoInARow", "C:\\\x95\x5C\x83\x5C", "C:\\\x95\x5C\x83\x5C"},
-        DoubleByteCase{"InsideAName", "C:\\A\x8F\x5C" "B", "C:\\A\x8F\x5C" "B"},
+        DoubleByteCase{"InsideAName",
+                       "C:\\A\x8F\x5C"
+                       "B",
+                       "C:\\A\x8F\x5C"
+                       "B"},
         DoubleByteCase{"BelowAnExistingFolder", "C:\\PROGRAM FILES\\\x94\x5C",
                        "C:\\PROGRAM FILES\\\x94\x5C"},
         // The upper-case edit control leaves the second byte 0x61 of Ｂ (0x82 0x61) alone.
@@ -167,6 +171,35 @@ TEST_F(SetupRunTest, ASeparatorAfterADoubleByteFolderIsKept) {
   EXPECT_EQ(RegistryString(kUninstallKey, "UnInstallString"), "\"C:\\\x97\x5C\\UnInstal.Exe\"");
   ExpectProductInstalled("C:\\\x97\x5C");
 }
+
+// The upper-case edit control turns the letters of the system's code page: on 1251 ё and я
+// (0xB8, 0xFF) become Ё and Я (0xA8, 0xDF); on 1252 the same bytes are the cedilla, which
+// stays, and ÿ, which becomes Ÿ (0x9F).
+struct CasedCase {
+  const char* name;
+  unsigned codePage;
+  const char* typed;
+  const char* installDir;
+};
+
+class CasedDestinationTest : public SetupRunTest,
+                             public ::testing::WithParamInterface<CasedCase> {};
+
+TEST_P(CasedDestinationTest, IsUpperCasedByTheCodePage) {
+  machine.settings.ansiCodePage = GetParam().codePage;
+  Run(TypingScenario(GetParam().typed, ""));
+  ASSERT_EQ(exitCode, 0) << errors << transcript;
+  EXPECT_EQ(SetupState.InstallDir, GetParam().installDir);
+  ExpectProductInstalled(GetParam().installDir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CodePages, CasedDestinationTest,
+    ::testing::Values(CasedCase{"Cyrillic", 1251, "C:\\\xEF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xFB",
+                                "C:\\\xCF\xD0\xCE\xC3\xD0\xC0\xCC\xCC\xDB"},
+                      CasedCase{"CyrillicYoAndYa", 1251, "C:\\\xB8\xFF", "C:\\\xA8\xDF"},
+                      CasedCase{"WesternSameBytes", 1252, "C:\\\xB8\xFF", "C:\\\xB8\x9F"}),
+    [](const ::testing::TestParamInfo<CasedCase>& info) { return info.param.name; });
 
 // The names below C: whose characters no Windows name holds.
 std::vector<std::string> WildcardNamesBelow(const std::filesystem::path& folder) {
@@ -195,8 +228,8 @@ TEST_P(WildcardTest, IsRefusedWithABoxAndThePageStays) {
   const WildcardCase& c = GetParam();
   machine.settings.ansiCodePage = c.codePage;
   const bool onDestination = std::string(c.group).empty();
-  std::string scenario = "on \"Destination Directory\"\nset 104 \"" + std::string(c.destination) +
-                         "\"\nclick 1\n";
+  std::string scenario =
+      "on \"Destination Directory\"\nset 104 \"" + std::string(c.destination) + "\"\nclick 1\n";
   if (onDestination) {
     scenario += "box \"" + std::string(c.box) + "\" ok\nset 104 \"C:\\GOOD\"\nclick 1\n";
   }
@@ -221,7 +254,8 @@ TEST_P(WildcardTest, IsRefusedWithABoxAndThePageStays) {
   } else {
     EXPECT_EQ(InstallProfile.GroupName, "GOOD");
     EXPECT_EQ(machine.shell.links[0].savedTo[0], std::string(kProgramsFolder) + "\\GOOD.LNK");
-    EXPECT_EQ(transcript.find("page \"Program Group\""), transcript.rfind("page \"Program Group\""));
+    EXPECT_EQ(transcript.find("page \"Program Group\""),
+              transcript.rfind("page \"Program Group\""));
   }
 }
 

@@ -143,7 +143,8 @@ TEST(TrailerNames, PlainFileNamesOnly) {
       // Unprintable bytes are shown escaped.
       {"\x01/", "\"\\x01/\" holds a path (\"\\\", \"/\" or \":\")"},
   };
-  for (const Case& c : cases) EXPECT_EQ(trailer::NameProblem(c.name, kWesternCodePage), c.problem) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(trailer::NameProblem(c.name, kWesternCodePage), c.problem) << c.name;
 }
 
 // Names that Windows would take for another file, for a device, or not at all.
@@ -193,7 +194,8 @@ TEST(TrailerNames, OnlyNamesWindowsHoldsAsThatFile) {
       {"DEL\x7F", ""},
       {"caf\xE9.txt", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(trailer::NameProblem(c.name, kWesternCodePage), c.problem) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(trailer::NameProblem(c.name, kWesternCodePage), c.problem) << c.name;
 }
 
 // Names of a double-byte code page: the second byte of 表 (0x95 0x5C) and of 予 (0x97 0x5C)
@@ -206,10 +208,10 @@ TEST(TrailerNames, FollowTheNamesCodePage) {
     bool refused;
   };
   const Case cases[] = {
-      {"\x95\x5C.TXT", 932, false},  {"\x95\x5C.TXT", 1252, true}, {"\x97\x5C", 932, false},
-      {"\x83\x7C.DAT", 932, false},  {"\x83\x7C.DAT", 1252, true}, {"A\\\x95\x5C", 932, true},
-      {"\x95\x5C?", 932, true},      {"COM\xB9", 1252, true},       {"COM\xB9", 1251, false},
-      {"com1.\x95\x5C", 932, true},  {"\xCD\xD3\xCB", 1251, false}, {"nul.\xE0", 1251, true},
+      {"\x95\x5C.TXT", 932, false}, {"\x95\x5C.TXT", 1252, true},  {"\x97\x5C", 932, false},
+      {"\x83\x7C.DAT", 932, false}, {"\x83\x7C.DAT", 1252, true},  {"A\\\x95\x5C", 932, true},
+      {"\x95\x5C?", 932, true},     {"COM\xB9", 1252, true},       {"COM\xB9", 1251, false},
+      {"com1.\x95\x5C", 932, true}, {"\xCD\xD3\xCB", 1251, false}, {"nul.\xE0", 1251, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(!trailer::NameProblem(c.name, c.codePage).empty(), c.refused)
@@ -239,7 +241,8 @@ TEST(TrailerNames, RecordProblems) {
       {record(8, "FILE.DAT", -1, 5), "the offset -1 of \"FILE.DAT\" is negative"},
       {record(8, "FILE.DAT", 5, INT32_MIN), "the size -2147483648 of \"FILE.DAT\" is negative"},
   };
-  for (const Case& c : cases) EXPECT_EQ(trailer::RecordProblem(c.record, kWesternCodePage), c.problem);
+  for (const Case& c : cases)
+    EXPECT_EQ(trailer::RecordProblem(c.record, kWesternCodePage), c.problem);
 }
 
 }  // namespace
