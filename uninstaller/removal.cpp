@@ -21,7 +21,7 @@ bool IsFile(const std::string& path) {
 }
 
 bool SameName(const std::string& a, const std::string& b) {
-  return UpperAscii(a, GetACP()) == UpperAscii(b, GetACP());
+  return UpperCase(a, GetACP()) == UpperCase(b, GetACP());
 }
 
 bool IsUninstaller(const std::string& name) { return SameName(name, uninstall::kUninstallerName); }
@@ -137,9 +137,9 @@ PlacedPath OwnFile(const std::string& uninstallerPath) {
 
 // Whether one of the things kept lies in the folder, which then cannot be empty.
 bool KeptIn(const std::string& folder, const std::vector<KeptItem>& kept) {
-  const std::string prefix = UpperAscii(JoinPath(folder, "", GetACP()), GetACP());
+  const std::string prefix = UpperCase(JoinPath(folder, "", GetACP()), GetACP());
   for (const KeptItem& item : kept) {
-    if (UpperAscii(item.what, GetACP()).compare(0, prefix.size(), prefix) == 0) return true;
+    if (UpperCase(item.what, GetACP()).compare(0, prefix.size(), prefix) == 0) return true;
   }
   return false;
 }

@@ -224,7 +224,7 @@ void DeleteSelfAtRestart() {
 }  // namespace
 
 bool IsOwnFile(const std::string& path) {
-  return UpperAscii(OwnFile(), GetACP()) == UpperAscii(path, GetACP());
+  return UpperCase(OwnFile(), GetACP()) == UpperCase(path, GetACP());
 }
 
 handles::FileHandle HoldCopy(const std::string& path, const std::string& image) {

@@ -136,6 +136,25 @@ INSTANTIATE_TEST_SUITE_P(CodePage932, DoubleByteUninstallTest,
                                            "C:\\\x94\x5C", "C:\\\x97\x5C",
                                            "C:\\PROGRAM FILES\\\x95\x5C\x83\x5C"));
 
+// The uninstaller compares paths as Windows does, without regard to the letter case of the
+// code page: on 1251 ё (0xB8) is Ё (0xA8), on 1252 those bytes are signs without a case.
+TEST(OwnFile, IsComparedInTheLetterCaseOfTheCodePage) {
+  sim::Machine machine;
+  sim::MachineScope scope(machine);
+  machine.settings.moduleFileName = "C:\\\xA8\xCB\xCA\xC0\\UNINSTAL.EXE";
+  machine.settings.ansiCodePage = 1251;
+  EXPECT_TRUE(IsOwnFile("c:\\\xB8\xEB\xEA\xE0\\uninstal.exe"));
+  EXPECT_FALSE(IsOwnFile("c:\\\xB8\xEB\xEA\\uninstal.exe"));
+  machine.settings.ansiCodePage = kWesternCodePage;
+  EXPECT_FALSE(IsOwnFile("c:\\\xB8\xEB\xEA\xE0\\uninstal.exe"));
+  EXPECT_TRUE(IsOwnFile("c:\\\xA8\xEB\xEA\xE0\\uninstal.exe"));
+  // On 932 the second byte 0x61 of Ｂ (0x82 0x61) is no letter a.
+  machine.settings.moduleFileName = "C:\\\x82\x61\\UNINSTAL.EXE";
+  machine.settings.ansiCodePage = 932;
+  EXPECT_TRUE(IsOwnFile("c:\\\x82\x61\\uninstal.exe"));
+  EXPECT_FALSE(IsOwnFile("C:\\\x82\x41\\UNINSTAL.EXE"));
+}
+
 // A Windows before Vista cannot delete a file through its handle: each checked file goes by
 // its path instead, and the run ends as on a newer Windows.
 TEST_F(UninstallRunTest, RemovesByPathWhereWindowsCannotDeleteThroughAHandle) {
