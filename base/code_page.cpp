@@ -1,5 +1,7 @@
 #include "base/code_page.h"
 
+#include <utility>
+
 bool IsLeadByte(CodePage codePage, unsigned char byte) {
   switch (codePage) {
     case 932: return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
@@ -16,6 +18,70 @@ std::size_t CharacterLength(CodePage codePage, const std::string& text, std::siz
 }
 
 namespace {
+
+// A lower-case letter and its upper-case partner, by their bytes.
+struct CasePair {
+  unsigned char lower;
+  unsigned char upper;
+};
+
+// The pairs outside the blocks that differ by 0x20 (see CaseBlockStart).
+constexpr CasePair kWesternPairs[] = {{0x9A, 0x8A}, {0x9C, 0x8C}, {0x9E, 0x8E}, {0xFF, 0x9F}};
+constexpr CasePair kCyrillicPairs[] = {{0x83, 0x81}, {0x90, 0x80}, {0x9A, 0x8A}, {0x9C, 0x8C},
+                                       {0x9D, 0x8D}, {0x9E, 0x8E}, {0x9F, 0x8F}, {0xA2, 0xA1},
+                                       {0xB3, 0xB2}, {0xB4, 0xA5}, {0xB8, 0xA8}, {0xBA, 0xAA},
+                                       {0xBC, 0xA3}, {0xBE, 0xBD}, {0xBF, 0xAF}};
+
+// True when byte is an upper-case letter of the block 0xC0 to 0xDF whose lower case is
+// byte + 0x20: all of it in 1251, all but 0xD7 (the multiplication sign) and 0xDF (sharp s,
+// which has no upper case) in 1252.
+bool InUpperBlock(CodePage codePage, unsigned char byte) {
+  if (byte < 0xC0 || byte > 0xDF) return false;
+  if (codePage == 1251) return true;
+  return codePage == kWesternCodePage && byte != 0xD7 && byte != 0xDF;
+}
+
+template <std::size_t N>
+const CasePair* FindPair(const CasePair (&pairs)[N], unsigned char byte, bool byLower) {
+  for (const CasePair& pair : pairs) {
+    if ((byLower ? pair.lower : pair.upper) == byte) return &pair;
+  }
+  return nullptr;
+}
+
+const CasePair* PairOf(CodePage codePage, unsigned char byte, bool byLower) {
+  if (codePage == kWesternCodePage) return FindPair(kWesternPairs, byte, byLower);
+  if (codePage == 1251) return FindPair(kCyrillicPairs, byte, byLower);
+  return nullptr;
+}
+
+unsigned char UpperByte(CodePage codePage, unsigned char byte) {
+  if (byte >= 'a' && byte <= 'z') return static_cast<unsigned char>(byte - 0x20);
+  if (byte >= 0xE0 && InUpperBlock(codePage, static_cast<unsigned char>(byte - 0x20))) {
+    return static_cast<unsigned char>(byte - 0x20);
+  }
+  const CasePair* pair = PairOf(codePage, byte, true);
+  return pair ? pair->upper : byte;
+}
+
+unsigned char LowerByte(CodePage codePage, unsigned char byte) {
+  if (byte >= 'A' && byte <= 'Z') return static_cast<unsigned char>(byte + 0x20);
+  if (InUpperBlock(codePage, byte)) return static_cast<unsigned char>(byte + 0x20);
+  const CasePair* pair = PairOf(codePage, byte, false);
+  return pair ? pair->lower : byte;
+}
+
+// The text with each character of one byte mapped by map; two-byte characters stay.
+std::string MapSingleBytes(std::string text, CodePage codePage,
+                           unsigned char (*map)(CodePage, unsigned char)) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = CharacterLength(codePage, text, at);
+    if (length == 1)
+      text[at] = static_cast<char>(map(codePage, static_cast<unsigned char>(text[at])));
+    at += length;
+  }
+  return text;
+}
 
 // Code page 1252's characters for the bytes 0x80 to 0x9F.
 constexpr char16_t kWestern80To9F[32] = {
@@ -37,6 +103,14 @@ void AppendUtf8(std::string& out, char16_t unit) {
 }
 
 }  // namespace
+
+std::string UpperCase(std::string text, CodePage codePage) {
+  return MapSingleBytes(std::move(text), codePage, UpperByte);
+}
+
+std::string LowerCase(std::string text, CodePage codePage) {
+  return MapSingleBytes(std::move(text), codePage, LowerByte);
+}
 
 std::string WesternToUtf8(const std::string& text) {
   std::string out;

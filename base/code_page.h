@@ -22,6 +22,16 @@ bool IsLeadByte(CodePage codePage, unsigned char byte);
 // lead byte followed by another byte, 1 otherwise (a lead byte at the end stands alone).
 std::size_t CharacterLength(CodePage codePage, const std::string& text, std::size_t at);
 
+// The text with its letters in upper (UpperCase) or lower case (LowerCase), as Windows'
+// CharUpperBuffA and CharLowerBuffA give them in codePage; each character keeps its length.
+// 1252: the ASCII letters, 0xE0 to 0xFE but 0xF7 with 0xC0 to 0xDE, and the pairs 0x9A/0x8A,
+// 0x9C/0x8C, 0x9E/0x8E, 0xFF/0x9F. 1251: the ASCII letters, 0xE0 to 0xFF with 0xC0 to 0xDF
+// (the Russian alphabet) and the other Cyrillic pairs, such as 0xB8/0xA8 (the letter Yo).
+// Every other code page: the ASCII letters alone, and in a double-byte code page only those
+// that stand as characters of their own, never the second byte of a character.
+std::string UpperCase(std::string text, CodePage codePage);
+std::string LowerCase(std::string text, CodePage codePage);
+
 // The text, 8-bit characters of the Western code page 1252, as UTF-8: 0xA0 to 0xFF are
 // U+00A0 to U+00FF, 0x80 to 0x9F the code page's letters and signs (0x80 the euro sign
 // U+20AC, 0x93 the quotation mark U+201C), and the five bytes it leaves undefined (0x81,

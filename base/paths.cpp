@@ -31,7 +31,7 @@ std::size_t ExtensionStart(const std::string& name, CodePage codePage) {
 
 std::string JoinPath(const std::string& dir, const std::string& name, CodePage codePage) {
   if (dir.empty()) return name;
-  if (FindLastCharacter(dir, "\\", codePage) == dir.size() - 1) return dir + name;
+  if (EndsInSeparator(dir, codePage)) return dir + name;
   return dir + "\\" + name;
 }
 
@@ -59,6 +59,29 @@ std::string UpperAscii(std::string text, CodePage codePage) {
     at += length;
   }
   return text;
+}
+
+std::size_t FindCharacter(const std::string& text, const std::string& wanted, CodePage codePage) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = CharacterLength(codePage, text, at);
+    if (length == 1 && wanted.find(text[at]) != std::string::npos) return at;
+    at += length;
+  }
+  return std::string::npos;
+}
+
+bool EndsInSeparator(const std::string& path, CodePage codePage) {
+  return !path.empty() && FindLastCharacter(path, "\\", codePage) == path.size() - 1;
+}
+
+std::string WithoutTrailingSeparator(const std::string& path, CodePage codePage) {
+  return EndsInSeparator(path, codePage) ? path.substr(0, path.size() - 1) : path;
+}
+
+std::string WithoutLastCharacter(const std::string& text, CodePage codePage) {
+  std::size_t last = 0;
+  for (std::size_t at = 0; at < text.size(); at += CharacterLength(codePage, text, at)) last = at;
+  return text.substr(0, last);
 }
 
 std::uint8_t ByteMin(std::uint8_t a, std::uint8_t b) { return a < b ? a : b; }

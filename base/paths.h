@@ -8,6 +8,7 @@
 // touches the setup state.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -31,6 +32,19 @@ std::string ReplaceExtension(const std::string& name, const std::string& ext, Co
 // The text with the characters "a" to "z" turned to "A" to "Z"; every other character stays
 // (the second byte of a double-byte character too).
 std::string UpperAscii(std::string text, CodePage codePage);
+
+// Position of the first character of text that is one of the single-byte characters in
+// wanted, or npos; the second byte of a double-byte character is never found.
+std::size_t FindCharacter(const std::string& text, const std::string& wanted, CodePage codePage);
+
+// True when the last character of path is "\" (not the second byte of a double-byte one).
+bool EndsInSeparator(const std::string& path, CodePage codePage);
+
+// The path without its last character when that is "\"; as it is otherwise.
+std::string WithoutTrailingSeparator(const std::string& path, CodePage codePage);
+
+// The text without its last character (both bytes of a double-byte one); empty stays empty.
+std::string WithoutLastCharacter(const std::string& text, CodePage codePage);
 
 // The smaller and the larger of two unsigned bytes.
 std::uint8_t ByteMin(std::uint8_t a, std::uint8_t b);

@@ -5,21 +5,9 @@
 namespace trailer {
 namespace {
 
-// The name as Windows compares it: the ASCII letters upper-cased, and the accented letters of
-// the Western code page (which the Cyrillic and Central European ones lay out alike) too.
-std::string FoldCase(const std::string& name) {
-  std::string folded = UpperAscii(name, kWesternCodePage);
-  for (char& c : folded) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte >= 0xE0 && byte != 0xF7 && byte != 0xFF) {
-      c = static_cast<char>(byte - 0x20);
-    } else if (byte == 0x9A || byte == 0x9C || byte == 0x9E) {
-      c = static_cast<char>(byte - 0x10);
-    } else if (byte == 0xFF) {
-      c = static_cast<char>(0x9F);
-    }
-  }
-  return folded;
+// The name as Windows compares it: its letters upper-cased as the code page does.
+std::string FoldCase(const std::string& name, CodePage codePage) {
+  return UpperCase(name, codePage);
 }
 
 std::string InQuotes(const std::string& text) { return "\"" + text + "\""; }
@@ -31,19 +19,20 @@ std::string Words(const ManifestEntry& entry) {
 
 }  // namespace
 
-NameRegister::NameRegister(const InstallProfileRecord& profile) {
-  holders_.emplace(FoldCase(profile.MainExeName),
+NameRegister::NameRegister(const InstallProfileRecord& profile, CodePage codePage)
+    : codePage_(codePage) {
+  holders_.emplace(FoldCase(profile.MainExeName, codePage_),
                    Holder{profile.MainExeName, "the main program (the profile's MainExeName " +
                                                    InQuotes(profile.MainExeName) + ")"});
   holders_.emplace(
-      FoldCase(profile.JoinedArchiveName),
+      FoldCase(profile.JoinedArchiveName, codePage_),
       Holder{profile.JoinedArchiveName, "the joined archive (the profile's JoinedArchiveName " +
                                             InQuotes(profile.JoinedArchiveName) +
                                             "), which a stopped run deletes"});
 }
 
 std::string NameRegister::Take(const std::string& name, const std::string& holder) {
-  auto [place, taken] = holders_.emplace(FoldCase(name), Holder{name, holder});
+  auto [place, taken] = holders_.emplace(FoldCase(name, codePage_), Holder{name, holder});
   if (taken) return "";
   std::string problem = InQuotes(name) + " is already taken by " + place->second.words;
   if (place->second.name != name) problem += " (letter case does not count on Windows)";
@@ -86,7 +75,8 @@ std::string ManifestProblem::Text(std::size_t count) const {
 
 std::optional<ManifestProblem> FindManifestProblem(const std::vector<Record>& records,
                                                    std::int32_t unpackedSize,
-                                                   const InstallProfileRecord& profile) {
+                                                   const InstallProfileRecord& profile,
+                                                   CodePage codePage) {
   if (unpackedSize < 0) {
     return ManifestProblem{0, "the unpacked size " + std::to_string(unpackedSize) + " is negative"};
   }
@@ -96,10 +86,10 @@ std::optional<ManifestProblem> FindManifestProblem(const std::vector<Record>& re
                            "program would be empty"};
   }
   for (std::size_t i = 0; i < records.size(); ++i) {
-    std::string problem = RecordProblem(records[i]);
+    std::string problem = RecordProblem(records[i], codePage);
     if (!problem.empty()) return ManifestProblem{i + 1, problem};
   }
-  NameRegister names(profile);
+  NameRegister names(profile, codePage);
   const ManifestEntry* previous = nullptr;
   for (std::size_t i = 0; i < records.size(); ++i) {
     const ManifestEntry& entry = records[i].entry;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/code_page.h"
 #include "base/records.h"
 #include "formats/trailer_format.h"
 
@@ -18,11 +19,11 @@ namespace trailer {
 // The names of the install folder already spoken for while the names of a manifest are taken
 // one by one: from the start the container's (MainExeName) and the joined archive's
 // (JoinedArchiveName), which a stopped run deletes. Names are compared as Windows compares
-// them, without regard to letter case (the ASCII letters and the accented ones of the Western
-// code page).
+// them, without regard to letter case: the letters of the names' code page as UpperCase
+// (base/code_page.h) folds them.
 class NameRegister {
  public:
-  explicit NameRegister(const InstallProfileRecord& profile);
+  NameRegister(const InstallProfileRecord& profile, CodePage codePage);
 
   // Takes name for holder (words such as "record 2, \"A.DAT\"" or a file's path) and gives
   // an empty text; or leaves the register as it is and gives what already holds the name, to
@@ -35,6 +36,7 @@ class NameRegister {
     std::string name;
     std::string words;
   };
+  CodePage codePage_;
   std::map<std::string, Holder> holders_;  // by the name with its letter case folded
 };
 
@@ -56,10 +58,11 @@ struct ManifestProblem {
 
 // The first rule that the trailer's records and unpackedSize break, nothing when they keep
 // all. In this order: a negative unpackedSize, or one of 0 without records (no main program);
-// each record on its own (RecordProblem); then record by record its name against the names
-// before it and the reserved ones (NameRegister), and its place (PlaceProblem).
+// each record on its own (RecordProblem; names of codePage); then record by record its name against
+// the names before it and the reserved ones (NameRegister), and its place (PlaceProblem).
 std::optional<ManifestProblem> FindManifestProblem(const std::vector<Record>& records,
                                                    std::int32_t unpackedSize,
-                                                   const InstallProfileRecord& profile);
+                                                   const InstallProfileRecord& profile,
+                                                   CodePage codePage);
 
 }  // namespace trailer

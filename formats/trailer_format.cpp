@@ -37,10 +37,13 @@ std::string Quoted(const std::string& name) {
 }
 
 // The characters that Windows refuses in a file name besides the path separators: < > " | ?
-// * and the control characters. Empty when name holds none, else the first one as a message
-// shows it.
-std::string RefusedCharacter(const std::string& name) {
-  for (unsigned char c : name) {
+// * and the control characters, each a character of its own (the second byte of a
+// double-byte character may be "|"). Empty when name holds none, else the first one as a
+// message shows it.
+std::string RefusedCharacter(const std::string& name, CodePage codePage) {
+  for (std::size_t at = 0; at < name.size(); at += CharacterLength(codePage, name, at)) {
+    const auto c = static_cast<unsigned char>(name[at]);
+    if (CharacterLength(codePage, name, at) != 1) continue;
     if (c < 0x20) {
       char escaped[32];
       std::snprintf(escaped, sizeof escaped, "the control character \\x%02X", c);
@@ -64,16 +67,18 @@ std::string TrailingProblem(const std::string& name) {
 
 // Whether Windows takes name for a device rather than a file: CON, PRN, AUX, NUL, COM1 to
 // COM9 or LPT1 to LPT9 in any case, alone or with an extension ("NUL.TXT"), blanks before
-// the dot included. The superscript digits 1, 2 and 3 of the Western code page count too.
-bool IsDeviceName(const std::string& name) {
-  std::string stem = name.substr(0, name.find('.'));
-  stem = UpperAscii(stem.erase(stem.find_last_not_of(' ') + 1), kWesternCodePage);
+// the dot included. The superscript digits 1, 2 and 3 of the Western code page (which no
+// other code page holds at those bytes) count too.
+bool IsDeviceName(const std::string& name, CodePage codePage) {
+  std::string stem = name.substr(0, FindCharacter(name, ".", codePage));
+  stem = UpperCase(stem.erase(stem.find_last_not_of(' ') + 1), codePage);
   if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
   if (stem.size() != 4 || (stem.compare(0, 3, "COM") != 0 && stem.compare(0, 3, "LPT") != 0)) {
     return false;
   }
   const unsigned char digit = static_cast<unsigned char>(stem[3]);
-  return (digit >= '1' && digit <= '9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3;
+  if (digit >= '1' && digit <= '9') return true;
+  return codePage == kWesternCodePage && (digit == 0xB9 || digit == 0xB2 || digit == 0xB3);
 }
 
 }  // namespace
@@ -113,7 +118,7 @@ Record DecodeRecord(const std::uint8_t* bytes) {
 }
 
 RecordBytes EncodeRecord(const ManifestEntry& entry) {
-  std::string problem = NameProblem(entry.Name);
+  std::string problem = NameProblem(entry.Name, kWesternCodePage);
   if (!problem.empty()) throw std::invalid_argument("the name " + problem);
   RecordBytes bytes{};
   bytes[0] = static_cast<std::uint8_t>(entry.Name.size());
@@ -207,21 +212,21 @@ std::string DecodeIntegrityBlock(const std::uint8_t* bytes, std::size_t length,
   return "";
 }
 
-std::string NameProblem(const std::string& name) {
+std::string NameProblem(const std::string& name, CodePage codePage) {
   if (name.empty()) return "is empty";
   if (name.size() > kMaxNameLength) {
     return Quoted(name) + " is longer than 19 characters";
   }
-  if (name.find_first_of("\\/:") != std::string::npos) {
+  if (FindCharacter(name, "\\/:", codePage) != std::string::npos) {
     return Quoted(name) + " holds a path (\"\\\", \"/\" or \":\")";
   }
   if (name == "." || name == "..") return Quoted(name) + " is not a file name";
-  std::string refused = RefusedCharacter(name);
+  std::string refused = RefusedCharacter(name, codePage);
   if (!refused.empty()) {
     return Quoted(name) + " holds a character Windows refuses (" + refused + ")";
   }
   if (name.back() == '.' || name.back() == ' ') return TrailingProblem(name);
-  if (IsDeviceName(name)) {
+  if (IsDeviceName(name, codePage)) {
     return Quoted(name) +
            " is a device on Windows (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to "
            "LPT9, with any extension), not a file";
@@ -229,11 +234,11 @@ std::string NameProblem(const std::string& name) {
   return "";
 }
 
-std::string RecordProblem(const Record& record) {
+std::string RecordProblem(const Record& record, CodePage codePage) {
   if (record.nameLength > kMaxNameLength) {
     return "the name length " + std::to_string(record.nameLength) + " is above 19";
   }
-  std::string nameProblem = NameProblem(record.entry.Name);
+  std::string nameProblem = NameProblem(record.entry.Name, codePage);
   if (!nameProblem.empty()) return "the name " + nameProblem;
   if (record.entry.Offset < 0) {
     return "the offset " + std::to_string(record.entry.Offset) + " of " +

@@ -59,6 +59,7 @@
 #include <string>
 #include <vector>
 
+#include "base/code_page.h"
 #include "base/records.h"
 #include "formats/marked_footer.h"
 
@@ -96,7 +97,8 @@ Tail DecodeTail(const std::uint8_t* bytes);
 // Decodes the 20-byte name field: the name is its first min(L, 19) characters.
 std::string DecodeNameField(const std::uint8_t* field, std::uint8_t* nameLength);
 Record DecodeRecord(const std::uint8_t* bytes);
-// Precondition: NameProblem(entry.Name) is empty. Throws std::invalid_argument otherwise.
+// Precondition: NameProblem(entry.Name, kWesternCodePage) is empty, the code page of the names
+// setup-pack writes. Throws std::invalid_argument otherwise.
 RecordBytes EncodeRecord(const ManifestEntry& entry);
 
 // The whole trailer for a list of entries: records, count, size.
@@ -147,11 +149,13 @@ std::string DecodeIntegrityBlock(const std::uint8_t* bytes, std::size_t length,
 // of < > " | ? * and no control character, not ending in a dot or a space (Windows drops
 // them), and no device name (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, in any case and
 // with any extension). Otherwise what is wrong with it, to follow the words "the name", e.g.
-// "\"..\" is not a file name".
-std::string NameProblem(const std::string& name);
+// "\"..\" is not a file name". The name is of codePage: a character there is one of the code
+// page (the second byte of a double-byte one is never taken for "\" or "|"), and letter case
+// and the superscript digits of device names are the code page's.
+std::string NameProblem(const std::string& name, CodePage codePage);
 
 // Empty when a stored record can be installed as it stands: a length byte of at most 19, a
 // plain name, and an Offset and Size that are not negative. Otherwise what is wrong.
-std::string RecordProblem(const Record& record);
+std::string RecordProblem(const Record& record, CodePage codePage);
 
 }  // namespace trailer

@@ -1,6 +1,9 @@
 #include "formats/uninstall_list.h"
 
+#include <algorithm>
 #include <stdexcept>
+
+#include "base/paths.h"
 
 #include "formats/trailer_format.h"
 
@@ -10,14 +13,16 @@ namespace {
 constexpr trailer::Marker kListMarker = "UNINSTALL FILE LIST";
 constexpr std::size_t kHeadSize = 2;  // version and N
 constexpr std::size_t kMaxTextLength = 255;
+// The code page of the names in a list: the Western one, in which setup-pack writes them.
+constexpr CodePage kListCodePage = kWesternCodePage;
 
 std::string ProductNameProblem(const std::string& name) {
   if (name.empty()) return "the product name is empty";
   if (name.size() > kMaxTextLength) return "the product name is longer than 255 characters";
-  for (unsigned char c : name) {
-    if (c < 0x20 || c == '\\') {
-      return "the product name \"" + name + "\" holds a \"\\\" or a control character";
-    }
+  const bool control =
+      std::any_of(name.begin(), name.end(), [](unsigned char c) { return c < 0x20; });
+  if (control || FindCharacter(name, "\\", kListCodePage) != std::string::npos) {
+    return "the product name \"" + name + "\" holds a \"\\\" or a control character";
   }
   return "";
 }
@@ -43,7 +48,7 @@ std::string TakeRecords(const std::uint8_t* bytes, std::size_t end, std::size_t 
   }
   for (std::size_t i = 0; i < count; ++i, at += trailer::kRecordSize) {
     trailer::Record record = trailer::DecodeRecord(bytes + at);
-    std::string problem = trailer::RecordProblem(record);
+    std::string problem = trailer::RecordProblem(record, kListCodePage);
     if (!problem.empty()) return "record " + std::to_string(i + 1) + ": " + problem;
     files.push_back(record.entry);
   }
@@ -55,13 +60,14 @@ std::string TakeRecords(const std::uint8_t* bytes, std::size_t end, std::size_t 
 std::string ListProblem(const UninstallList& list) {
   std::string problem = ProductNameProblem(list.ProductName);
   if (!problem.empty()) return problem;
-  problem = trailer::NameProblem(list.MainExeName);
+  problem = trailer::NameProblem(list.MainExeName, kListCodePage);
   if (!problem.empty()) return "the main program's name " + problem;
-  problem = trailer::NameProblem(list.helpFolderName);
+  problem = trailer::NameProblem(list.helpFolderName, kListCodePage);
   if (!problem.empty()) return "the help folder's name " + problem;
   if (list.files.size() > trailer::kMaxRecords) return "it lists more than 255 files";
   for (const ManifestEntry& entry : list.files) {
-    problem = trailer::RecordProblem({static_cast<std::uint8_t>(entry.Name.size()), entry});
+    problem = trailer::RecordProblem({static_cast<std::uint8_t>(entry.Name.size()), entry},
+                                     kListCodePage);
     if (!problem.empty()) return problem;
   }
   return "";

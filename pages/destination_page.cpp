@@ -34,6 +34,7 @@ void StartPage(HWND page) {
 
 void AcceptDestination(HWND page) {
   const std::string text = EditText(page, kDestinationEdit);
+  if (RefusedForWildcards(page, text, "folder")) return;
   if (!IsDestinationText(text) || !EnsureInstallDir(text)) return;
   SetupState.InstallDir = text;
   EndDialog(page, 1);
@@ -77,12 +78,35 @@ bool DirExists(const std::string& given) {
   std::string path = HasWildcards(given) ? DirectoryPart(given, GetACP()) : given;
   if (path.empty()) return false;
   if (path.size() <= kMaxDriveRootLength) return DriveIsValid(path[0]);
-  if (path.back() == '\\') path.pop_back();
+  path = WithoutTrailingSeparator(path, GetACP());
   const auto entry = FindFirstEntry(path);
   return entry && (entry->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool HasWildcards(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
+bool HasWildcards(const std::string& text) { return !WildcardIn(text).empty(); }
+
+std::string WildcardIn(const std::string& text) {
+  const std::size_t at = FindCharacter(text, "?*", GetACP());
+  return at == std::string::npos ? "" : text.substr(at, 1);
+}
+
+std::string WildcardRefusal(const std::string& text, const std::string& what) {
+  const std::string wildcard = WildcardIn(text);
+  if (wildcard.empty()) return "";
+  std::string refusal = "The " + what + " name " + text + " holds the character " + wildcard +
+                        ", which no Windows file or folder name may hold.";
+  if (wildcard == "?") {
+    refusal += " A character that this computer's code page cannot hold also arrives as ?.";
+  }
+  return refusal + " Please enter another " + what + ".";
+}
+
+bool RefusedForWildcards(HWND page, const std::string& text, const std::string& what) {
+  const std::string refusal = WildcardRefusal(text, what);
+  if (refusal.empty()) return false;
+  MessageBoxA(page, refusal.c_str(), InstallProfile.ProductName.c_str(), MB_OK | MB_ICONWARNING);
+  return true;
+}
 
 bool DriveIsValid(char letter) {
   const char upper = UpperAscii(std::string(1, letter), GetACP())[0];

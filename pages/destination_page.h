@@ -1,7 +1,8 @@
 // The destination page (template "Main"): proposes a destination directory, lets the user
 // edit it, makes sure it exists (creating one level when needed) and leaves it in
 // SetupState.InstallDir. Result 1 after an accepted OK, 0 after a confirmed Cancel or when
-// the window is destroyed. An invalid or unusable text makes OK do nothing.
+// the window is destroyed. A text with a wildcard ("?" or "*") is refused with a box; another
+// invalid or unusable text makes OK do nothing. The page stays in either case.
 #pragma once
 
 #include <string>
@@ -28,7 +29,22 @@ bool EnsureInstallDir(const std::string& path);
 // directory part; a path of at most three characters by its drive letter alone.
 bool DirExists(const std::string& path);
 
+// True when the text holds "?" or "*" as a character of its own (never the second byte of a
+// double-byte character of the system's code page).
 bool HasWildcards(const std::string& text);
+
+// The first wildcard of the text ("?" or "*"), empty when it holds none.
+std::string WildcardIn(const std::string& text);
+
+// What a page says when the text it was given holds a wildcard, which no Windows file or
+// folder name may hold; `what` names the thing ("folder", "program group"). A "?" may also
+// be a character that the system's code page cannot hold, which an ANSI dialog turns into
+// "?". Empty when the text holds no wildcard.
+std::string WildcardRefusal(const std::string& text, const std::string& what);
+
+// Shows WildcardRefusal in a box owned by the page, captioned with the product's name, and
+// gives true; false, with no box, when the text holds no wildcard.
+bool RefusedForWildcards(winapi::HWND page, const std::string& text, const std::string& what);
 
 // True for a letter (either case) whose drive type is anything but DRIVE_UNKNOWN (0).
 bool DriveIsValid(char letter);

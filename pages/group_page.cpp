@@ -26,7 +26,9 @@ void StartPage(HWND page) {
 }
 
 void AcceptGroup(HWND page) {
-  InstallProfile.GroupName = EditText(page, kGroupEdit);
+  const std::string text = EditText(page, kGroupEdit);
+  if (RefusedForWildcards(page, text, "program group")) return;
+  InstallProfile.GroupName = text;
   EndDialog(page, 1);
 }
 

@@ -13,6 +13,7 @@
 #include "formats/manifest_rules.h"
 #include "formats/trailer_format.h"
 #include "payload/volume_checks.h"
+#include "platform/files.h"
 
 using namespace winapi;
 
@@ -51,7 +52,7 @@ trailer::Record ReadRecord(File& file) {
 // Nothing is installed from a trailer that breaks a rule of formats/manifest_rules.h.
 void RefuseBrokenRules(const std::vector<trailer::Record>& records, const void* caller) {
   std::optional<trailer::ManifestProblem> problem =
-      trailer::FindManifestProblem(records, SetupState.UnpackedSize, InstallProfile);
+      trailer::FindManifestProblem(records, SetupState.UnpackedSize, InstallProfile, GetACP());
   if (!problem) return;
   throw EInOutError(
       kInvalidManifestCode,

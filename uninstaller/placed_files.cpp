@@ -36,7 +36,7 @@ std::optional<KeptItem> OtherLongName(const PlacedPath& path) {
   handles::FindHandle search(FindFirstFileA(full.c_str(), &entry));
   if (!search) return std::nullopt;
   const std::string& placed = path.names.back();
-  if (UpperAscii(entry.cFileName, GetACP()) == UpperAscii(placed, GetACP())) return std::nullopt;
+  if (UpperCase(entry.cFileName, GetACP()) == UpperCase(placed, GetACP())) return std::nullopt;
   return KeptItem{DirectoryPart(full, GetACP()) + entry.cFileName,
                   placed + " is only its short name, and the setup placed no file of that name"};
 }

@@ -21,7 +21,7 @@ bool IsFile(const std::string& path) {
 }
 
 bool SameName(const std::string& a, const std::string& b) {
-  return UpperAscii(a, GetACP()) == UpperAscii(b, GetACP());
+  return UpperCase(a, GetACP()) == UpperCase(b, GetACP());
 }
 
 bool IsUninstaller(const std::string& name) { return SameName(name, uninstall::kUninstallerName); }
@@ -137,18 +137,23 @@ PlacedPath OwnFile(const std::string& uninstallerPath) {
 
 // Whether one of the things kept lies in the folder, which then cannot be empty.
 bool KeptIn(const std::string& folder, const std::vector<KeptItem>& kept) {
-  const std::string prefix = UpperAscii(JoinPath(folder, "", GetACP()), GetACP());
+  const std::string prefix = UpperCase(JoinPath(folder, "", GetACP()), GetACP());
   for (const KeptItem& item : kept) {
-    if (UpperAscii(item.what, GetACP()).compare(0, prefix.size(), prefix) == 0) return true;
+    if (UpperCase(item.what, GetACP()).compare(0, prefix.size(), prefix) == 0) return true;
   }
   return false;
 }
 
+// Whether the last character is ":", as in "C:".
+bool EndsInDriveColon(const std::string& folder) {
+  // DirectoryPart ends at the last separator that is a character of its own.
+  return DirectoryPart(folder, GetACP()).size() == folder.size() && folder.back() == ':';
+}
+
 // The folder without its last "\"; empty for a drive's root, which is never removed.
 std::string FolderToRemove(const std::string& installFolder) {
-  std::string folder = installFolder;
-  if (!folder.empty() && folder.back() == '\\') folder.pop_back();
-  if (folder.empty() || folder.back() == ':') return "";
+  const std::string folder = WithoutTrailingSeparator(installFolder, GetACP());
+  if (folder.empty() || EndsInDriveColon(folder)) return "";
   return folder;
 }
 

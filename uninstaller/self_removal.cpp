@@ -206,9 +206,8 @@ bool DeleteWhenReleased(const std::string& path) {
 
 // The folder without its last "\".
 std::string FolderOf(const std::string& path) {
-  std::string folder = DirectoryPart(path, GetACP());
-  if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
-  return folder;
+  const std::string folder = DirectoryPart(path, GetACP());
+  return folder.size() > 3 ? WithoutTrailingSeparator(folder, GetACP()) : folder;
 }
 
 // The copy's own file and, when it is the private folder the uninstaller made, that folder:
@@ -225,7 +224,7 @@ void DeleteSelfAtRestart() {
 }  // namespace
 
 bool IsOwnFile(const std::string& path) {
-  return UpperAscii(OwnFile(), GetACP()) == UpperAscii(path, GetACP());
+  return UpperCase(OwnFile(), GetACP()) == UpperCase(path, GetACP());
 }
 
 handles::FileHandle HoldCopy(const std::string& path, const std::string& image) {

@@ -28,7 +28,8 @@ struct HandOver {
   std::string installedPath;    // the installed UnInstal.Exe
 };
 
-// True when path is this program's own file (letter case aside).
+// True when path is this program's own file, letter case aside (the letters of the system's
+// code page, as UpperCase in base/code_page.h turns them).
 bool IsOwnFile(const std::string& path);
 
 // Copies this program into a private folder in the temporary folder and starts the copy for

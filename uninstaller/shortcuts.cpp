@@ -60,8 +60,8 @@ void Search(const std::string& base, const std::vector<std::string>& names,
       } else if (static_cast<int>(inner.size()) < kDeepestFolder) {
         Search(base, inner, target, found);
       }
-    } else if (UpperAscii(ExtensionOf(entry.cFileName, GetACP()), GetACP()) == ".LNK" &&
-               UpperAscii(LinkTarget(path), GetACP()) == target) {
+    } else if (UpperCase(ExtensionOf(entry.cFileName, GetACP()), GetACP()) == ".LNK" &&
+               UpperCase(LinkTarget(path), GetACP()) == target) {
       if (IsLinkEntry(entry)) {
         found.passedBy.push_back(
             {path, "it is a link (a junction or symbolic link), which the setup does not make"});
@@ -76,6 +76,6 @@ void Search(const std::string& base, const std::vector<std::string>& names,
 
 FoundShortcuts ShortcutsTo(const std::string& folder, const std::string& target) {
   FoundShortcuts found;
-  Search(folder, {}, UpperAscii(target, GetACP()), found);
+  Search(folder, {}, UpperCase(target, GetACP()), found);
   return found;
 }

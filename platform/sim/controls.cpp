@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "base/code_page.h"
+#include "base/paths.h"
+#include "platform/sim/machine.h"
+
 namespace sim {
 
 namespace {
@@ -9,37 +13,12 @@ namespace {
 constexpr winapi::DWORD kClientEdge = 0x200;  // WS_EX_CLIENTEDGE: a 2-pixel sunken edge
 constexpr int kEditMargin = 1;                // between the border and the text
 
-// Letters of the ANSI code page (Windows-1252) in upper or lower case, as CharUpperBuffA and
-// CharLowerBuffA give them.
-char UpperAnsi(char c) {
-  auto u = static_cast<unsigned char>(c);
-  if ((u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7))
-    u = static_cast<unsigned char>(u - 0x20);
-  else if (u == 0x9A || u == 0x9C || u == 0x9E)
-    u = static_cast<unsigned char>(u - 0x10);
-  else if (u == 0xFF)
-    u = 0x9F;
-  return static_cast<char>(u);
-}
-
-char LowerAnsi(char c) {
-  auto u = static_cast<unsigned char>(c);
-  if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7))
-    u = static_cast<unsigned char>(u + 0x20);
-  else if (u == 0x8A || u == 0x8C || u == 0x8E)
-    u = static_cast<unsigned char>(u + 0x10);
-  else if (u == 0x9F)
-    u = 0xFF;
-  return static_cast<char>(u);
-}
-
-std::string CasedText(std::string text, winapi::DWORD style) {
-  for (char& c : text) {
-    if (style & winapi::ES_UPPERCASE)
-      c = UpperAnsi(c);
-    else if (style & winapi::ES_LOWERCASE)
-      c = LowerAnsi(c);
-  }
+// The whole text in the control's case, as CharUpperBuffA and CharLowerBuffA turn the
+// letters of the system's code page: a double-byte character typed byte by byte is whole
+// only here, so the text is turned as a whole, never a byte alone.
+std::string CasedText(const std::string& text, winapi::DWORD style) {
+  if (style & winapi::ES_UPPERCASE) return UpperCase(text, SystemCodePage());
+  if (style & winapi::ES_LOWERCASE) return LowerCase(text, SystemCodePage());
   return text;
 }
 
@@ -80,9 +59,10 @@ winapi::LRESULT Controls::EditProcedure(winapi::HWND edit, winapi::UINT message,
   if (message != winapi::WM_CHAR) return windows_.DefWindowProc(edit, message, wParam, lParam);
   std::string text = window.text;
   if (wParam == '\b') {
-    if (!text.empty()) text.pop_back();
+    text = WithoutLastCharacter(text, SystemCodePage());
   } else if (wParam >= 0x20 && wParam <= 0xFF) {
-    std::string typed = CasedText(std::string(1, static_cast<char>(wParam)), window.style);
+    const std::string typed =
+        CasedText(text + static_cast<char>(wParam), window.style).substr(text.size());
     if (FittedText(window, text + typed).size() == text.size()) return 0;  // no room
     text += typed;
   } else {

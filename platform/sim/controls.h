@@ -2,7 +2,8 @@
 //
 // Buttons and static texts keep DefWindowProcA's handling: they hold a text and a style, and
 // the dialog manager reads them. Edit controls: WM_SETTEXT keeps the whole text (ES_UPPERCASE
-// turns it to upper case, ES_LOWERCASE to lower case, as on Windows); typed text (WM_CHAR,
+// turns it to upper case, ES_LOWERCASE to lower case, as on Windows, by the letters of the
+// code page GetACP gives); typed text (WM_CHAR,
 // and the operator's Input::Type) is turned likewise and, without ES_AUTOHSCROLL, stops at
 // the visible width, counted with the average character width of the dialog font (6 pixels)
 // inside the border and 1-pixel margins. Each change by typing sends EN_CHANGE to the parent.

@@ -77,7 +77,8 @@ DWORD FileSystem::ListMatches(const Location& location, Search* search) const {
     bool usable = entry.kind == EntryKind::kFile || entry.kind == EntryKind::kDirectory;
     const bool matches = MatchesPattern(name, pattern) ||
                          (!HasWildcards(pattern) && EqualIgnoringCase(ShortAlias(name), pattern));
-    if (usable && IsValidWindowsName(name) && matches) found.emplace_back(name, entry);
+    if (usable && IsValidWindowsName(name, settings_.ansiCodePage) && matches)
+      found.emplace_back(name, entry);
   }
   std::sort(found.begin(), found.end(),
             [](const auto& a, const auto& b) { return UpperName(a.first) < UpperName(b.first); });

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "base/paths.h"
 #include "platform/sim/failures.h"
 #include "platform/sim/file_system_objects.h"
 #include "platform/sim/file_time.h"
@@ -37,13 +38,14 @@ namespace {
 // wins, then the first in byte order): ERROR_SUCCESS and *entry, or ERROR_FILE_NOT_FOUND.
 // A long name whose short alias is `name` answers when no name matches: the first in byte
 // order.
-DWORD FindHostEntry(const fs::path& dir, const std::string& name, fs::path* entry) {
+DWORD FindHostEntry(const fs::path& dir, const std::string& name, CodePage codePage,
+                    fs::path* entry) {
   std::error_code error;
   std::string best;
   std::string aliased;
   for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
     std::string hostName = it->path().filename().string();
-    if (!IsValidWindowsName(hostName)) continue;
+    if (!IsValidWindowsName(hostName, codePage)) continue;
     if (!EqualIgnoringCase(hostName, name)) {
       if (EqualIgnoringCase(ShortAlias(hostName), name) && (aliased.empty() || hostName < aliased))
         aliased = hostName;
@@ -72,10 +74,11 @@ bool Allows(DWORD share, DWORD access) {
 constexpr int kMostLinks = 31;
 
 // The path text of target followed by the components of path after the first `used` ones.
-std::string Rejoined(const std::string& target, const WindowsPath& path, std::size_t used) {
+std::string Rejoined(const std::string& target, const WindowsPath& path, std::size_t used,
+                     CodePage codePage) {
   std::string text = target;
   for (std::size_t i = used; i < path.components.size(); ++i) {
-    if (text.back() != '\\') text += '\\';
+    if (!EndsInSeparator(text, codePage)) text += '\\';
     text += path.components[i];
   }
   if (path.trailingSeparator) text += '\\';
@@ -84,7 +87,8 @@ std::string Rejoined(const std::string& target, const WindowsPath& path, std::si
 
 }  // namespace
 
-FileSystem::FileSystem(Failures& failures) : failures_(failures) {}
+FileSystem::FileSystem(Failures& failures, const Settings& settings)
+    : failures_(failures), settings_(settings) {}
 FileSystem::~FileSystem() { FlushWrites(); }
 
 // --- Control API ---
@@ -176,19 +180,22 @@ DWORD FileSystem::Locate(const std::string& text, PathUse use, Location* locatio
 DWORD FileSystem::LocateThroughLinks(const std::string& text, PathUse use, int links,
                                      Location* location) const {
   WindowsPath path;
-  if (DWORD error = ParseWindowsPath(text, currentDirectory_, use, &path)) return error;
+  if (DWORD error = ParseWindowsPath(text, currentDirectory_, use, settings_.ansiCodePage, &path))
+    return error;
   MappedDrive* drive = FindDrive(path.drive);
   if (drive == nullptr) return winapi::ERROR_PATH_NOT_FOUND;
   fs::path folder = drive->host;
   for (std::size_t i = 0; i + 1 < path.components.size(); ++i) {
     fs::path next;
-    if (FindHostEntry(folder, path.components[i], &next)) return winapi::ERROR_PATH_NOT_FOUND;
+    if (FindHostEntry(folder, path.components[i], settings_.ansiCodePage, &next))
+      return winapi::ERROR_PATH_NOT_FOUND;
     EntryKind kind = KindOf(next);
     if (kind == EntryKind::kRefused) return winapi::ERROR_ACCESS_DENIED;
     if (kind != EntryKind::kDirectory) return winapi::ERROR_PATH_NOT_FOUND;
     if (const std::string* target = LinkTargetOf(next)) {
       if (links >= kMostLinks) return winapi::ERROR_PATH_NOT_FOUND;
-      return LocateThroughLinks(Rejoined(*target, path, i + 1), use, links + 1, location);
+      return LocateThroughLinks(Rejoined(*target, path, i + 1, settings_.ansiCodePage), use,
+                                links + 1, location);
     }
     folder = next;
   }
@@ -198,7 +205,8 @@ DWORD FileSystem::LocateThroughLinks(const std::string& text, PathUse use, int l
     location->kind = EntryKind::kMissing;
     return winapi::ERROR_SUCCESS;
   }
-  if (FindHostEntry(folder, path.Leaf(), &location->host)) location->host = folder / path.Leaf();
+  if (FindHostEntry(folder, path.Leaf(), settings_.ansiCodePage, &location->host))
+    location->host = folder / path.Leaf();
   location->kind = KindOf(location->host);
   return location->kind == EntryKind::kRefused ? winapi::ERROR_ACCESS_DENIED
                                                : winapi::ERROR_SUCCESS;

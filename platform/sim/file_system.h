@@ -77,6 +77,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/sim/settings.h"
 #include "platform/types.h"
 
 namespace sim {
@@ -93,7 +94,8 @@ struct DriveOptions {
 
 class FileSystem {
  public:
-  explicit FileSystem(Failures& failures);
+  // Paths are walked by the characters of settings.ansiCodePage (as Windows by GetACP's).
+  FileSystem(Failures& failures, const Settings& settings);
   ~FileSystem();
   FileSystem(const FileSystem&) = delete;
   FileSystem& operator=(const FileSystem&) = delete;
@@ -219,6 +221,7 @@ class FileSystem {
 
   WriteBehind behind_;
   Failures& failures_;
+  const Settings& settings_;
   std::map<char, std::unique_ptr<MappedDrive>> drives_;  // by upper-case letter
   std::string currentDirectory_ = "C:\\";
   std::map<std::uintptr_t, std::unique_ptr<Object>> handles_;

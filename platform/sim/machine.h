@@ -23,6 +23,7 @@
 //   EXPECT_EQ(machine.files.OpenHandleCount(), 0u);
 #pragma once
 
+#include "base/code_page.h"
 #include "platform/sim/clock.h"
 #include "platform/sim/desktop.h"
 #include "platform/sim/drawing.h"
@@ -47,7 +48,7 @@ class Machine {
   Settings settings;
   Clock clock;
   Failures failures;
-  FileSystem files{failures};
+  FileSystem files{failures, settings};
   RegistryTree registry{failures};
   ResourceTable resources;
   Drawing drawing;
@@ -87,5 +88,11 @@ inline Machine& CurrentMachine() {
 }
 // True when a MachineScope is active.
 inline bool HasCurrentMachine() { return MachineScope::current != nullptr; }
+
+// The code page of the system's 8-bit texts (what GetACP gives), by which paths are walked
+// and letters turned; the Western one when no Machine is current.
+inline CodePage SystemCodePage() {
+  return HasCurrentMachine() ? CurrentMachine().settings.ansiCodePage : kWesternCodePage;
+}
 
 }  // namespace sim

@@ -5,7 +5,9 @@
 #include <cctype>
 #include <cstring>
 
+#include "base/paths.h"
 #include "platform/files.h"
+#include "platform/sim/machine.h"
 
 namespace sim {
 namespace {
@@ -31,8 +33,25 @@ bool IsDeviceName(std::string_view component) {
          base[3] >= '1' && base[3] <= '9';
 }
 
-bool HasForbiddenCharacter(std::string_view component, bool wildcardsAllowed) {
-  for (char c : component) {
+// The length of the character at text[at] in the code page: 2 for a double-byte character,
+// whose second byte is never a separator or a forbidden character.
+std::size_t LengthAt(std::string_view text, std::size_t at, CodePage codePage) {
+  return IsLeadByte(codePage, static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+}
+
+// Whether the last character of text is a separator.
+bool EndsInSeparatorCharacter(std::string_view text, CodePage codePage) {
+  bool separator = false;
+  for (std::size_t at = 0; at < text.size(); at += LengthAt(text, at, codePage)) {
+    separator = LengthAt(text, at, codePage) == 1 && IsSeparator(text[at]);
+  }
+  return separator;
+}
+
+bool HasForbiddenCharacter(std::string_view component, bool wildcardsAllowed, CodePage codePage) {
+  for (std::size_t at = 0; at < component.size(); at += LengthAt(component, at, codePage)) {
+    if (LengthAt(component, at, codePage) != 1) continue;
+    const char c = component[at];
     if (static_cast<unsigned char>(c) < 32) return true;
     if (c == '<' || c == '>' || c == ':' || c == '"' || c == '|') return true;
     if ((c == '*' || c == '?') && !wildcardsAllowed) return true;
@@ -48,15 +67,15 @@ std::string TrimTrailingDotsAndSpaces(std::string component) {
   return component;
 }
 
-std::vector<std::string> SplitComponents(std::string_view text) {
+std::vector<std::string> SplitComponents(std::string_view text, CodePage codePage) {
   std::vector<std::string> parts;
   std::string part;
-  for (char c : text) {
-    if (IsSeparator(c)) {
+  for (std::size_t at = 0; at < text.size(); at += LengthAt(text, at, codePage)) {
+    if (LengthAt(text, at, codePage) == 1 && IsSeparator(text[at])) {
       if (!part.empty()) parts.push_back(part);
       part.clear();
     } else {
-      part += c;
+      part += text.substr(at, LengthAt(text, at, codePage));
     }
   }
   if (!part.empty()) parts.push_back(part);
@@ -64,10 +83,11 @@ std::vector<std::string> SplitComponents(std::string_view text) {
 }
 
 // Splits off the drive and gives the absolute text the relative parts are applied to.
-DWORD StartingPoint(std::string_view& text, const std::string& currentDirectory,
+DWORD StartingPoint(std::string_view& text, const std::string& currentDirectory, CodePage codePage,
                     WindowsPath* start) {
   WindowsPath current{currentDirectory[0],
-                      SplitComponents(std::string_view(currentDirectory).substr(2)), false};
+                      SplitComponents(std::string_view(currentDirectory).substr(2), codePage),
+                      false};
   if (text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1])) {
     return winapi::ERROR_PATH_NOT_FOUND;  // UNC and device paths: no network, no devices
   }
@@ -84,9 +104,9 @@ DWORD StartingPoint(std::string_view& text, const std::string& currentDirectory,
   return winapi::ERROR_SUCCESS;
 }
 
-DWORD CheckComponent(const std::string& component, bool last, PathUse use) {
+DWORD CheckComponent(const std::string& component, bool last, PathUse use, CodePage codePage) {
   if (component.size() > kMaxComponent) return winapi::ERROR_FILENAME_EXCED_RANGE;
-  if (HasForbiddenCharacter(component, last && use == PathUse::kPattern)) {
+  if (HasForbiddenCharacter(component, last && use == PathUse::kPattern, codePage)) {
     return winapi::ERROR_INVALID_NAME;
   }
   if (IsDeviceName(component)) return winapi::ERROR_INVALID_NAME;
@@ -109,13 +129,13 @@ WindowsPath WindowsPath::Parent() const {
 }
 
 DWORD ParseWindowsPath(std::string_view text, const std::string& currentDirectory, PathUse use,
-                       WindowsPath* path) {
+                       CodePage codePage, WindowsPath* path) {
   if (text.empty()) return winapi::ERROR_PATH_NOT_FOUND;
   if (text.size() >= winapi::MAX_PATH) return winapi::ERROR_FILENAME_EXCED_RANGE;
   WindowsPath result;
-  if (DWORD error = StartingPoint(text, currentDirectory, &result)) return error;
-  std::vector<std::string> parts = SplitComponents(text);
-  result.trailingSeparator = !parts.empty() && IsSeparator(text.back());
+  if (DWORD error = StartingPoint(text, currentDirectory, codePage, &result)) return error;
+  std::vector<std::string> parts = SplitComponents(text, codePage);
+  result.trailingSeparator = !parts.empty() && EndsInSeparatorCharacter(text, codePage);
   for (std::size_t i = 0; i < parts.size(); ++i) {
     bool last = i + 1 == parts.size();
     std::string part = last ? TrimTrailingDotsAndSpaces(parts[i]) : parts[i];
@@ -124,7 +144,7 @@ DWORD ParseWindowsPath(std::string_view text, const std::string& currentDirector
       continue;
     }
     if (parts[i] == "." || part.empty()) continue;
-    if (DWORD error = CheckComponent(part, last, use)) return error;
+    if (DWORD error = CheckComponent(part, last, use, codePage)) return error;
     result.components.push_back(part);
   }
   std::size_t limit = use == PathUse::kNewDirectory ? kMaxNewDirectory : winapi::MAX_PATH - 1;
@@ -133,24 +153,19 @@ DWORD ParseWindowsPath(std::string_view text, const std::string& currentDirector
   return winapi::ERROR_SUCCESS;
 }
 
-bool IsValidWindowsName(std::string_view name) {
+bool IsValidWindowsName(std::string_view name, CodePage codePage) {
   if (name.empty() || name.size() > kMaxComponent) return false;
-  if (name.find_first_of("\\/") != std::string_view::npos) return false;
+  if (FindCharacter(std::string(name), "\\/", codePage) != std::string::npos) return false;
   if (name.back() == '.' || name.back() == ' ') return false;
-  return !HasForbiddenCharacter(name, false) && !IsDeviceName(name);
+  return !HasForbiddenCharacter(name, false, codePage) && !IsDeviceName(name);
 }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return Upper(x) == Upper(y); });
+  return a.size() == b.size() && UpperName(a) == UpperName(b);
 }
 
 std::string UpperName(std::string_view name) {
-  std::string upper(name);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = Upper(c);
-  }
-  return upper;
+  return UpperAscii(std::string(name), SystemCodePage());
 }
 
 bool MatchesPattern(std::string_view name, std::string_view pattern) {

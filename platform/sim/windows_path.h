@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/code_page.h"
 #include "platform/types.h"
 
 namespace sim {
@@ -30,15 +31,18 @@ enum class PathUse { kName, kPattern, kNewDirectory };
 
 // Parses `text` (relative texts against `currentDirectory`, itself a normalized absolute
 // path): ERROR_SUCCESS and *path, or ERROR_PATH_NOT_FOUND, ERROR_INVALID_NAME,
-// ERROR_FILENAME_EXCED_RANGE. Rules: see platform/sim/file_system.h.
+// ERROR_FILENAME_EXCED_RANGE. Rules: see platform/sim/file_system.h. The text is split by the
+// characters of codePage: the second byte of 表 (0x95 0x5C in 932) is no separator.
 winapi::DWORD ParseWindowsPath(std::string_view text, const std::string& currentDirectory,
-                               PathUse use, WindowsPath* path);
+                               PathUse use, CodePage codePage, WindowsPath* path);
 
-// True when a host entry name could be a Windows file name (so that searches may list it).
-bool IsValidWindowsName(std::string_view name);
+// True when a host entry name could be a Windows file name of codePage (so that searches may
+// list it).
+bool IsValidWindowsName(std::string_view name, CodePage codePage);
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b);
-// The name in upper case (ASCII letters only), as Windows sorts and compares names.
+// The name in upper case (ASCII letters only, never the second byte of a double-byte
+// character of the code page GetACP gives), as Windows sorts and compares names.
 std::string UpperName(std::string_view name);
 // `name` matches `pattern` of * (any run) and ? (one character), without regard to case;
 // "*.*" matches every name, as on Windows.

@@ -151,6 +151,19 @@ std::string Replace002(const std::string& name, CodePage codePage) {
   return ReplaceExtension(name, ".002", codePage);
 }
 std::string Upper(const std::string& text, CodePage codePage) { return UpperAscii(text, codePage); }
+std::string Uncut(const std::string& path, CodePage codePage) {
+  return WithoutTrailingSeparator(path, codePage);
+}
+std::string Backspace(const std::string& text, CodePage codePage) {
+  return WithoutLastCharacter(text, codePage);
+}
+std::string WildcardAt(const std::string& text, CodePage codePage) {
+  const std::size_t at = FindCharacter(text, "?*", codePage);
+  return at == std::string::npos ? "none" : std::to_string(at);
+}
+std::string EndsInSeparatorText(const std::string& path, CodePage codePage) {
+  return EndsInSeparator(path, codePage) ? "yes" : "no";
+}
 
 class CodePageCases : public testing::TestWithParam<CodePageCase> {};
 TEST_P(CodePageCases, WalkByCharacters) {
@@ -174,6 +187,26 @@ INSTANTIATE_TEST_SUITE_P(
         CodePageCase{"replaced extension", 932, Replace002, "\x95\x5C.001", "\x95\x5C.002"},
         CodePageCase{"replaced extension in 1252", 1252, Replace002, "A.\x95\x5C",
                      "A.\x95\x5C.002"},
+        // The five characters of 932 whose second byte is 0x5C: 表 ソ 十 能 予.
+        CodePageCase{"表 keeps its trail byte", 932, Uncut, "C:\\\x95\x5C", "C:\\\x95\x5C"},
+        CodePageCase{"ソ keeps its trail byte", 932, Uncut, "C:\\\x83\x5C", "C:\\\x83\x5C"},
+        CodePageCase{"十 keeps its trail byte", 932, Uncut, "C:\\\x8F\x5C", "C:\\\x8F\x5C"},
+        CodePageCase{"能 keeps its trail byte", 932, Uncut, "C:\\\x94\x5C", "C:\\\x94\x5C"},
+        CodePageCase{"予 keeps its trail byte", 932, Uncut, "C:\\\x97\x5C", "C:\\\x97\x5C"},
+        CodePageCase{"a separator after 表 goes", 932, Uncut, "C:\\\x95\x5C\\", "C:\\\x95\x5C"},
+        CodePageCase{"the same bytes in 1252", 1252, Uncut, "C:\\\x95\x5C", "C:\\\x95"},
+        CodePageCase{"ends in 表", 932, EndsInSeparatorText, "C:\\\x95\x5C", "no"},
+        CodePageCase{"ends in 表 read in 1252", 1252, EndsInSeparatorText, "C:\\\x95\x5C", "yes"},
+        CodePageCase{"ends in nothing", 932, EndsInSeparatorText, "", "no"},
+        CodePageCase{"backspace takes 表 whole", 932, Backspace, "A\x95\x5C", "A"},
+        CodePageCase{"backspace takes one byte in 1252", 1252, Backspace, "A\x95\x5C", "A\x95"},
+        CodePageCase{"backspace takes a lone lead byte", 932, Backspace, "A\x95", "A"},
+        CodePageCase{"backspace on nothing", 932, Backspace, "", ""},
+        CodePageCase{"? after a lead byte is taken as its second byte", 932, WildcardAt, "\x81\x3F",
+                     "none"},
+        CodePageCase{"so in 936", 936, WildcardAt, "\x81\x3F", "none"},
+        CodePageCase{"but in 1252", 1252, WildcardAt, "\x81\x3F", "1"},
+        CodePageCase{"a wildcard after 表", 932, WildcardAt, "C:\\\x95\x5C*", "5"},
         CodePageCase{"second bytes are no letters", 932, Upper,
                      "\x82\x61"
                      "a",
@@ -184,6 +217,46 @@ INSTANTIATE_TEST_SUITE_P(
                      "a",
                      "\x82\x41"
                      "A"}));
+
+// Letter case as Windows' CharUpperBuffA and CharLowerBuffA give it in each code page.
+struct CaseCase {
+  const char* what;
+  CodePage codePage;
+  const char* lower;
+  const char* upper;
+};
+
+class LetterCaseCases : public testing::TestWithParam<CaseCase> {};
+TEST_P(LetterCaseCases, UpperAndLower) {
+  EXPECT_EQ(UpperCase(GetParam().lower, GetParam().codePage), GetParam().upper) << GetParam().what;
+  EXPECT_EQ(LowerCase(GetParam().upper, GetParam().codePage), GetParam().lower) << GetParam().what;
+}
+INSTANTIATE_TEST_SUITE_P(
+    Table, LetterCaseCases,
+    testing::Values(CaseCase{"ASCII", 1252, "abc xyz", "ABC XYZ"},
+                    CaseCase{"accented letters of 1252", 1252, "\xE0\xE9\xFE\x9A\x9C\x9E\xFF",
+                             "\xC0\xC9\xDE\x8A\x8C\x8E\x9F"},
+                    CaseCase{"the Russian alphabet of 1251", 1251, "\xE0\xEF\xF0\xFF",
+                             "\xC0\xCF\xD0\xDF"},
+                    CaseCase{"yo and the other Cyrillic pairs", 1251,
+                             "\xB8\x90\x83\x9A\x9C\x9D\x9E\x9F\xA2\xB3\xB4\xBA\xBC\xBE\xBF",
+                             "\xA8\x80\x81\x8A\x8C\x8D\x8E\x8F\xA1\xB2\xA5\xAA\xA3\xBD\xAF"},
+                    CaseCase{"ASCII in 932", 932, "c:\\a", "C:\\A"},
+                    CaseCase{"a trail byte a stays in 932", 932, "\x82\x61", "\x82\x61"},
+                    CaseCase{"表 stays in 932", 932, "\x95\x5C", "\x95\x5C"},
+                    CaseCase{"Hangul stays in 949", 949, "\xB0\x61x", "\xB0\x61X"},
+                    CaseCase{"ASCII alone in 1250", 1250, "a\xE0", "A\xE0"}));
+
+TEST(LetterCase, SignsWithoutAPartnerStay) {
+  // 1252: the multiplication and division signs, sharp s, mu; 1251: the numero sign, mu.
+  EXPECT_EQ(UpperCase("\xF7\xDF\xB5", 1252), "\xF7\xDF\xB5");
+  EXPECT_EQ(LowerCase("\xD7\xDF", 1252), "\xD7\xDF");
+  EXPECT_EQ(UpperCase("\xB9\xB5", 1251), "\xB9\xB5");
+  // The 1252 letters of those bytes are no Cyrillic ones, and the other way round.
+  EXPECT_EQ(UpperCase("\xB8", 1252), "\xB8");
+  EXPECT_EQ(UpperCase("\x83", 1251), "\x81");
+  EXPECT_EQ(UpperCase("\x83", 1252), "\x83");
+}
 
 struct LeadByteCase {
   CodePage codePage;

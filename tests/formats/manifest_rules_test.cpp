@@ -50,7 +50,7 @@ TEST(NameRegister, RefusesANameTakenInAnyLetterCase) {
       {"\xD7", ""},  // the multiplication sign is not the capital of the division sign
       {"\xDF", ""},
   };
-  NameRegister names(Profile());
+  NameRegister names(Profile(), kWesternCodePage);
   ASSERT_EQ(names.Take("README.TXT", "first"), "");
   ASSERT_EQ(names.Take("caf\xE9.txt", "caf\xE9"), "");
   ASSERT_EQ(names.Take("\xFF\x9A\x9C\x9E", "\xFF\x9A\x9C\x9E"), "");
@@ -59,6 +59,25 @@ TEST(NameRegister, RefusesANameTakenInAnyLetterCase) {
   }
   // A refused name is not taken: its holder stays the first one.
   EXPECT_EQ(names.Take("readme.TXT", "again"), "\"readme.TXT\" is already taken by first" + kCase);
+}
+
+// Cyrillic names fold as code page 1251 has it (файл is ФАЙЛ, ёж is ЁЖ); double-byte names
+// fold only their ASCII letters, never a second byte (\x82\x61 and \x82\x41 are two
+// characters of 932).
+TEST(NameRegister, FoldsTheLettersOfTheNamesCodePage) {
+  NameRegister cyrillic(Profile(), 1251);
+  ASSERT_EQ(cyrillic.Take("\xF4\xE0\xE9\xEB", "first"), "");
+  EXPECT_NE(cyrillic.Take("\xD4\xC0\xC9\xCB", "second"), "");
+  ASSERT_EQ(cyrillic.Take("\xB8\xE6", "third"), "");
+  EXPECT_NE(cyrillic.Take("\xA8\xC6", "fourth"), "");
+  NameRegister japanese(Profile(), 932);
+  ASSERT_EQ(japanese.Take("\x82\x61.txt", "first"), "");
+  EXPECT_EQ(japanese.Take("\x82\x41.txt", "second"), "");
+  EXPECT_NE(japanese.Take("\x82\x61.TXT", "third"), "");
+  // In 1252 the same bytes as Cyrillic ones are other letters: 0xB8 is the cedilla.
+  NameRegister western(Profile(), kWesternCodePage);
+  ASSERT_EQ(western.Take("\xB8", "first"), "");
+  EXPECT_EQ(western.Take("\xA8", "second"), "");
 }
 
 TEST(PlaceProblem, EntriesLieInsideTheContainerInOrder) {
@@ -221,7 +240,7 @@ TEST(FindManifestProblem, NamesTheFirstRuleBrokenAndItsRecord) {
   };
   for (const Case& c : cases) {
     std::optional<ManifestProblem> problem =
-        FindManifestProblem(c.records, c.unpackedSize, Profile());
+        FindManifestProblem(c.records, c.unpackedSize, Profile(), kWesternCodePage);
     ASSERT_EQ(problem.has_value(), c.record.has_value()) << c.what;
     if (!problem) continue;
     EXPECT_EQ(problem->record, *c.record) << c.what;

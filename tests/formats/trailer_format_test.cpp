@@ -50,7 +50,7 @@ TEST(TrailerLayout, SampleManifestDecodesBack) {
     EXPECT_EQ(record.entry.Name, kSampleManifest[i].Name);
     EXPECT_EQ(record.entry.Offset, kSampleManifest[i].Offset);
     EXPECT_EQ(record.entry.Size, kSampleManifest[i].Size);
-    EXPECT_EQ(trailer::RecordProblem(record), "");
+    EXPECT_EQ(trailer::RecordProblem(record, kWesternCodePage), "");
   }
 }
 
@@ -143,7 +143,8 @@ TEST(TrailerNames, PlainFileNamesOnly) {
       // Unprintable bytes are shown escaped.
       {"\x01/", "\"\\x01/\" holds a path (\"\\\", \"/\" or \":\")"},
   };
-  for (const Case& c : cases) EXPECT_EQ(trailer::NameProblem(c.name), c.problem) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(trailer::NameProblem(c.name, kWesternCodePage), c.problem) << c.name;
 }
 
 // Names that Windows would take for another file, for a device, or not at all.
@@ -193,7 +194,29 @@ TEST(TrailerNames, OnlyNamesWindowsHoldsAsThatFile) {
       {"DEL\x7F", ""},
       {"caf\xE9.txt", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(trailer::NameProblem(c.name), c.problem) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(trailer::NameProblem(c.name, kWesternCodePage), c.problem) << c.name;
+}
+
+// Names of a double-byte code page: the second byte of 表 (0x95 0x5C) and of 予 (0x97 0x5C)
+// is no "\", that of \x83\x7C no "|"; the same bytes in 1252 are refused. Device names
+// take the superscript digits of 1252 only: in 1251 0xB9 is the numero sign.
+TEST(TrailerNames, FollowTheNamesCodePage) {
+  struct Case {
+    std::string name;
+    CodePage codePage;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"\x95\x5C.TXT", 932, false}, {"\x95\x5C.TXT", 1252, true},  {"\x97\x5C", 932, false},
+      {"\x83\x7C.DAT", 932, false}, {"\x83\x7C.DAT", 1252, true},  {"A\\\x95\x5C", 932, true},
+      {"\x95\x5C?", 932, true},     {"COM\xB9", 1252, true},       {"COM\xB9", 1251, false},
+      {"com1.\x95\x5C", 932, true}, {"\xCD\xD3\xCB", 1251, false}, {"nul.\xE0", 1251, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(!trailer::NameProblem(c.name, c.codePage).empty(), c.refused)
+        << c.name << " in " << c.codePage << ": " << trailer::NameProblem(c.name, c.codePage);
+  }
 }
 
 TEST(TrailerLayout, EncodesNoNameWindowsCannotHold) {
@@ -218,7 +241,8 @@ TEST(TrailerNames, RecordProblems) {
       {record(8, "FILE.DAT", -1, 5), "the offset -1 of \"FILE.DAT\" is negative"},
       {record(8, "FILE.DAT", 5, INT32_MIN), "the size -2147483648 of \"FILE.DAT\" is negative"},
   };
-  for (const Case& c : cases) EXPECT_EQ(trailer::RecordProblem(c.record), c.problem);
+  for (const Case& c : cases)
+    EXPECT_EQ(trailer::RecordProblem(c.record, kWesternCodePage), c.problem);
 }
 
 }  // namespace
@@ -242,7 +266,7 @@ TEST(IntegrityBlock, LayoutOfTwoVolumes) {
   EXPECT_EQ(trailer::DecodeInt32(footer + 20), 50);
   trailer::Record asRecord = DecodeRecord(footer);
   EXPECT_EQ(asRecord.nameLength, 255);
-  EXPECT_EQ(trailer::RecordProblem(asRecord), "the name length 255 is above 19");
+  EXPECT_EQ(trailer::RecordProblem(asRecord, kWesternCodePage), "the name length 255 is above 19");
 
   ASSERT_EQ(trailer::IntegrityBlockLength(footer), std::optional<std::uint32_t>(50));
   trailer::IntegrityBlock block;

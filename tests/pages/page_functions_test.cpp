@@ -52,6 +52,7 @@ TEST(DriveIsValid, CountsEveryDriveTypeButUnknown) {
 }
 
 TEST(HasWildcards, FindsStarsAndQuestionMarks) {
+  test_support::TestMachine machine;
   EXPECT_TRUE(HasWildcards("C:\\*"));
   EXPECT_TRUE(HasWildcards("C:\\A?B"));
   EXPECT_FALSE(HasWildcards("C:\\Program Files\\Morvelane"));

@@ -99,6 +99,62 @@ TEST_F(UninstallRunTest, RemovesEverythingTheSetupPlacedAndTheFolder) {
       "HKEY_LOCAL_MACHINE\\Software\\microsoft\\windows\\currentversion\\uninstall"));
 }
 
+// On code page 932 a product installed into a folder whose name ends in the second byte 0x5C
+// of 表, ソ, 十, 能 or 予: the uninstaller finds its folder by that name and removes it, the
+// files in it and the shortcut, and leaves what lies beside it.
+class DoubleByteUninstallTest : public UninstallRunTest,
+                                public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DoubleByteUninstallTest, RemovesTheFolderOfThatName) {
+  machine.settings.ansiCodePage = 932;
+  const std::string dir = GetParam();
+  const std::string uninstaller = dir + "\\UnInstal.Exe";
+  PutOnMedium(SETUP_WITH_UNINSTALLER_DIR);
+  Run("on \"Destination Directory\"\nset 104 \"" + dir +
+      "\"\nclick 1\non \"Program Group\"\nset 102 \"Tools\"\nclick 1\n"
+      "box \"Morvelane has been successfully installed.\" no\n");
+  ASSERT_EQ(exitCode, 0) << errors << transcript;
+  ASSERT_TRUE(Exists(uninstaller));
+  ASSERT_TRUE(Exists(kShortcut));
+  Uninstall(kYes, uninstaller);
+  EXPECT_EQ(exitCode, 0) << transcript;
+  EXPECT_TRUE(TranscriptHas("box \"Morvelane\" \"Morvelane has been removed.\" buttons OK"))
+      << transcript;
+  for (const char* name : {"Morvelane.Exe", "MORVLIB1.DLL", "UnInstal.Exe"}) {
+    EXPECT_FALSE(Exists(dir + "\\" + name)) << name;
+  }
+  EXPECT_FALSE(Exists(kShortcut));
+  EXPECT_FALSE(Exists(kHelpFile));
+  EXPECT_FALSE(Exists(dir));
+  EXPECT_FALSE(machine.registry.KeyExists(setup_run::kUninstallKey));
+  EXPECT_TRUE(Exists("C:\\PROGRAM FILES"));
+  EXPECT_TRUE(Exists("C:\\WINDOWS\\HELP"));
+}
+
+INSTANTIATE_TEST_SUITE_P(CodePage932, DoubleByteUninstallTest,
+                         ::testing::Values("C:\\\x95\x5C", "C:\\\x83\x5C", "C:\\\x8F\x5C",
+                                           "C:\\\x94\x5C", "C:\\\x97\x5C",
+                                           "C:\\PROGRAM FILES\\\x95\x5C\x83\x5C"));
+
+// The uninstaller compares paths as Windows does, without regard to the letter case of the
+// code page: on 1251 ё (0xB8) is Ё (0xA8), on 1252 those bytes are signs without a case.
+TEST(OwnFile, IsComparedInTheLetterCaseOfTheCodePage) {
+  sim::Machine machine;
+  sim::MachineScope scope(machine);
+  machine.settings.moduleFileName = "C:\\\xA8\xCB\xCA\xC0\\UNINSTAL.EXE";
+  machine.settings.ansiCodePage = 1251;
+  EXPECT_TRUE(IsOwnFile("c:\\\xB8\xEB\xEA\xE0\\uninstal.exe"));
+  EXPECT_FALSE(IsOwnFile("c:\\\xB8\xEB\xEA\\uninstal.exe"));
+  machine.settings.ansiCodePage = kWesternCodePage;
+  EXPECT_FALSE(IsOwnFile("c:\\\xB8\xEB\xEA\xE0\\uninstal.exe"));
+  EXPECT_TRUE(IsOwnFile("c:\\\xA8\xEB\xEA\xE0\\uninstal.exe"));
+  // On 932 the second byte 0x61 of Ｂ (0x82 0x61) is no letter a.
+  machine.settings.moduleFileName = "C:\\\x82\x61\\UNINSTAL.EXE";
+  machine.settings.ansiCodePage = 932;
+  EXPECT_TRUE(IsOwnFile("c:\\\x82\x61\\uninstal.exe"));
+  EXPECT_FALSE(IsOwnFile("C:\\\x82\x41\\UNINSTAL.EXE"));
+}
+
 // A Windows before Vista cannot delete a file through its handle: each checked file goes by
 // its path instead, and the run ends as on a newer Windows.
 TEST_F(UninstallRunTest, RemovesByPathWhereWindowsCannotDeleteThroughAHandle) {

@@ -33,7 +33,7 @@ std::uint64_t SizeOfInput(const std::string& path) {
 // setup program would refuse.
 ManifestEntry EntryFor(const std::string& path, trailer::NameRegister& names) {
   std::string name = fs::path(path).filename().string();
-  std::string problem = trailer::NameProblem(name);
+  std::string problem = trailer::NameProblem(name, kWesternCodePage);
   if (problem.empty()) problem = names.Take(name, path);
   if (!problem.empty()) {
     throw PackError("cannot carry " + path + ": the name " + problem +
@@ -59,7 +59,7 @@ std::vector<ManifestEntry> LayOut(const PackOptions& options, const InstallProfi
     throw PackError(std::to_string(options.filePaths.size()) +
                     " files given: a setup program carries at most 255 besides its main program");
   }
-  trailer::NameRegister names(profile);
+  trailer::NameRegister names(profile, kWesternCodePage);
   std::vector<ManifestEntry> entries;
   std::uint64_t end = CheckedContainerSize(SizeOfInput(options.mainPath));
   if (end == 0) {

@@ -140,8 +140,8 @@ std::string TrailerProblem(const PackedSetup& setup, const InstallProfileRecord&
            " bytes follow the program's image, but the trailer is " + std::to_string(behindImage) +
            " bytes long" + (setup.integrity ? " with its integrity block" : "");
   }
-  std::optional<trailer::ManifestProblem> problem =
-      trailer::FindManifestProblem(setup.records, setup.tail.UnpackedSize, profile);
+  std::optional<trailer::ManifestProblem> problem = trailer::FindManifestProblem(
+      setup.records, setup.tail.UnpackedSize, profile, kWesternCodePage);
   return problem ? problem->Text(setup.records.size()) : GapProblem(setup);
 }
 
