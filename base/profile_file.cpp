@@ -38,6 +38,7 @@ const std::map<std::string, NumberField> kNumberFields = {
 // Keys that a profile may leave out; the field then keeps its start value, 0.
 const std::map<std::string, NumberField> kOptionalNumberFields = {
     {"PumpInterval", &InstallProfileRecord::PumpInterval},
+    {"LongestFileName", &InstallProfileRecord::LongestFileName},
 };
 
 // Texts that a profile may leave out; the field then stays empty. They name the product in
@@ -123,6 +124,9 @@ std::int32_t ParseNumber(const std::string& key, const std::string& value, const
   if (key == "PumpInterval" && (!ParseDecimal(value, v) || v < 0 || v > kMaxPumpInterval))
     where.Fail("PumpInterval must be a number of milliseconds from 0 to " +
                std::to_string(kMaxPumpInterval) + ", not " + value);
+  if (key == "LongestFileName" && (!ParseDecimal(value, v) || v < 0 || v > kMaxLongestFileName))
+    where.Fail("LongestFileName must be a length of 0 to " + std::to_string(kMaxLongestFileName) +
+               " characters, not " + value);
   if (!ParseDecimal(value, v) || v < INT32_MIN || v > INT32_MAX)
     where.Fail(key + " must be a decimal 32-bit integer, not " + value);
   // The setup program fetches at most kMaxVolumeCount volumes: more would never be joined.

@@ -4,8 +4,9 @@
 // Texts stand in double quotes, taken as they stand except that the four characters \r\n
 // mean a carriage return and a line feed. Colours are "red, green, blue", each 0 to 255.
 // Numbers are decimal 32-bit integers; VolumeCount is 1 to 4, ExpectedJoinedSize is
-// positive and PumpInterval is 0 to kMaxPumpInterval. Every key must be given exactly once,
-// except PumpInterval (then 0), and the texts Company and Version (then empty), which may be
+// positive, PumpInterval is 0 to kMaxPumpInterval and LongestFileName 0 to
+// kMaxLongestFileName. Every key must be given exactly once, except PumpInterval and
+// LongestFileName (then 0), and the texts Company and Version (then empty), which may be
 // left out. A Version is one to four numbers 0 to 65535 joined by dots. No text holds a
 // control character (below 0x20, or 0x7F), but the message texts shown in a message box
 // (ExitConfirmText, AbortedText, WrongDiskText, FinishedTextPrefix) may break lines with \r\n.
@@ -19,6 +20,9 @@
 
 // The longest PumpInterval a profile may ask for, in milliseconds.
 constexpr std::int32_t kMaxPumpInterval = 1000;
+
+// The longest LongestFileName: no file name on Windows is longer than 255 characters.
+constexpr std::int32_t kMaxLongestFileName = 255;
 
 // A profile that cannot be used: what() reads "<file>:<line>: <what is wrong>".
 class ProfileError : public std::runtime_error {

@@ -36,6 +36,11 @@ struct InstallProfileRecord {
   // the backdrop's repaint and WM_QUIT wait at most about N ms. Where every look at the
   // message queue is dear (under Wine) that is the difference between minutes and seconds.
   std::int32_t PumpInterval = 0;
+  // The length of the longest name among the carried files, in UTF-16 units at most (one a
+  // byte of the name), which setup-pack measures when it packs: the destination page, which
+  // does not read the manifest, refuses a folder in which that name's path would pass what
+  // Windows allows. 0 when unknown; the page then counts only the names of this profile.
+  std::int32_t LongestFileName = 0;
   // The maker and the version that the setup program's version information names; empty
   // when the profile leaves them out (the version information then keeps the build's).
   std::string Company;

@@ -1,9 +1,12 @@
 #include "pages/destination_page.h"
 
+#include <algorithm>
+
 #include "base/paths.h"
 #include "core/file_probes.h"
 #include "core/registry_strings.h"
 #include "core/setup_state.h"
+#include "formats/uninstall_list.h"
 #include "pages/centring.h"
 #include "platform/files.h"
 #include "platform/registry.h"
@@ -32,10 +35,26 @@ void StartPage(HWND page) {
   SetFocus(GetDlgItem(page, kDestinationEdit));
 }
 
+// The number of UTF-16 units that Windows makes of an 8-bit text of the system's code page:
+// one a character, a double-byte character too.
+std::size_t Utf16Length(const std::string& text) {
+  std::size_t units = 0;
+  for (std::size_t at = 0; at < text.size(); at += CharacterLength(GetACP(), text, at)) ++units;
+  return units;
+}
+
+// Whether the box about a too long destination was shown (then the page stays).
+bool RefusedAsTooLong(HWND page, const std::string& dir) {
+  const std::string problem = LongestPathProblem(dir);
+  if (problem.empty()) return false;
+  MessageBoxA(page, problem.c_str(), InstallProfile.ProductName.c_str(), MB_OK | MB_ICONWARNING);
+  return true;
+}
+
 void AcceptDestination(HWND page) {
   const std::string text = EditText(page, kDestinationEdit);
   if (RefusedForWildcards(page, text, "folder")) return;
-  if (!IsDestinationText(text) || !EnsureInstallDir(text)) return;
+  if (!IsDestinationText(text) || RefusedAsTooLong(page, text) || !EnsureInstallDir(text)) return;
   SetupState.InstallDir = text;
   EndDialog(page, 1);
 }
@@ -125,4 +144,24 @@ bool ConfirmExit() {
   const std::string caption = "Exit " + InstallProfile.ProductName;
   return MessageBoxA(nullptr, InstallProfile.ExitConfirmText.c_str(), caption.c_str(), MB_YESNO) ==
          IDYES;
+}
+
+std::string LongestPathProblem(const std::string& dir) {
+  const std::string exe = ReplaceExtension(InstallProfile.MainExeName, ".Exe", GetACP());
+  std::string longestName;
+  for (const std::string& name : {InstallProfile.MainExeName, exe, InstallProfile.JoinedArchiveName,
+                                  std::string(uninstall::kUninstallerName)})
+    if (Utf16Length(name) > Utf16Length(longestName)) longestName = name;
+  const std::size_t separator = dir.empty() || EndsInSeparator(dir, GetACP()) ? 0 : 1;
+  const std::size_t known = Utf16Length(dir) + separator + Utf16Length(longestName);
+  const auto carried = static_cast<std::size_t>(std::max(InstallProfile.LongestFileName, 0));
+  const std::size_t longest = std::max(known, Utf16Length(dir) + separator + carried);
+  if (longest < MAX_PATH) return "";
+  const std::string which =
+      longest == known ? ", " + JoinPath(dir, longestName, GetACP()) + ","
+                       : ", for a file name of " + std::to_string(carried) + " characters,";
+  return "The folder " + dir + " is too long: with it the longest path of " +
+         InstallProfile.ProductName + which + " would have " + std::to_string(longest) +
+         " characters, more than the " + std::to_string(MAX_PATH - 1) +
+         " that Windows allows.\r\n\r\nPlease choose a shorter folder.";
 }

@@ -1,8 +1,10 @@
 // The destination page (template "Main"): proposes a destination directory, lets the user
 // edit it, makes sure it exists (creating one level when needed) and leaves it in
 // SetupState.InstallDir. Result 1 after an accepted OK, 0 after a confirmed Cancel or when
-// the window is destroyed. A text with a wildcard ("?" or "*") is refused with a box; another
-// invalid or unusable text makes OK do nothing. The page stays in either case.
+// the window is destroyed. A text with a wildcard ("?" or "*") is refused with a box; a
+// destination too long for the product's paths (LongestPathProblem) is refused with a box,
+// before any folder is created; another invalid or unusable text makes OK do nothing. The page
+// stays in each case.
 #pragma once
 
 #include <string>
@@ -20,6 +22,14 @@ std::string DefaultDestination();
 // True when the text can name a destination: at least two characters, an upper-case letter
 // "A" to "Z" first and ":" second.
 bool IsDestinationText(const std::string& text);
+
+// Empty when every path of the run fits into dir; otherwise the text of the box that refuses
+// it. The longest path is dir joined with the longest of the names the run puts there: the
+// main program (MainExeName and its ".Exe" form), the joined archive (JoinedArchiveName), the
+// uninstaller UnInstal.Exe and, when the profile knows it, the longest carried name
+// (LongestFileName; a help file that cannot go to WindowsDir\Help goes there too). It must
+// stay below MAX_PATH (260) UTF-16 units, counted one a character of the system's code page.
+std::string LongestPathProblem(const std::string& dir);
 
 // Accepts an existing directory, or creates one level and enters it (it then stays the
 // current directory). False when it neither exists nor can be created and entered.

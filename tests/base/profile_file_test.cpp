@@ -86,6 +86,21 @@ TEST(ParseProfile, TakesPumpIntervalFromZeroToOneSecondAndZeroWhenLeftOut) {
   }
 }
 
+// LongestFileName may be left out too (0: unknown); setup-pack stamps it.
+TEST(ParseProfile, TakesLongestFileNameFromZeroTo255AndZeroWhenLeftOut) {
+  const struct {
+    const char* line;
+    std::int32_t length;
+  } kCases[] = {{nullptr, 0},
+                {"LongestFileName = 0", 0},
+                {"LongestFileName = 19", 19},
+                {"LongestFileName=255", 255}};
+  for (const auto& c : kCases) {
+    const InstallProfileRecord p = ParseProfile(ProfileWith(11, c.line), "longest.ini");
+    EXPECT_EQ(p.LongestFileName, c.length) << (c.line ? c.line : "(left out)");
+  }
+}
+
 // Company and Version may be left out too; they name the product in the version information.
 TEST(ParseProfile, TakesCompanyAndVersionWhenGiven) {
   const InstallProfileRecord none = ParseProfile(ProfileWith(11, nullptr), "none.ini");
@@ -231,6 +246,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadProfile{11, "PumpInterval = 99999999999",
                    "bad.ini:11: PumpInterval must be a number of milliseconds from 0 to 1000, "
                    "not 99999999999"},
+        BadProfile{11, "LongestFileName = 256",
+                   "bad.ini:11: LongestFileName must be a length of 0 to 255 characters, "
+                   "not 256"},
+        BadProfile{11, "LongestFileName = -1",
+                   "bad.ini:11: LongestFileName must be a length of 0 to 255 characters, "
+                   "not -1"},
+        BadProfile{11, "LongestFileName = twelve",
+                   "bad.ini:11: LongestFileName must be a length of 0 to 255 characters, "
+                   "not twelve"},
         BadProfile{11, "Version = 2.1", "bad.ini:11: a text must stand in double quotes: 2.1"},
         BadProfile{11, "Version = \"2.1.0.0.1\"",
                    "bad.ini:11: Version must be one to four numbers 0 to 65535 joined by dots, "
@@ -325,9 +349,10 @@ TEST(ProfileAsCode, AssignsEveryFieldOnceWithEscapedTexts) {
   for (std::size_t at = code.find("  p."); at != std::string::npos; at = code.find("  p.", at + 1))
     ++assignments;
   EXPECT_NE(code.find("  p.Company = \"\";\n"), std::string::npos) << code;
-  // Every line but a comment and a blank one, and the PumpInterval, Company and Version that
-  // no line gives.
-  EXPECT_EQ(assignments, static_cast<std::size_t>(kLineCount - 2 + 3));
+  EXPECT_NE(code.find("  p.LongestFileName = 0;\n"), std::string::npos) << code;
+  // Every line but a comment and a blank one, and the PumpInterval, LongestFileName, Company
+  // and Version that no line gives.
+  EXPECT_EQ(assignments, static_cast<std::size_t>(kLineCount - 2 + 4));
 }
 
 // Every field of a record set to a value of its own, with the texts given by `text`; with
@@ -460,6 +485,11 @@ TEST(ProfileAsText, WritesTheOptionalKeysThatAreSet) {
   const std::string text = ProfileAsText(p);
   EXPECT_NE(text.find("\r\nPumpInterval = 10\r\n"), std::string::npos) << text;
   EXPECT_EQ(ParseProfile(text, "pump.ini").PumpInterval, 10);
+  EXPECT_EQ(text.find("LongestFileName"), std::string::npos) << text;  // 0: unknown
+  p.LongestFileName = 19;
+  const std::string stamped = ProfileAsText(p);
+  EXPECT_NE(stamped.find("\r\nLongestFileName = 19\r\n"), std::string::npos) << stamped;
+  EXPECT_EQ(ParseProfile(stamped, "stamped.ini").LongestFileName, 19);
   p.Company = "Wrenfield \"Maps\"";
   p.Version = "2.1";
   const InstallProfileRecord read = ParseProfile(ProfileAsText(p), "product.ini");

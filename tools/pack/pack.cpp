@@ -213,13 +213,24 @@ int VolumeCountFor(std::uint64_t streamSize, std::uint64_t volumeSize) {
   return static_cast<int>(std::max<std::uint64_t>(needed, 1));
 }
 
-// The profile that the setup copy is to carry: the product's, with the volumes made and,
+// The length of the longest carried name in UTF-16 units, counted as one a byte: a bound
+// that holds in UTF-8 and in every ANSI code page, where no character takes less than a byte.
+std::int32_t LongestNameLength(const std::vector<ManifestEntry>& entries) {
+  std::size_t longest = 0;
+  for (const ManifestEntry& entry : entries) longest = std::max(longest, entry.Name.size());
+  return static_cast<std::int32_t>(longest);
+}
+
+// The profile that the setup copy is to carry: the product's, with the volumes made, the
+// length of the longest carried name (the destination page's limit on the folder) and,
 // unless the product fixes it, their joined size as the joining meter's 100 %.
 InstallProfileRecord EffectiveProfile(const InstallProfileRecord& profile,
                                       const PackOptions& options, int volumeCount,
-                                      std::uint64_t streamSize) {
+                                      std::uint64_t streamSize,
+                                      const std::vector<ManifestEntry>& entries) {
   InstallProfileRecord effective = profile;
   effective.VolumeCount = volumeCount;
+  effective.LongestFileName = LongestNameLength(entries);
   if (!options.keepExpectedJoinedSize) {
     effective.ExpectedJoinedSize =
         static_cast<std::int32_t>(std::min<std::uint64_t>(streamSize, INT32_MAX));
@@ -429,7 +440,7 @@ PackResult Pack(const PackOptions& options) {
       WriteVolumes(options, product.profile, uninstaller ? &*uninstaller : nullptr,
                    names.volumes.size(), outputs, result);
   const int count = static_cast<int>(result.volumeSizes.size());
-  result.profile = EffectiveProfile(product.profile, options, count, streamSize);
+  result.profile = EffectiveProfile(product.profile, options, count, streamSize, result.entries);
   const std::string profileText = ProfileText(result.profile);
   WriteSetupCopy(product.setup.WithProfile(profileText),
                  TrailerWithIntegrity(result, outputs, result.volumeSizes.size()),

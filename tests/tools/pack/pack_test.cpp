@@ -306,6 +306,24 @@ TEST_F(PackTest, TheEffectiveProfileKeepsAFixedJoinedSize) {
   EXPECT_EQ(result.profile.ProductName, profile.ProductName);
 }
 
+// The copy's profile carries the length of the longest carried name, for the destination
+// page; a length that the given profile holds is replaced by the one measured.
+TEST_F(PackTest, TheStampedProfileCarriesTheLongestNamesLength) {
+  PackOptions options = Product({{"a.bin", 100}, {"A-LONGER-NAME.DAT", 100}, {"mid.txt", 10}});
+  InstallProfileRecord profile = ProfileFor(std::nullopt);
+  profile.LongestFileName = 3;
+  options.profile = profile;
+  PackResult result;
+  PackQuietly(options, &result);
+  EXPECT_EQ(result.profile.LongestFileName, 17);
+  pe::Bytes packed = ReadHostBytes(dir / "out/SETUP.EXE");
+  packed.resize(*PeImageEnd(dir / "out/SETUP.EXE"));
+  const std::optional<std::string> carried = CarriedProfileText(packed, "SETUP.EXE");
+  ASSERT_TRUE(carried.has_value());
+  EXPECT_NE(carried->find("\r\nLongestFileName = 17\r\n"), std::string::npos) << *carried;
+  EXPECT_EQ(ParseProfile(*carried, "carried").LongestFileName, 17);
+}
+
 TEST_F(PackTest, RefusesASetupThatCarriesATrailer) {
   PackOptions options = Product({{"data.bin", 100}});
   PackQuietly(options);
