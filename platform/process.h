@@ -88,8 +88,7 @@ struct SECURITY_ATTRIBUTES {
 constexpr DWORD SDDL_REVISION_1 = 1;
 
 // Fills buffer with length bytes from the system's cryptographic random source (advapi32's
-// RtlGenRandom, exported as SystemFunction036 and found with GetProcAddress). FALSE when
-// the system has none or it fails.
+// RtlGenRandom, exported as SystemFunction036). FALSE when it fails.
 BOOL RtlGenRandom(LPVOID buffer, DWORD length);
 // The system folder ("C:\WINDOWS\SYSTEM32"); the length copied, or the size needed.
 UINT GetSystemDirectoryA(LPSTR buffer, UINT size);

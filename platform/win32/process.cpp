@@ -17,7 +17,10 @@ constexpr winapi::DWORD kValues[] = {winapi::SYNCHRONIZE,      winapi::INFINITE,
 // After <windows.h>, which it needs.
 #include <sddl.h>
 
-#include <string>
+// RtlGenRandom as advapi32 exports it (<ntsecapi.h> would rename our function by its macro),
+// through the backend's advapi32 import: delay-loaded in the two programs, from the system
+// folder.
+extern "C" BOOLEAN WINAPI SystemFunction036(PVOID buffer, ULONG length);
 
 namespace winapi {
 namespace {
@@ -35,34 +38,6 @@ static_assert(offsetof(winapi::SECURITY_ATTRIBUTES, bInheritHandle) ==
               offsetof(::SECURITY_ATTRIBUTES, bInheritHandle));
 static_assert(offsetof(winapi::PROCESS_INFORMATION, dwThreadId) ==
               offsetof(::PROCESS_INFORMATION, dwThreadId));
-
-// RtlGenRandom as advapi32 exports it.
-using GenRandom = BOOLEAN(WINAPI*)(PVOID, ULONG);
-
-// advapi32 for the time of one call: the one already loaded, or else the system folder's.
-class Advapi32 {
- public:
-  Advapi32() : module_(::GetModuleHandleA("advapi32.dll")) {
-    if (module_ != nullptr) return;
-    char folder[MAX_PATH + 1] = {};
-    const UINT length = ::GetSystemDirectoryA(folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return;
-    module_ = ::LoadLibraryA((std::string(folder, length) + "\\advapi32.dll").c_str());
-    loaded_ = module_ != nullptr;
-  }
-  ~Advapi32() {
-    if (loaded_) ::FreeLibrary(module_);
-  }
-  Advapi32(const Advapi32&) = delete;
-  Advapi32& operator=(const Advapi32&) = delete;
-  ::FARPROC Find(const char* name) const {
-    return module_ != nullptr ? ::GetProcAddress(module_, name) : nullptr;
-  }
-
- private:
-  ::HMODULE module_;
-  bool loaded_ = false;
-};
 
 }  // namespace
 
@@ -107,11 +82,7 @@ BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags) {
 // --- A private copy of the program.
 
 BOOL RtlGenRandom(LPVOID buffer, DWORD length) {
-  const Advapi32 advapi32;
-  const auto generate =
-      reinterpret_cast<GenRandom>(reinterpret_cast<void (*)()>(advapi32.Find("SystemFunction036")));
-  if (generate == nullptr) return FALSE;
-  return generate(buffer, length) ? TRUE : FALSE;
+  return ::SystemFunction036(buffer, length) ? TRUE : FALSE;
 }
 
 UINT GetSystemDirectoryA(LPSTR buffer, UINT size) { return ::GetSystemDirectoryA(buffer, size); }

@@ -14,8 +14,3 @@
 // beyond the file's end), so that nothing can be said about appended data.
 // Throws std::runtime_error when the file cannot be read.
 std::optional<std::uint64_t> PeImageEnd(const std::string& path);
-
-// The same without the certificate table: the end of the headers, the sections' raw data and
-// the symbol and string tables. In a program signed after packing, the trailer lies between
-// this end and the certificate table.
-std::optional<std::uint64_t> PeImageEndWithoutCertificates(const std::string& path);
