@@ -104,6 +104,61 @@ void AppendUtf8(std::string& out, char16_t unit) {
 
 }  // namespace
 
+namespace {
+
+struct CodePageEntry {
+  CodePage number;
+  const char* name;
+  bool product;
+};
+
+const CodePageEntry kCodePages[] = {
+    {874, "Thai", true},
+    {932, "Japanese", true},
+    {936, "Simplified Chinese", true},
+    {949, "Korean", true},
+    {950, "Traditional Chinese", true},
+    {1250, "Central European", true},
+    {1251, "Cyrillic", true},
+    {1252, "Western European", true},
+    {1253, "Greek", true},
+    {1254, "Turkish", true},
+    {1255, "Hebrew", false},
+    {1256, "Arabic", false},
+    {1257, "Baltic", true},
+    {1258, "Vietnamese", true},
+};
+
+const CodePageEntry* Entry(CodePage codePage) {
+  for (const CodePageEntry& entry : kCodePages)
+    if (entry.number == codePage) return &entry;
+  return nullptr;
+}
+
+}  // namespace
+
+bool IsProductCodePage(CodePage codePage) {
+  const CodePageEntry* entry = Entry(codePage);
+  return entry && entry->product;
+}
+
+bool IsRightToLeftCodePage(CodePage codePage) { return codePage == 1255 || codePage == 1256; }
+
+std::string ProductCodePageList() {
+  std::string list;
+  for (const CodePageEntry& entry : kCodePages) {
+    if (!entry.product) continue;
+    if (!list.empty()) list += ", ";
+    list += std::to_string(entry.number);
+  }
+  return list;
+}
+
+const char* CodePageName(CodePage codePage) {
+  const CodePageEntry* entry = Entry(codePage);
+  return entry ? entry->name : "unknown";
+}
+
 std::string UpperCase(std::string text, CodePage codePage) {
   return MapSingleBytes(std::move(text), codePage, UpperByte);
 }

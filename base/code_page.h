@@ -13,6 +13,20 @@ using CodePage = unsigned;
 // The code page of a product that names none, and of the classic setup program.
 constexpr CodePage kWesternCodePage = 1252;
 
+// True for the code pages a product may name: 874 (Thai), 932, 936, 949, 950 (Japanese,
+// Chinese and Korean), 1250 to 1254 (Central European, Cyrillic, Western, Greek, Turkish),
+// 1257 (Baltic) and 1258 (Vietnamese).
+bool IsProductCodePage(CodePage codePage);
+
+// True for 1255 (Hebrew) and 1256 (Arabic), whose text runs right to left.
+bool IsRightToLeftCodePage(CodePage codePage);
+
+// "874, 932, 936, ...": the code pages a product may name, for messages.
+std::string ProductCodePageList();
+
+// The script of a code page as messages name it ("Cyrillic", "Japanese"), or "unknown".
+const char* CodePageName(CodePage codePage);
+
 // True when byte starts a two-byte character in codePage: in 932 (Japanese) 0x81 to 0x9F and
 // 0xE0 to 0xFC, in 936, 949 and 950 (Chinese and Korean) 0x81 to 0xFE. Every other code page
 // has one byte a character.

@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "base/code_page.h"
 #include "base/line_text.h"
 
 namespace {
@@ -35,10 +36,12 @@ const std::map<std::string, NumberField> kNumberFields = {
     {"ExpectedJoinedSize", &InstallProfileRecord::ExpectedJoinedSize},
 };
 
-// Keys that a profile may leave out; the field then keeps its start value, 0.
+// Keys that a profile may leave out; the field then keeps its start value: 0, and 1252 (the
+// Western code page) for CodePage.
 const std::map<std::string, NumberField> kOptionalNumberFields = {
     {"PumpInterval", &InstallProfileRecord::PumpInterval},
     {"LongestFileName", &InstallProfileRecord::LongestFileName},
+    {"CodePage", &InstallProfileRecord::CodePage},
 };
 
 // Texts that a profile may leave out; the field then stays empty. They name the product in
@@ -118,6 +121,19 @@ bool ParseDecimal(const std::string& s, long long& out) {
   return true;
 }
 
+// The product's code page: one of the ANSI code pages whose text the pages draw left to right.
+std::int32_t ParseCodePage(const std::string& value, const Where& where) {
+  long long v = 0;
+  const bool number = ParseDecimal(value, v) && v > 0 && v < 65536;
+  if (number && IsRightToLeftCodePage(static_cast<CodePage>(v)))
+    where.Fail("CodePage " + value + " (" + CodePageName(static_cast<CodePage>(v)) +
+               ") is written right to left, and the setup's pages are drawn left to right "
+               "only: choose another code page");
+  if (!number || !IsProductCodePage(static_cast<CodePage>(v)))
+    where.Fail("CodePage must be one of " + ProductCodePageList() + ", not " + value);
+  return static_cast<std::int32_t>(v);
+}
+
 std::int32_t ParseNumber(const std::string& key, const std::string& value, const Where& where) {
   long long v = 0;
   // Beyond a second between two pumps the page would no longer answer the user.
@@ -127,6 +143,7 @@ std::int32_t ParseNumber(const std::string& key, const std::string& value, const
   if (key == "LongestFileName" && (!ParseDecimal(value, v) || v < 0 || v > kMaxLongestFileName))
     where.Fail("LongestFileName must be a length of 0 to " + std::to_string(kMaxLongestFileName) +
                " characters, not " + value);
+  if (key == "CodePage") return ParseCodePage(value, where);
   if (!ParseDecimal(value, v) || v < INT32_MIN || v > INT32_MAX)
     where.Fail(key + " must be a decimal 32-bit integer, not " + value);
   // The setup program fetches at most kMaxVolumeCount volumes: more would never be joined.
@@ -335,8 +352,10 @@ std::string ProfileAsText(const InstallProfileRecord& profile) {
     text += std::string(key) + " = " + value + "\r\n";
   }
   // The keys that may be left out are written when they differ from their default.
+  const InstallProfileRecord defaults;
   for (const auto& [name, field] : kOptionalNumberFields) {
-    if (profile.*field != 0) text += name + " = " + std::to_string(profile.*field) + "\r\n";
+    if (profile.*field != defaults.*field)
+      text += name + " = " + std::to_string(profile.*field) + "\r\n";
   }
   for (const auto& [name, field] : kOptionalTextFields) {
     if (!(profile.*field).empty()) text += name + " = " + QuotedText(name, profile.*field) + "\r\n";

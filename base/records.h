@@ -41,6 +41,9 @@ struct InstallProfileRecord {
   // does not read the manifest, refuses a folder in which that name's path would pass what
   // Windows allows. 0 when unknown; the page then counts only the names of this profile.
   std::int32_t LongestFileName = 0;
+  // The Windows ANSI code page of every text and name of the product (1252 Western, 1251
+  // Cyrillic, 932 Japanese...): the one setup-pack converted the project's UTF-8 into.
+  std::int32_t CodePage = 1252;
   // The maker and the version that the setup program's version information names; empty
   // when the profile leaves them out (the version information then keeps the build's).
   std::string Company;

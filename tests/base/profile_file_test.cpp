@@ -101,6 +101,20 @@ TEST(ParseProfile, TakesLongestFileNameFromZeroTo255AndZeroWhenLeftOut) {
   }
 }
 
+// CodePage may be left out (1252, Western) or name one of the left-to-right ANSI code pages.
+TEST(ParseProfile, TakesTheCodePagesThatArePagedLeftToRight) {
+  const struct {
+    const char* line;
+    std::int32_t codePage;
+  } kCases[] = {{nullptr, 1252},          {"CodePage = 1251", 1251}, {"CodePage = 932", 932},
+                {"CodePage=874", 874},    {"CodePage = 1258", 1258}, {"CodePage = 950", 950},
+                {"CodePage = 1250", 1250}};
+  for (const auto& c : kCases) {
+    const InstallProfileRecord p = ParseProfile(ProfileWith(11, c.line), "code.ini");
+    EXPECT_EQ(p.CodePage, c.codePage) << (c.line ? c.line : "(left out)");
+  }
+}
+
 // Company and Version may be left out too; they name the product in the version information.
 TEST(ParseProfile, TakesCompanyAndVersionWhenGiven) {
   const InstallProfileRecord none = ParseProfile(ProfileWith(11, nullptr), "none.ini");
@@ -255,6 +269,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadProfile{11, "LongestFileName = twelve",
                    "bad.ini:11: LongestFileName must be a length of 0 to 255 characters, "
                    "not twelve"},
+        BadProfile{11, "CodePage = 1255",
+                   "bad.ini:11: CodePage 1255 (Hebrew) is written right to left, and the "
+                   "setup's pages are drawn left to right only: choose another code page"},
+        BadProfile{11, "CodePage = 1256",
+                   "bad.ini:11: CodePage 1256 (Arabic) is written right to left, and the "
+                   "setup's pages are drawn left to right only: choose another code page"},
+        BadProfile{11, "CodePage = 65001",
+                   "bad.ini:11: CodePage must be one of 874, 932, 936, 949, 950, 1250, 1251, "
+                   "1252, 1253, 1254, 1257, 1258, not 65001"},
+        BadProfile{11, "CodePage = cp1251",
+                   "bad.ini:11: CodePage must be one of 874, 932, 936, 949, 950, 1250, 1251, "
+                   "1252, 1253, 1254, 1257, 1258, not cp1251"},
         BadProfile{11, "Version = 2.1", "bad.ini:11: a text must stand in double quotes: 2.1"},
         BadProfile{11, "Version = \"2.1.0.0.1\"",
                    "bad.ini:11: Version must be one to four numbers 0 to 65535 joined by dots, "
@@ -350,9 +376,10 @@ TEST(ProfileAsCode, AssignsEveryFieldOnceWithEscapedTexts) {
     ++assignments;
   EXPECT_NE(code.find("  p.Company = \"\";\n"), std::string::npos) << code;
   EXPECT_NE(code.find("  p.LongestFileName = 0;\n"), std::string::npos) << code;
-  // Every line but a comment and a blank one, and the PumpInterval, LongestFileName, Company
-  // and Version that no line gives.
-  EXPECT_EQ(assignments, static_cast<std::size_t>(kLineCount - 2 + 4));
+  EXPECT_NE(code.find("  p.CodePage = 1252;\n"), std::string::npos) << code;
+  // Every line but a comment and a blank one, and the PumpInterval, LongestFileName,
+  // CodePage, Company and Version that no line gives.
+  EXPECT_EQ(assignments, static_cast<std::size_t>(kLineCount - 2 + 5));
 }
 
 // Every field of a record set to a value of its own, with the texts given by `text`; with
@@ -490,6 +517,9 @@ TEST(ProfileAsText, WritesTheOptionalKeysThatAreSet) {
   const std::string stamped = ProfileAsText(p);
   EXPECT_NE(stamped.find("\r\nLongestFileName = 19\r\n"), std::string::npos) << stamped;
   EXPECT_EQ(ParseProfile(stamped, "stamped.ini").LongestFileName, 19);
+  EXPECT_EQ(stamped.find("CodePage"), std::string::npos) << stamped;  // 1252: the default
+  p.CodePage = 932;
+  EXPECT_EQ(ParseProfile(ProfileAsText(p), "japanese.ini").CodePage, 932);
   p.Company = "Wrenfield \"Maps\"";
   p.Version = "2.1";
   const InstallProfileRecord read = ParseProfile(ProfileAsText(p), "product.ini");
