@@ -14,8 +14,8 @@ wine_environment() {
   export WINEPREFIX="$1/prefix" HOME="$1/home" WINEDEBUG=-all WINEARCH
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   if [ -f "$1/locale" ]; then
-    LANG="$(cat "$1/locale").UTF-8"
-    export LANG LC_ALL="$LANG" LOCPATH="$1/locales"
+    LOCPATH="$1/locales" LANG="$(cat "$1/locale").UTF-8"
+    export LOCPATH LANG LC_ALL="$LANG"
   fi
   if [ -f "$1/display" ]; then
     DISPLAY=":$(cat "$1/display")"
