@@ -4,6 +4,7 @@
 // files lie under their names on the host disk, the uninstall key and the shortcut name the
 // folder in the code page; on a Western machine a Cyrillic folder arrives as question marks.
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "base/text_conversion.h"
@@ -23,6 +24,8 @@ struct LocaleCase {
   const char* folder;    // typed in C:\Program Files, as the upper-case edit control leaves it
   const char* group;
 };
+
+void PrintTo(const LocaleCase& c, std::ostream* out) { *out << c.name; }
 
 class TypedInScriptTest : public SetupRunTest, public ::testing::WithParamInterface<LocaleCase> {
  protected:
