@@ -42,13 +42,15 @@ void PrintTo(const Product& product, std::ostream* out) { *out << product.name; 
 
 class LanguageProductTest : public SetupRunTest, public ::testing::WithParamInterface<Product> {
  protected:
-  std::string Ansi(const std::string& utf8) const { return Utf8ToCodePage(utf8, codePage()); }
-  CodePage codePage() const { return GetParam().codePage; }
+  std::string Ansi(const std::string& utf8) const {
+    return Utf8ToCodePage(utf8, ProductCodePage());
+  }
+  CodePage ProductCodePage() const { return GetParam().codePage; }
   fs::path ProductDir() const { return fs::path(SETUP_PRODUCTS_DIR) / GetParam().name; }
   // The host path of a file below C: that Windows names by the UTF-8 folders and name given.
   fs::path HostFile(const std::vector<std::string>& names) const {
     fs::path path = hostRoot / "c";
-    for (const std::string& name : names) path /= HostNameOf(name, codePage());
+    for (const std::string& name : names) path /= HostNameOf(name, ProductCodePage());
     return path;
   }
   void ExpectHolds(const fs::path& host, const std::string& name) const {
@@ -75,8 +77,7 @@ TEST_P(LanguageProductTest, InstallsInItsOwnLanguage) {
   EXPECT_EQ(RegistryString(key, "UnInstallString"), "\"" + dir + "\\UnInstal.Exe\"");
   const fs::path link =
       HostFile({"WINDOWS", "Start Menu", "Programs", std::string(p.group) + ".LNK"});
-  EXPECT_NE(ReadHostFile(link).find("Target=" + dir + "\\" + p.mainExe), std::string::npos)
-      << link;
+  EXPECT_NE(ReadHostFile(link).find("Target=" + dir + "\\" + p.mainExe), std::string::npos) << link;
 
   // Each page and box speaks of the product in its own words.
   const std::string name = Ansi(p.productName);
@@ -99,20 +100,43 @@ TEST_P(LanguageProductTest, InstallsInItsOwnLanguage) {
   EXPECT_TRUE(bannerDrawn);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Languages, LanguageProductTest,
-    ::testing::Values(
-        Product{"zaehlwerk", 1252, "Zählwerk Büro", "Zählwerk Büro – Installation", "ZWBUERO.EXE",
-                "ZWBUERO.HLP", {"Übersicht.txt"}, "C:\\PROGRAMME\\ZÄHLWERK BÜRO",
-                "BÜROSOFTWARE", "Zählwerk", "Zählwerk Büro ist jetzt installiert."},
-        Product{"buhgalter", 1251, "Бухгалтер Плюс", "Установка: Бухгалтер Плюс", "BUHPLUS.EXE",
-                "BUHPLUS.HLP", {"Отчёты.dat", "Справка.txt"},
-                "C:\\PROGRAM FILES\\БУХГАЛТЕР ПЛЮС", "БУХГАЛТЕРИЯ", "Бухгалтер",
-                "Бухгалтер Плюс установлен."},
-        Product{"hyokeisan", 932, "表計算ソフト", "表計算ソフト セットアップ", "HYOKEI.EXE",
-                "HYOKEI.HLP", {"ソフト表.txt", "説明書.txt"}, "C:\\PROGRAM FILES\\表計算ソフト",
-                "ソフト表", "表計算", "表計算ソフトのインストールが完了しました。"}),
-    [](const ::testing::TestParamInfo<Product>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Languages, LanguageProductTest,
+                         ::testing::Values(Product{"zaehlwerk",
+                                                   1252,
+                                                   "Zählwerk Büro",
+                                                   "Zählwerk Büro – Installation",
+                                                   "ZWBUERO.EXE",
+                                                   "ZWBUERO.HLP",
+                                                   {"Übersicht.txt"},
+                                                   "C:\\PROGRAMME\\ZÄHLWERK BÜRO",
+                                                   "BÜROSOFTWARE",
+                                                   "Zählwerk",
+                                                   "Zählwerk Büro ist jetzt installiert."},
+                                           Product{"buhgalter",
+                                                   1251,
+                                                   "Бухгалтер Плюс",
+                                                   "Установка: Бухгалтер Плюс",
+                                                   "BUHPLUS.EXE",
+                                                   "BUHPLUS.HLP",
+                                                   {"Отчёты.dat", "Справка.txt"},
+                                                   "C:\\PROGRAM FILES\\БУХГАЛТЕР ПЛЮС",
+                                                   "БУХГАЛТЕРИЯ",
+                                                   "Бухгалтер",
+                                                   "Бухгалтер Плюс установлен."},
+                                           Product{"hyokeisan",
+                                                   932,
+                                                   "表計算ソフト",
+                                                   "表計算ソフト セットアップ",
+                                                   "HYOKEI.EXE",
+                                                   "HYOKEI.HLP",
+                                                   {"ソフト表.txt", "説明書.txt"},
+                                                   "C:\\PROGRAM FILES\\表計算ソフト",
+                                                   "ソフト表",
+                                                   "表計算",
+                                                   "表計算ソフトのインストールが完了しました。"}),
+                         [](const ::testing::TestParamInfo<Product>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace
 }  // namespace setup_run

@@ -69,11 +69,10 @@ TEST_P(TypedInScriptTest, InstallsIntoTheFolderOfThatName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Locales, TypedInScriptTest,
-    ::testing::Values(
-        LocaleCase{"German", 1252, "typed-de.scn", "ZÄHLWERK", "Büro"},
-        LocaleCase{"Russian", 1251, "typed-ru.scn", "СЧЁТЧИК", "Учёт"},
-        // The upper-case edit control leaves the double-byte characters as they are.
-        LocaleCase{"Japanese", 932, "typed-ja.scn", "ソフト表", "表計算"}),
+    ::testing::Values(LocaleCase{"German", 1252, "typed-de.scn", "ZÄHLWERK", "Büro"},
+                      LocaleCase{"Russian", 1251, "typed-ru.scn", "СЧЁТЧИК", "Учёт"},
+                      // The upper-case edit control leaves the double-byte characters as they are.
+                      LocaleCase{"Japanese", 932, "typed-ja.scn", "ソフト表", "表計算"}),
     [](const ::testing::TestParamInfo<LocaleCase>& info) { return info.param.name; });
 
 TEST_F(SetupRunTest, CyrillicTypedOnAWesternMachineArrivesAsQuestionMarks) {
