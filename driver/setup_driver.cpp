@@ -136,6 +136,7 @@ RunEnd RunPagesInOrder() {
   bool runStopped = false;
   bool destinationAccepted = false;
   for (std::size_t row = 0; row < kPageCount && !runStopped; ++row) {
+    LogLine(std::string("Step: page ") + kPageTable[row].templateName);
     const std::optional<INT_PTR> result =
         RunPage(kPageTable[row].templateName, kPageTable[row].dialogProc);
     if (!result && row == kDestinationRow) return RunEnd::kNoDestinationPage;
@@ -143,6 +144,7 @@ RunEnd RunPagesInOrder() {
       runStopped = true;
     } else if (row == kDestinationRow) {
       destinationAccepted = true;
+      LogLine("Destination " + SetupState.InstallDir);
     } else if (row == kJoinRow) {
       NoteCarriedUninstaller();
     } else if (row == kGroupRow && *result == 1) {

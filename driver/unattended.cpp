@@ -27,6 +27,14 @@ constexpr int kFailed = 1;
 constexpr int kStoppedByUser = 2;
 constexpr int kUnusableLine = 3;
 
+// The log's file is the process's: it is closed before the run's end, however the run ends.
+struct LogClosedAtEnd {
+  LogClosedAtEnd() = default;
+  LogClosedAtEnd(const LogClosedAtEnd&) = delete;
+  LogClosedAtEnd& operator=(const LogClosedAtEnd&) = delete;
+  ~LogClosedAtEnd() { TheRunLog().Close(); }
+};
+
 void ShowSwitchesBox(const std::string& text, UINT icon) {
   MessageBoxA(nullptr, text.c_str(), kSwitchesCaption, MB_OK | icon);
 }
@@ -172,6 +180,7 @@ int RunTheSetup(const SetupSwitches& switches, const std::string& startFolder) {
 }  // namespace
 
 int RunWithSwitches() {
+  const LogClosedAtEnd closeLog;
   const SetupSwitches switches = ReadSetupSwitches(GetCommandLineA());
   const std::string startFolder = CurrentFolder();
   if (!OpenLog(switches, startFolder)) {
@@ -192,6 +201,7 @@ ShowReport ProfileErrorReport() {
   const SetupSwitches switches = ReadSetupSwitches(GetCommandLineA());
   if (!switches.silent) return ShowProfileError;
   return [switches](const std::string& text) {
+    const LogClosedAtEnd closeLog;
     if (OpenLog(switches, CurrentFolder())) LogLine("Error: " + text);
   };
 }
