@@ -19,8 +19,8 @@ wine_environment "$state"
 cpu=$(cat "$state/cpu")
 drive_c="$WINEPREFIX/drive_c"
 
-dest='C:\Silent Test\Morvelane'
-dest_host="$drive_c/Silent Test/Morvelane"
+dest='C:\Silent Morvelane'
+dest_host="$drive_c/Silent Morvelane"
 log_host="$drive_c/silent-setup.log"
 remove_log_host="$drive_c/silent-remove.log"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Morvelane'
@@ -42,7 +42,7 @@ log_has() {
   tr -d '\r' <"$1" | grep -qF -- "$2" || fail "the log $1 lacks: $2"
 }
 clean() {
-  rm -rf "${drive_c:?}/Silent Test" "$log_host" "$remove_log_host"
+  rm -rf "${drive_c:?}/Silent Morvelane" "$log_host" "$remove_log_host"
   rm -f "$drive_c/windows/help/MORVELANE.HLP"
   links=$(programs_folder || true)
   [ -z "$links" ] || rm -f "$links/Morvelane.LNK"
