@@ -14,7 +14,7 @@ struct SwitchWord {
   std::string name;   // upper case, without its "/" or "-"
   std::string value;  // what follows "=", quotes removed
   bool hasValue = false;
-  std::string text;   // the word as given, for messages
+  std::string text;  // the word as given, for messages
 };
 
 // The words after the program's path, in order; a word that starts with neither "/" nor "-"
@@ -26,10 +26,10 @@ std::string ArgumentsAfterProgram(const std::string& commandLine);
 
 // What setup.exe's command line asks for.
 struct SetupSwitches {
-  bool given = false;     // the line holds any argument at all
-  bool silent = false;    // /S
-  bool allUsers = false;  // /ALLUSERS
-  bool help = false;      // /?
+  bool given = false;       // the line holds any argument at all
+  bool silent = false;      // /S
+  bool allUsers = false;    // /ALLUSERS
+  bool help = false;        // /?
   std::string destination;  // /D=PATH, empty when not given
   std::string group;        // /GROUP=NAME, empty when not given
   std::string logFile;      // /LOG=FILE, empty when not given

@@ -47,10 +47,10 @@ struct SetupStateRecord {
   std::uint8_t FileOpenMode = 2;
   // What the command line asked for (driver/unattended.h). Silent: no page and no question;
   // the working pages run without a user, and what would be asked ends the run instead.
-  bool Silent = false;
-  bool AllUsers = false;         // the shortcut goes to the common Programs folder
-  std::string GivenInstallDir;   // /D=: the destination proposed (and, silent, taken)
-  bool UninstallerCarried = false;  // the manifest lists the toolkit's UnInstal.Exe
+  bool silent = false;
+  bool allUsers = false;            // the shortcut goes to the common Programs folder
+  std::string givenInstallDir;      // /D=: the destination proposed (and, silent, taken)
+  bool uninstallerCarried = false;  // the manifest lists the toolkit's UnInstal.Exe
 };
 
 extern InstallProfileRecord InstallProfile;

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "base/paths.h"
-#include "core/file_probes.h"
 #include "base/setup_switches.h"
+#include "core/file_probes.h"
 #include "core/registry_strings.h"
 #include "core/run_log.h"
 #include "core/setup_state.h"
@@ -170,9 +170,9 @@ int RunSetup() {
 }
 
 void NoteCarriedUninstaller() {
-  SetupState.UninstallerCarried = false;
+  SetupState.uninstallerCarried = false;
   for (const ManifestEntry& entry : SetupState.Manifest)
-    if (SameAsciiName(entry.Name, kUninstallerName)) SetupState.UninstallerCarried = true;
+    if (SameAsciiName(entry.Name, kUninstallerName)) SetupState.uninstallerCarried = true;
 }
 
 void CleanUpStoppedRun(bool destinationAccepted) {
@@ -182,7 +182,7 @@ void CleanUpStoppedRun(bool destinationAccepted) {
     if (SetupState.ContainerCreated) DeleteFromDestination(InstallProfile.MainExeName);
   }
   LogLine("Stopped: " + InstallProfile.AbortedText);
-  if (!SetupState.Silent) {
+  if (!SetupState.silent) {
     MessageBoxA(SetupState.BackdropWindow, InstallProfile.AbortedText.c_str(),
                 InstallProfile.ProductName.c_str(), MB_OK);
   }
@@ -195,7 +195,7 @@ std::string UninstallCommand() {
 void RegisterUninstaller() {
   WriteRegistryString(UninstallValue("DisplayName"), InstallProfile.ProductName);
   WriteRegistryString(UninstallValue("UnInstallString"), UninstallCommand());
-  if (SetupState.UninstallerCarried)
+  if (SetupState.uninstallerCarried)
     WriteRegistryString(UninstallValue("QuietUninstallString"), UninstallCommand() + " /S");
 }
 

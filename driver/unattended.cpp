@@ -56,9 +56,9 @@ std::string WithSeparator(const std::string& dir) {
 }
 
 void TakeSwitches(const SetupSwitches& switches, const std::string& startFolder) {
-  SetupState.Silent = switches.silent;
-  SetupState.AllUsers = switches.allUsers;
-  SetupState.GivenInstallDir = switches.destination;
+  SetupState.silent = switches.silent;
+  SetupState.allUsers = switches.allUsers;
+  SetupState.givenInstallDir = switches.destination;
   if (!switches.group.empty()) InstallProfile.GroupName = switches.group;
   if (!switches.sourceDir.empty())
     SetupState.SourceDir = WithSeparator(AbsoluteAgainst(switches.sourceDir, startFolder));
@@ -67,17 +67,17 @@ void TakeSwitches(const SetupSwitches& switches, const std::string& startFolder)
 // Why the silent run cannot take the destination or the group; empty when it can.
 std::string RefusedChoice(const std::string& dir) {
   std::string problem = WildcardRefusal(dir, "folder");
-  if (problem.empty() && !IsDestinationText(dir)) problem = "The folder " + dir + kNotADestinationText;
+  if (problem.empty() && !IsDestinationText(dir))
+    problem = "The folder " + dir + kNotADestinationText;
   if (problem.empty()) problem = LongestPathProblem(dir);
   if (problem.empty()) problem = WildcardRefusal(InstallProfile.GroupName, "program group");
   return problem;
 }
 
 std::string VolumePath(int volume) {
-  const std::string name =
-      volume == 1 ? InstallProfile.FirstVolumeName
-                  : ReplaceExtension(InstallProfile.FirstVolumeName, VolumeExtension(volume),
-                                     GetACP());
+  const std::string name = volume == 1 ? InstallProfile.FirstVolumeName
+                                       : ReplaceExtension(InstallProfile.FirstVolumeName,
+                                                          VolumeExtension(volume), GetACP());
   return JoinPath(SetupState.SourceDir, name, GetACP());
 }
 
@@ -120,8 +120,8 @@ bool JoinSilently() {
 RunEnd RunSilently() {
   LogLine("Step: destination");
   InstallProfile.DefaultInstallDir = DefaultDestination();
-  const std::string dir = SetupState.GivenInstallDir.empty() ? InstallProfile.DefaultInstallDir
-                                                             : SetupState.GivenInstallDir;
+  const std::string dir = SetupState.givenInstallDir.empty() ? InstallProfile.DefaultInstallDir
+                                                             : SetupState.givenInstallDir;
   const std::string refused = RefusedChoice(dir);
   if (!refused.empty()) return Fail(refused);
   const std::string missing = MissingVolume();
@@ -152,8 +152,10 @@ int ExitCodeOf(RunEnd end) {
     case RunEnd::kCompleted: LogLine("Installed " + InstallProfile.ProductName); return kInstalled;
     case RunEnd::kStopped:
       LogLine("Stopped by the user");
-      return SetupState.Silent ? kFailed : kStoppedByUser;
-    case RunEnd::kNoDestinationPage: LogLine("Error: " + std::string(kNoDestinationPageText)); break;
+      return SetupState.silent ? kFailed : kStoppedByUser;
+    case RunEnd::kNoDestinationPage:
+      LogLine("Error: " + std::string(kNoDestinationPageText));
+      break;
     case RunEnd::kFailed: break;
   }
   return kFailed;
@@ -163,7 +165,7 @@ int RunTheSetup(const SetupSwitches& switches, const std::string& startFolder) {
   try {
     StartRun(!switches.silent);
     TakeSwitches(switches, startFolder);
-    const RunEnd end = SetupState.Silent ? RunSilently() : RunPagesInOrder();
+    const RunEnd end = SetupState.silent ? RunSilently() : RunPagesInOrder();
     EndRun();
     const int exitCode = ExitCodeOf(end);
     LogLine("Exit code " + std::to_string(exitCode));
@@ -172,7 +174,7 @@ int RunTheSetup(const SetupSwitches& switches, const std::string& startFolder) {
     LogLine("Error: " + ErrorReportText(error));
     LogLine("Exit code " + std::to_string(kFailed));
     EndRun();
-    if (!SetupState.Silent) throw;
+    if (!SetupState.silent) throw;
     return kFailed;
   }
 }

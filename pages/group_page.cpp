@@ -83,7 +83,7 @@ std::u16string LinkPathForSave(const std::string& path) {
 }
 
 void CreateProgramShortcut() {
-  const std::string folder = SetupState.AllUsers ? CommonProgramsFolder() : ProgramsFolder();
+  const std::string folder = SetupState.allUsers ? CommonProgramsFolder() : ProgramsFolder();
   CoInitialize(nullptr);
   handles::ComReference<IShellLinkA> link;
   CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.Out());

@@ -46,7 +46,7 @@ void CopyVolume(File& volume, int volumeNumber, JoinedArchive& archive) {
 // Prompts for the disk until the volume is present, or the user gives up while it is
 // still missing (KeepGoing := 0). No prompt when it is present already.
 void WaitForVolume(HWND page, const std::string& path, const std::string& prompt) {
-  if (SetupState.Silent && !FileIsPresent(path)) {
+  if (SetupState.silent && !FileIsPresent(path)) {
     LogLine(MissingVolumeText(path));
     SetupState.KeepGoing = 0;  // no one to insert it: the run stops
   }
@@ -103,7 +103,8 @@ INT_PTR WINAPI_CALLBACK JoinDlgProc(HWND page, UINT message, WPARAM wParam, LPAR
 std::string DiskPrompt(int volume) { return "Please Insert Disk number " + std::to_string(volume); }
 
 std::string MissingVolumeText(const std::string& path) {
-  return "The volume " + path + " is missing: a silent run needs every volume beside the setup "
+  return "The volume " + path +
+         " is missing: a silent run needs every volume beside the setup "
          "program or in the folder of /SOURCE=.";
 }
 

@@ -44,7 +44,8 @@ std::string TakeSwitches() {
     return kLogUnwritableIntro + switches.logFile + " (Windows error " +
            std::to_string(GetLastError()) + ").";
   }
-  if (!switches.problem.empty()) return kUnusableLineIntro + switches.problem + kUninstallSwitchList;
+  if (!switches.problem.empty())
+    return kUnusableLineIntro + switches.problem + kUninstallSwitchList;
   return "";
 }
 

@@ -53,15 +53,14 @@ struct SwitchCase {
   const char* arguments;
   int exitCode;
   Outcome outcome;
-  const char* dir;                         // where the product is expected
-  std::vector<const char*> logHas;         // lines of the log (parts of them)
-  const char* scenario = "";               // the user; none for a silent run
+  const char* dir;                  // where the product is expected
+  std::vector<const char*> logHas;  // lines of the log (parts of them)
+  const char* scenario = "";        // the user; none for a silent run
   std::function<void(UnattendedRunTest&)> prepare = nullptr;
 };
 
 void FillDriveAfterTheArchive(UnattendedRunTest& test) {
-  test.machine.files.Drive('C').freeBytes =
-      fs::file_size(test.Host("D:\\Morvelane.001")) + 600000;
+  test.machine.files.Drive('C').freeBytes = fs::file_size(test.Host("D:\\Morvelane.001")) + 600000;
 }
 
 const SwitchCase kCases[] = {
@@ -144,8 +143,7 @@ const SwitchCase kCases[] = {
      Outcome::kInstalled,
      "C:\\PROGRAM FILES\\MORVELANE",
      {"Step: page Main", "Destination C:\\PROGRAM FILES\\MORVELANE",
-      "Placed C:\\PROGRAM FILES\\MORVELANE\\MORVLIB1.DLL (", "Step: page Group",
-      "Exit code 0"},
+      "Placed C:\\PROGRAM FILES\\MORVELANE\\MORVLIB1.DLL (", "Step: page Group", "Exit code 0"},
      "typical.scn"},
     {"InteractiveProposesTheGivenDestination",
      "/LOG=C:\\setup.log /D=C:\\Given",
@@ -271,8 +269,7 @@ const SwitchCase kCases[] = {
      [](UnattendedRunTest& t) { t.machine.registry.RestrictAccess(kUninstall); }},
 };
 
-class UnattendedTable : public UnattendedRunTest,
-                        public testing::WithParamInterface<SwitchCase> {};
+class UnattendedTable : public UnattendedRunTest, public testing::WithParamInterface<SwitchCase> {};
 
 TEST_P(UnattendedTable, EndsAsTheSwitchesSay) {
   const SwitchCase& c = GetParam();
@@ -285,7 +282,8 @@ TEST_P(UnattendedTable, EndsAsTheSwitchesSay) {
     ExpectNothingPlaced(c.dir);
   }
   const std::string log = Log();
-  for (const char* line : c.logHas) EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  for (const char* line : c.logHas)
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
   if (std::string(c.arguments).find("/S") != std::string::npos ||
       std::string(c.arguments).find("-s") != std::string::npos) {
     EXPECT_EQ(transcript.find("box "), std::string::npos) << transcript;
@@ -313,7 +311,8 @@ TEST_F(UnattendedRunTest, FullDiskUnderSilentIsLoggedWithoutABox) {
 
 TEST_F(UnattendedRunTest, ErrorWithoutSilentIsLoggedAndReportedAsBefore) {
   machine.registry.RestrictAccess(kUninstall);
-  RunWith("/LOG=C:\\setup.log", "on \"Destination Directory\"\nclick 1\non \"Program Group\"\nclick 1\n");
+  RunWith("/LOG=C:\\setup.log",
+          "on \"Destination Directory\"\nclick 1\non \"Program Group\"\nclick 1\n");
   EXPECT_EQ(exitCode, 1);
   EXPECT_NE(errors.find("Exception ERegistryException"), std::string::npos) << errors;
   EXPECT_NE(Log().find("Error: Exception ERegistryException"), std::string::npos) << Log();

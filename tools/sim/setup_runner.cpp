@@ -225,7 +225,8 @@ void PrepareMachine(const SetupRunOptions& options, sim::Machine& machine) {
   machine.desktop.SetScreenSize(options.screenWidth, options.screenHeight);
   machine.settings.moduleFileName =
       options.uninstallPath.empty() ? options.setupPath : options.uninstallPath;
-  machine.processes.commandLine = CommandLineFor(machine.settings.moduleFileName, options.arguments);
+  machine.processes.commandLine =
+      CommandLineFor(machine.settings.moduleFileName, options.arguments);
   if (options.uninstallPath.empty()) UseProgramResources(options.setupPath, machine);
   if (!options.registryPath.empty() && std::filesystem::exists(options.registryPath))
     machine.registry.LoadFile(options.registryPath);
