@@ -9,6 +9,7 @@
 #include "base/profile_file.h"
 #include "tools/pack/cli.h"
 #include "tools/pack/option_values.h"
+#include "tools/pack/product_text.h"
 #include "tools/pack/stream_files.h"
 
 namespace fs = std::filesystem;
@@ -239,7 +240,7 @@ class ProjectReader {
     }
     for (const std::string& filler : fillers) text += filler + "\n";
     try {
-      project_.profile = ParseProfile(text, path_);
+      project_.profile = ProfileInCodePage(ParseProfile(text, path_), text, path_);
     } catch (const ProfileError& error) {
       throw cli::ToolError(error.what());
     }
@@ -276,6 +277,7 @@ class ProjectReader {
 }  // namespace
 
 Project ParseProject(const std::string& text, const std::string& path) {
+  RequireUtf8(text, path);
   return ProjectReader(path).Read(text);
 }
 
