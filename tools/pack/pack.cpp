@@ -271,7 +271,8 @@ std::vector<std::uint8_t> TrailerWithIntegrity(const PackResult& result, Pending
     checks.push_back(MeasureVolume(volume.Path().string()));
   }
   std::vector<std::uint8_t> bytes = trailer::EncodeIntegrityBlock(checks);
-  std::vector<std::uint8_t> records = trailer::EncodeTrailer(result.entries, result.UnpackedSize);
+  std::vector<std::uint8_t> records = trailer::EncodeTrailer(
+      result.entries, result.UnpackedSize, static_cast<CodePage>(result.profile.CodePage));
   bytes.insert(bytes.end(), records.begin(), records.end());
   return bytes;
 }

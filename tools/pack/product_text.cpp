@@ -80,8 +80,7 @@ void RequireUtf8(const std::string& text, const std::string& path) {
   int line = 1;
   for (std::size_t at = 0; at < invalid; ++at) line += text[at] == '\n' ? 1 : 0;
   throw PackError(path + ": not UTF-8 at line " + std::to_string(line) + ", byte " +
-                  HexByte(static_cast<unsigned char>(text[invalid])) +
-                  ": save the file as UTF-8");
+                  HexByte(static_cast<unsigned char>(text[invalid])) + ": save the file as UTF-8");
 }
 
 InstallProfileRecord ProfileInCodePage(const InstallProfileRecord& utf8Profile,
@@ -95,8 +94,8 @@ InstallProfileRecord ProfileInCodePage(const InstallProfileRecord& utf8Profile,
       value = Converted([&] { return Utf8ToCodePage(value, codePage); });
     } catch (const ConversionError& error) {
       throw PackError(path + ":" + std::to_string(LineOfKey(text, key)) + ": " +
-                      CodePageWords(codePage) + " cannot hold " + LackedCharacter(error) +
-                      " in " + key +
+                      CodePageWords(codePage) + " cannot hold " + LackedCharacter(error) + " in " +
+                      key +
                       ": write it in characters of that code page, or give the product the "
                       "CodePage of its language");
     }
