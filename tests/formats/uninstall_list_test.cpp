@@ -62,8 +62,8 @@ TEST(UninstallList, ANonWesternListNamesItsCodePage) {
   japanese.codePage = 932;
   const Bytes bytes = uninstall::EncodeUninstallList(japanese);
   EXPECT_EQ(bytes[0], uninstall::kCodePageListVersion);
-  // Shorter texts and name than kList's (by 5 and 7 bytes), and the code page's two bytes.
-  EXPECT_EQ(bytes.size(), uninstall::EncodeUninstallList(kList).size() - 5 - 7 + 2);
+  // A product name 5 bytes shorter than kList's (records keep their size), and the code page.
+  EXPECT_EQ(bytes.size(), uninstall::EncodeUninstallList(kList).size() - 5 + 2);
   EXPECT_EQ(bytes[bytes.size() - 28 - 2], 932 & 0xFF);
   EXPECT_EQ(bytes[bytes.size() - 28 - 1], 932 >> 8);
   UninstallList list;
