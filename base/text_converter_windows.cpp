@@ -50,12 +50,11 @@ bool ToWide(std::string_view bytes, UINT encoding, std::wstring& wide) {
     return true;
   }
   const int size = static_cast<int>(bytes.size());
-  const int units = MultiByteToWideChar(encoding, MB_ERR_INVALID_CHARS, bytes.data(), size,
-                                        nullptr, 0);
+  const int units =
+      MultiByteToWideChar(encoding, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
   if (units <= 0) return false;
   std::wstring converted(static_cast<std::size_t>(units), L'\0');
-  MultiByteToWideChar(encoding, MB_ERR_INVALID_CHARS, bytes.data(), size, converted.data(),
-                      units);
+  MultiByteToWideChar(encoding, MB_ERR_INVALID_CHARS, bytes.data(), size, converted.data(), units);
   wide += converted;
   return true;
 }
