@@ -8,12 +8,18 @@
 
 namespace {
 
+// The name padded to 19 characters, counted as a terminal shows UTF-8: one a character.
+std::string NameColumn(const std::string& name) {
+  std::size_t characters = 0;
+  for (unsigned char c : name) characters += (c & 0xC0) != 0x80 ? 1 : 0;
+  return name + std::string(characters < 19 ? 19 - characters : 0, ' ');
+}
+
 std::string Row(const std::string& name, const std::string& offset, const std::string& size,
                 const std::string& place) {
   char row[160];
-  std::snprintf(row, sizeof row, "  %-19s %12s %12s  %s\n", name.c_str(), offset.c_str(),
-                size.c_str(), place.c_str());
-  return row;
+  std::snprintf(row, sizeof row, " %12s %12s  %s\n", offset.c_str(), size.c_str(), place.c_str());
+  return "  " + NameColumn(name) + row;
 }
 
 // What the integrity block records: each volume's size and CRC-32.

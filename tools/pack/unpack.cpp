@@ -16,7 +16,10 @@ namespace {
 PackedSetup CheckedTrailer(const std::string& setupPath, const InstallProfileRecord& profile) {
   PackedSetup setup = ReadPackedSetup(setupPath);
   std::string problem = TrailerProblem(setup, profile);
-  if (!problem.empty()) throw PackError(setupPath + ": the trailer is not sound: " + problem);
+  if (!problem.empty()) {
+    throw PackError(setupPath + ": the trailer is not sound: " +
+                    HostText(problem, static_cast<CodePage>(profile.CodePage)));
+  }
   return setup;
 }
 

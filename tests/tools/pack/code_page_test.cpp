@@ -153,8 +153,8 @@ TEST_F(CodePageTest, TextsAndNamesRoundTripInTheirCodePage) {
               static_cast<std::int32_t>(language.codePage));
 
     // The version information is UTF-16 of the characters, named by the code page.
-    const pe::VersionInfo version = pe::ParseVersionInfo(
-        Find(tree, pe::kRtVersion, ResourceId::Number(1)).data);
+    const pe::VersionInfo version =
+        pe::ParseVersionInfo(Find(tree, pe::kRtVersion, ResourceId::Number(1)).data);
     EXPECT_EQ(version.Get(u"ProductName"), language.productWide);
     EXPECT_EQ(version.Get(u"FileDescription"), language.productWide + u" Setup");
     ASSERT_EQ(version.translations.size(), 1u);
@@ -162,8 +162,8 @@ TEST_F(CodePageTest, TextsAndNamesRoundTripInTheirCodePage) {
     EXPECT_EQ(version.translations[0].second, language.codePage);
 
     // The dialogs name the product in UTF-16 too.
-    const pe::Dialog progress = pe::ParseDialog(
-        Find(tree, pe::kRtDialog, ResourceId::Named("PROGRESS")).data);
+    const pe::Dialog progress =
+        pe::ParseDialog(Find(tree, pe::kRtDialog, ResourceId::Named("PROGRESS")).data);
     bool named = false;
     for (const pe::DialogControl& control : progress.controls)
       named = named || control.text.text.find(language.productWide) != std::u16string::npos;
@@ -197,15 +197,16 @@ TEST_F(CodePageTest, AProjectThatIsNotUtf8IsRefusedWithTheLineAndTheByte) {
   std::string text = ProjectText(kLanguages[0]);
   text.replace(text.find("Zählwerk B"), std::string("Zählwerk B").size(), "Z\xE4hlwerk B");
   const std::size_t line = std::count(text.begin(), text.begin() + text.find('\xE4'), '\n') + 1;
-  EXPECT_EQ(Refusal(text, kLanguages[0].fileName),
-            dir / "product.ini" + ": not UTF-8 at line " + std::to_string(line) +
-                ", byte 0xE4: save the file as UTF-8");
+  EXPECT_EQ(Refusal(text, kLanguages[0].fileName), dir / "product.ini" + ": not UTF-8 at line " +
+                                                       std::to_string(line) +
+                                                       ", byte 0xE4: save the file as UTF-8");
 }
 
 TEST_F(CodePageTest, AProfileThatIsNotUtf8IsRefusedWithTheLineAndTheByte) {
   std::string text = ProfileAsText(ProfileFor(std::nullopt));
   text += "Company = \"M\xFCller\"\r\n";
-  const std::string path = dir.Write("latin1.ini", std::vector<std::uint8_t>(text.begin(), text.end()));
+  const std::string path =
+      dir.Write("latin1.ini", std::vector<std::uint8_t>(text.begin(), text.end()));
   const std::size_t line = std::count(text.begin(), text.end(), '\n');
   try {
     ProfileFor(path);
@@ -220,7 +221,8 @@ TEST_F(CodePageTest, AProfileThatIsNotUtf8IsRefusedWithTheLineAndTheByte) {
 TEST_F(CodePageTest, AUtf8ProfileWithAByteOrderMarkIsConverted) {
   std::string text = "\xEF\xBB\xBF" + ProfileAsText(ProfileFor(std::nullopt)) +
                      "CodePage = 1251\r\nCompany = \"Счёт\"\r\n";
-  const std::string path = dir.Write("bom.ini", std::vector<std::uint8_t>(text.begin(), text.end()));
+  const std::string path =
+      dir.Write("bom.ini", std::vector<std::uint8_t>(text.begin(), text.end()));
   EXPECT_EQ(ProfileFor(path).Company, "\xD1\xF7\xB8\xF2");
 }
 
@@ -245,8 +247,8 @@ TEST_F(CodePageTest, ACharacterTheCodePageLacksIsRefusedInAFileName) {
 // A plain-ASCII product of the Western code page is stamped as it always was: its profile
 // text as the profile writes it, the version information's translation kept.
 TEST_F(CodePageTest, APlainAsciiProductIsStampedAsBefore) {
-  Language ascii = {"ASCII", 1252, "Atlas", "Atlas", u"Atlas", "ATLAS.HLP", "ATLAS.HLP",
-                    "ATLAS.001", 0x409};
+  Language ascii = {"ASCII",     1252,        "Atlas",     "Atlas", u"Atlas",
+                    "ATLAS.HLP", "ATLAS.HLP", "ATLAS.001", 0x409};
   const PackResult result = PackProject(ProjectText(ascii), ascii.fileName);
   const pe::ResourceTree tree = PackedResources();
   const pe::Resource& profile = Find(tree, pe::kRtRcData, ResourceId::Named("PROFILE"));
@@ -265,9 +267,15 @@ TEST(ProductText, NamesOnTheHostAreUtf8AndOthersStay) {
   EXPECT_EQ(HostText("\xD1\xF7\xB8\xF2", 1251), "Счёт");
   EXPECT_EQ(HostText("\x80", 1252), "€");
   EXPECT_EQ(HostText("\x81", 1252), "\xC2\x81");  // undefined: its code point, as Windows does
-  EXPECT_EQ(HostText("\x81", 932), "\x81");        // a lead byte alone: the byte as it is
-  EXPECT_EQ(CarriedName("Übersicht.txt", 1252, "x"), "\xDC" "bersicht.txt");
-  EXPECT_EQ(CarriedName("\xDC" "bersicht.txt", 1252, "x"), "\xDC" "bersicht.txt");
+  EXPECT_EQ(HostText("\x81", 932), "\x81");       // a lead byte alone: the byte as it is
+  EXPECT_EQ(CarriedName("Übersicht.txt", 1252, "x"),
+            "\xDC"
+            "bersicht.txt");
+  EXPECT_EQ(CarriedName("\xDC"
+                        "bersicht.txt",
+                        1252, "x"),
+            "\xDC"
+            "bersicht.txt");
   EXPECT_EQ(Utf16ToUtf8(u"表\U0001F600"), "表\xF0\x9F\x98\x80");
   EXPECT_EQ(Utf8ToUtf16("表\xF0\x9F\x98\x80"), u"表\U0001F600");
   EXPECT_EQ(Utf8ToUtf16("a\xFF"), u"a\uFFFD");
