@@ -3,7 +3,7 @@
 // Бухгалтер Плюс (Russian, 1251) and 表計算ソフト (Japanese, 932), each packed from its UTF-8
 // project file. The user types the destination in the product's script; the files lie under
 // their names, the registry values, the shortcut, the boxes, the pages and the backdrop say
-// the product's own words in its code page.
+// the product's own words in its code page (which the transcript gives in UTF-8).
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -21,18 +21,21 @@ using locale_test::HostNameOf;
 
 constexpr const char* kUninstallKeys =
     "HKEY_LOCAL_MACHINE\\Software\\microsoft\\windows\\currentversion\\uninstall\\";
+constexpr const char* kVersionKey =
+    "HKEY_LOCAL_MACHINE\\Software\\microsoft\\windows\\CurrentVersion";
 
 // One product as its project file (tests/products/NAME/NAME.ini.in) and scenario give it; the
 // texts in UTF-8.
 struct Product {
   const char* name;  // its folder in tests/products
   CodePage codePage;
+  const char* programFilesDir;  // as that language's Windows names it
   const char* productName;
   const char* bannerTitle;
   const char* mainExe;
   const char* helpFile;
   std::vector<std::string> carried;  // into the install folder
-  const char* defaultDir;            // as the destination page proposes it
+  const char* defaultDir;            // as the destination page proposes it, in programFilesDir
   const char* typedDir;              // as the scenario types it and the edit control keeps it
   const char* group;
   const char* finished;  // the start of the last box's text
@@ -62,6 +65,7 @@ class LanguageProductTest : public SetupRunTest, public ::testing::WithParamInte
 TEST_P(LanguageProductTest, InstallsInItsOwnLanguage) {
   const Product& p = GetParam();
   machine.settings.ansiCodePage = p.codePage;
+  machine.registry.SetString(kVersionKey, "ProgramFilesDir", p.programFilesDir);
   PutOnMedium(ProductDir() / "packed");
   Run((fs::path(SETUP_PRODUCTS_SOURCE_DIR) / p.name / (std::string(p.name) + ".scn")).string());
   ASSERT_EQ(exitCode, 0) << errors << transcript;
@@ -80,17 +84,17 @@ TEST_P(LanguageProductTest, InstallsInItsOwnLanguage) {
   EXPECT_NE(ReadHostFile(link).find("Target=" + dir + "\\" + p.mainExe), std::string::npos) << link;
 
   // Each page and box speaks of the product in its own words.
-  const std::string name = Ansi(p.productName);
+  const std::string name = p.productName;
   for (const std::string& line :
-       {"page \"Destination Directory\" 104=\"" + Ansi(p.defaultDir) +
+       {"page \"Destination Directory\" 104=\"" + std::string(p.defaultDir) +
             "\" 65535=\"Please enter the drive and directory folder where you would like " + name +
             " to be located. To accept the default drive and directory simply press ENTER.\"",
         "page \"Please Stand By...\" 65535=\"Installing the " + name + " files.\"",
         "page \"Please Stand By...\" 65535=\"Uncompressing the " + name + " files:\"",
-        "page \"Program Group\" 102=\"" + Ansi(p.group) +
+        "page \"Program Group\" 102=\"" + std::string(p.group) +
             "\" 101=\"Please enter the name of the program group that you would like " + name +
             " to use. To accept the default, simply press ENTER.\"",
-        "box \"" + name + "\" \"" + Ansi(p.finished)}) {
+        "box \"" + name + "\" \"" + p.finished}) {
     EXPECT_NE(transcript.find(line), std::string::npos) << line << "\n" << transcript;
   }
   EXPECT_EQ(transcript.find("Morvelane"), std::string::npos) << transcript;
@@ -103,6 +107,7 @@ TEST_P(LanguageProductTest, InstallsInItsOwnLanguage) {
 INSTANTIATE_TEST_SUITE_P(Languages, LanguageProductTest,
                          ::testing::Values(Product{"zaehlwerk",
                                                    1252,
+                                                   "C:\\Programme",
                                                    "Zählwerk Büro",
                                                    "Zählwerk Büro – Installation",
                                                    "ZWBUERO.EXE",
@@ -114,6 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, LanguageProductTest,
                                                    "Zählwerk Büro ist jetzt installiert."},
                                            Product{"buhgalter",
                                                    1251,
+                                                   "C:\\Program Files",
                                                    "Бухгалтер Плюс",
                                                    "Установка: Бухгалтер Плюс",
                                                    "BUHPLUS.EXE",
@@ -125,6 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, LanguageProductTest,
                                                    "Бухгалтер Плюс установлен."},
                                            Product{"hyokeisan",
                                                    932,
+                                                   "C:\\Program Files",
                                                    "表計算ソフト",
                                                    "表計算ソフト セットアップ",
                                                    "HYOKEI.EXE",
