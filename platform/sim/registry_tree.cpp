@@ -29,17 +29,17 @@ std::string NameText(const char* name) { return name != nullptr ? name : ""; }
 std::vector<std::string> RegistryTree::SplitKeyPath(const std::string& text) const {
   std::vector<std::string> parts;
   std::string part;
-  const std::string path = text + "\\";
-  for (std::size_t at = 0; at < path.size();) {
-    const std::size_t length = CharacterLength(settings_.ansiCodePage, path, at);
-    if (length == 1 && path[at] == '\\') {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = CharacterLength(settings_.ansiCodePage, text, at);
+    if (length == 1 && text[at] == '\\') {
       if (!part.empty()) parts.push_back(part);
       part.clear();
     } else {
-      part.append(path, at, length);
+      part.append(text, at, length);
     }
     at += length;
   }
+  if (!part.empty()) parts.push_back(part);
   return parts;
 }
 
