@@ -263,7 +263,7 @@ LONG RegistryTree::DeleteValue(HKEY key, const char* name) {
   Key* found = nullptr;
   if (LONG error = KeyOf(key, winapi::KEY_SET_VALUE, "RegDeleteValueA", &found)) return error;
   return found->values.erase(NameKey(NameText(name))) != 0 ? winapi::ERROR_SUCCESS
-                                                  : winapi::ERROR_FILE_NOT_FOUND;
+                                                           : winapi::ERROR_FILE_NOT_FOUND;
 }
 
 LONG RegistryTree::DeleteKey(HKEY key, const char* subKey) {

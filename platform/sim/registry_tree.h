@@ -2,12 +2,13 @@
 // values, and a table of open key handles.
 //
 // Key and value names compare without regard to case and keep the spelling they were created
-// with. Key paths are split at backslashes by the characters of the machine's ANSI code page,
-// as Windows reads an ANSI program's names: the second byte 0x5C of a double-byte character
-// (表 in code page 932) is no separator, nor is it taken for a letter. A value is its type (REG_SZ, REG_EXPAND_SZ, REG_DWORD, REG_BINARY, any
-// number) and exactly the bytes it was given. Key paths in this control API start with the
-// root's name: "HKEY_CURRENT_USER\Software\Quillatern" (HKCU, HKLM, HKCR and HKU are
-// accepted as well).
+// with. A value is its type (REG_SZ, REG_EXPAND_SZ, REG_DWORD, REG_BINARY, any number) and
+// exactly the bytes it was given. Key paths in this control API start with the root's name:
+// "HKEY_CURRENT_USER\Software\Quillatern" (HKCU, HKLM, HKCR and HKU are accepted as well).
+//
+// Names are read by the characters of the machine's ANSI code page, as Windows reads an ANSI
+// program's: a path is split at the backslashes that are characters of their own, so the
+// second byte 0x5C of a double-byte character is no separator, nor is it taken for a letter.
 //
 // Access: a key can be made to refuse every right beyond an allowed set (KEY_READ unless
 // told), for itself alone or for itself and every key below it. Opening or creating such a

@@ -86,8 +86,8 @@ class RecordingInput final : public sim::Input {
 std::string DescribeNewWindow(const sim::WindowView& view, CodePage codePage) {
   std::string line;
   if (view.messageBox) {
-    line = "box " + Quoted(view.caption, codePage) + " " + Quoted(view.message, codePage) +
-           " buttons";
+    line =
+        "box " + Quoted(view.caption, codePage) + " " + Quoted(view.message, codePage) + " buttons";
     for (const sim::ControlView& control : view.controls)
       if (control.className == "BUTTON") line += " " + scenario::Utf8TextOf(control.text, codePage);
     return line;

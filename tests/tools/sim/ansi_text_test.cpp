@@ -8,7 +8,7 @@ namespace scenario {
 namespace {
 
 TEST(AnsiText, TypedTextTakesTheCodePageAndQuestionMarksForWhatItLacks) {
-  EXPECT_EQ(AnsiTextOf("C:\\Bücher", 1252), "C:\\B\xFC" "cher");
+  EXPECT_EQ(AnsiTextOf("C:\\Büro", 1252), "C:\\B\xFCro");
   EXPECT_EQ(AnsiTextOf("C:\\Учёт", 1251), "C:\\\xD3\xF7\xB8\xF2");
   EXPECT_EQ(AnsiTextOf("C:\\Учёт", 1252), "C:\\????");
   EXPECT_EQ(AnsiTextOf("表", 932), "\x95\x5C");
@@ -24,7 +24,7 @@ TEST(AnsiText, TranscriptTextIsTheCodePagesCharactersInUtf8) {
 }
 
 TEST(AnsiText, TranscriptTextShowsBytesThatAreNoCharacterInHex) {
-  EXPECT_EQ(Utf8TextOf("A\x98" "B", 1251), "A\\x98B");  // undefined in 1251
+  EXPECT_EQ(Utf8TextOf("A\x98Z", 1251), "A\\x98Z");  // undefined in 1251
   EXPECT_EQ(Utf8TextOf("\x81", 1252), "\\x81");
   EXPECT_EQ(Utf8TextOf("X\x95", 932), "X\\x95");  // a lead byte at the end
 }
