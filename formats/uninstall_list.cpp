@@ -27,6 +27,14 @@ std::string ProductNameProblem(const std::string& name) {
   return "";
 }
 
+std::string KeyProblem(const std::string& what, const std::string& key) {
+  if (key.size() > kMaxTextLength) return what + " is longer than 255 characters";
+  const bool control =
+      std::any_of(key.begin(), key.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; });
+  if (control) return what + " \"" + key + "\" holds a control character";
+  return "";
+}
+
 void AppendText(const std::string& text, std::vector<std::uint8_t>& bytes) {
   bytes.push_back(static_cast<std::uint8_t>(text.size()));
   bytes.insert(bytes.end(), text.begin(), text.end());
@@ -55,6 +63,14 @@ std::string TakeRecords(const std::uint8_t* bytes, std::size_t end, std::size_t 
   return "";
 }
 
+// The remembered destination of a list of version 2: its flag and two texts.
+bool TakeKey(const std::uint8_t* bytes, std::size_t end, std::size_t& at, UninstallList& list) {
+  if (at >= end || bytes[at] > 1) return false;
+  list.remembersDestination = bytes[at++] == 1;
+  return TakeText(bytes, end, at, list.rememberedDirKey) &&
+         TakeText(bytes, end, at, list.rememberedDirSubkey) && !list.rememberedDirKey.empty();
+}
+
 }  // namespace
 
 std::string ListProblem(const UninstallList& list) {
@@ -70,13 +86,20 @@ std::string ListProblem(const UninstallList& list) {
                                      kListCodePage);
     if (!problem.empty()) return problem;
   }
-  return "";
+  problem = KeyProblem("the remembered destination's key", list.rememberedDirKey);
+  if (problem.empty()) problem = KeyProblem("its subkey", list.rememberedDirSubkey);
+  if (problem.empty() && list.rememberedDirKey.empty() &&
+      (!list.rememberedDirSubkey.empty() || list.remembersDestination))
+    problem = "the remembered destination has a subkey or RegDir but no key";
+  return problem;
 }
 
 std::vector<std::uint8_t> EncodeUninstallList(const UninstallList& list) {
   std::string problem = ListProblem(list);
   if (!problem.empty()) throw std::invalid_argument(problem);
-  std::vector<std::uint8_t> bytes = {kListVersion, static_cast<std::uint8_t>(list.files.size())};
+  const bool withKey = !list.rememberedDirKey.empty();
+  std::vector<std::uint8_t> bytes = {withKey ? kListVersionWithKey : kListVersion,
+                                     static_cast<std::uint8_t>(list.files.size())};
   for (const ManifestEntry& entry : list.files) {
     trailer::RecordBytes record = trailer::EncodeRecord(entry);
     bytes.insert(bytes.end(), record.begin(), record.end());
@@ -84,6 +107,11 @@ std::vector<std::uint8_t> EncodeUninstallList(const UninstallList& list) {
   AppendText(list.ProductName, bytes);
   AppendText(list.MainExeName, bytes);
   AppendText(list.helpFolderName, bytes);
+  if (withKey) {
+    bytes.push_back(list.remembersDestination ? 1 : 0);
+    AppendText(list.rememberedDirKey, bytes);
+    AppendText(list.rememberedDirSubkey, bytes);
+  }
 
   trailer::AppendMarkedFooter(bytes, kListMarker);
   return bytes;
@@ -101,8 +129,9 @@ std::string DecodeUninstallList(const std::uint8_t* bytes, std::size_t length,
   const std::size_t end = length - kFooterSize;
   if (!trailer::MarkedBlockCrcMatches(bytes, length))
     return "its CRC-32 does not match its contents";
-  if (bytes[0] != kListVersion) {
-    return "its version " + std::to_string(bytes[0]) + " is not 1, the only one this program reads";
+  if (bytes[0] != kListVersion && bytes[0] != kListVersionWithKey) {
+    return "its version " + std::to_string(bytes[0]) +
+           " is not 1 or 2, the ones this program reads";
   }
   UninstallList decoded;
   std::size_t at = kHeadSize;
@@ -110,7 +139,8 @@ std::string DecodeUninstallList(const std::uint8_t* bytes, std::size_t length,
   if (!problem.empty()) return problem;
   if (!TakeText(bytes, end, at, decoded.ProductName) ||
       !TakeText(bytes, end, at, decoded.MainExeName) ||
-      !TakeText(bytes, end, at, decoded.helpFolderName) || at != end) {
+      !TakeText(bytes, end, at, decoded.helpFolderName) ||
+      (bytes[0] == kListVersionWithKey && !TakeKey(bytes, end, at, decoded)) || at != end) {
     return "its texts do not fill its length";
   }
   problem = ListProblem(decoded);

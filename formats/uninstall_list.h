@@ -15,6 +15,10 @@
 //   then       1+n     ProductName, the uninstall key's subkey and the boxes' caption
 //   then       1+n     MainExeName, the main program in the install folder
 //   then       1+n     the help folder's name below the Windows folder
+//   and in a list of version 2 only:
+//   then       1       1 when the setup remembers the destination (RegDir), else 0
+//   then       1+n     RememberedDirKey, below HKEY_CURRENT_USER
+//   then       1+n     RememberedDirSubkey, below that key
 //   E - 28     28      the marked footer (formats/marked_footer.h), as long as a record:
 //     E - 28   1         0xFF, a name length that no record has
 //     E - 27   19        the marker "UNINSTALL FILE LIST"
@@ -42,20 +46,30 @@ constexpr const char* kUninstallerName = "UnInstal.Exe";
 constexpr const char* kUninstallKey = "Software\\microsoft\\windows\\currentversion\\uninstall";
 
 constexpr std::size_t kFooterSize = trailer::kMarkedFooterSize;
+// Version 1 holds no remembered destination's key; a list that names one is version 2.
 constexpr std::uint8_t kListVersion = 1;
-// The longest list: the head, 255 records, three texts of 255 characters and the footer.
-constexpr std::size_t kMaxListSize = 2 + 28 * 255 + 3 * 256 + kFooterSize;
+constexpr std::uint8_t kListVersionWithKey = 2;
+// The longest list: the head, 255 records, five texts of 255 characters, the flag and the
+// footer.
+constexpr std::size_t kMaxListSize = 2 + 28 * 255 + 5 * 256 + 1 + kFooterSize;
 
 struct UninstallList {
   std::string ProductName;
   std::string MainExeName;
   std::string helpFolderName;
   std::vector<ManifestEntry> files;  // the carried files, in container order
+  // Where the destination page looks for a remembered destination (HKEY_CURRENT_USER), and
+  // whether the setup writes RegDir there: the uninstaller removes that value and the keys
+  // the setup's reading left empty. An empty key: the list is version 1 and names none.
+  bool remembersDestination = false;
+  std::string rememberedDirKey = {};
+  std::string rememberedDirSubkey = {};
 };
 
 // Empty when list can be carried and acted on: a product name of 1 to 255 characters without
 // "\" or a control character, a main program and a help folder name that NameProblem accepts,
-// at most 255 files each with a plain name. Otherwise what is wrong.
+// at most 255 files each with a plain name, and remembered keys of at most 255 characters
+// without a control character (a subkey only with a key). Otherwise what is wrong.
 std::string ListProblem(const UninstallList& list);
 
 // The list's bytes, footer last. Throws std::invalid_argument with ListProblem's text.

@@ -53,6 +53,31 @@ TEST(UninstallList, RoundTrips) {
   EXPECT_EQ(list.files[1].Size, 163840);
 }
 
+// A list that names the remembered destination's key is version 2, with the flag and the two
+// texts behind the help folder.
+TEST(UninstallList, RoundTripsTheRememberedDestination) {
+  UninstallList withKey = kList;
+  withKey.remembersDestination = true;
+  withKey.rememberedDirKey = "Software\\Quillatern";
+  withKey.rememberedDirSubkey = "Morvelane";
+  const Bytes bytes = uninstall::EncodeUninstallList(withKey);
+  EXPECT_EQ(bytes[0], 2);
+  EXPECT_EQ(bytes.size(), uninstall::EncodeUninstallList(kList).size() + 1 + 20 + 10);
+  UninstallList list;
+  ASSERT_EQ(Decode(bytes, list), "");
+  EXPECT_TRUE(list.remembersDestination);
+  EXPECT_EQ(list.rememberedDirKey, "Software\\Quillatern");
+  EXPECT_EQ(list.rememberedDirSubkey, "Morvelane");
+  withKey.remembersDestination = false;
+  ASSERT_EQ(Decode(uninstall::EncodeUninstallList(withKey), list), "");
+  EXPECT_FALSE(list.remembersDestination);
+  // A version 1 list names no key.
+  ASSERT_EQ(Decode(uninstall::EncodeUninstallList(kList), list), "");
+  EXPECT_EQ(list.rememberedDirKey, "");
+  withKey.rememberedDirKey = std::string("Soft") + '\x01';
+  EXPECT_THROW(uninstall::EncodeUninstallList(withKey), std::invalid_argument);
+}
+
 TEST(UninstallList, ItsRecordsAreTheTrailersRecords) {
   const Bytes bytes = uninstall::EncodeUninstallList(kList);
   const trailer::RecordBytes record = trailer::EncodeRecord(kList.files[0]);
@@ -77,10 +102,16 @@ TEST(UninstallList, EachDamageIsRefusedWithItsReason) {
       {"a flipped byte", [](Bytes& b) { b[5] ^= 1; }, "its CRC-32 does not match its contents"},
       {"another version",
        [](Bytes& b) {
+         b[0] = 3;
+         Reseal(b);
+       },
+       "its version 3 is not 1 or 2, the ones this program reads"},
+      {"a version 1 list read as version 2",
+       [](Bytes& b) {
          b[0] = 2;
          Reseal(b);
        },
-       "its version 2 is not 1, the only one this program reads"},
+       "its texts do not fill its length"},
       {"a count too large",
        [](Bytes& b) {
          b[1] = 40;
