@@ -168,6 +168,8 @@ TEST_F(EntryRemovalTest, AShortcutOfEveryUserToAnotherProgramStays) {
 }
 
 TEST(RememberedKeyChain, StopsBeforeTheKeysThatOthersShare) {
+  sim::Machine machine;  // its code page splits the paths
+  const sim::MachineScope scope(machine);
   uninstall::UninstallList list;
   list.rememberedDirKey = "Software\\Quillatern";
   list.rememberedDirSubkey = "Morvelane";
