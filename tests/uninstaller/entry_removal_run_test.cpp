@@ -181,8 +181,8 @@ TEST(RememberedKeyChain, StopsBeforeTheKeysThatOthersShare) {
                                       "Software\\Quillatern\\Tools", "Software\\Quillatern"}));
   list.rememberedDirKey = "software\\MICROSOFT\\Windows";
   EXPECT_TRUE(RememberedKeyChain(list).empty());
-  list.rememberedDirKey = "Software";
-  EXPECT_TRUE(RememberedKeyChain(list).empty());
+  list.rememberedDirKey = "Software";  // the product's own key right below it, never Software
+  EXPECT_EQ(RememberedKeyChain(list), (std::vector<std::string>{"Software\\Morvelane"}));
   list.rememberedDirKey = "";
   EXPECT_TRUE(RememberedKeyChain(list).empty());
 }
