@@ -12,6 +12,7 @@
 #include "pe/pe_error.h"
 #include "pe/resource_tree.h"
 #include "pe/version_info.h"
+#include "tools/pack/manifest_identity.h"
 #include "tools/pack/packed_setup.h"
 #include "tools/pack/stream_files.h"
 
@@ -139,6 +140,7 @@ void StampVersion(pe::ResourceTree& tree, const StampInput& input, const std::st
   info.Set(u"ProductName", pe::Widen(input.productName));
   info.Set(u"FileDescription", pe::Widen(input.productName + " " + role));
   if (input.company) info.Set(u"CompanyName", pe::Widen(*input.company));
+  if (input.copyright) info.Set(u"LegalCopyright", pe::Widen(*input.copyright));
   if (input.version) {
     std::array<std::uint16_t, 4> number = {};
     if (!pe::ParseVersionNumber(*input.version, number)) {
@@ -225,6 +227,7 @@ void StampManifest(pe::ResourceTree& tree, const std::string& ownName, const Sta
   if (!resource) return;
   std::string xml(resource->data.begin(), resource->data.end());
   xml = StampedManifest(xml, ownName, input.productName, role);
+  xml = WithMakersIdentity(xml, input.company, input.productName, input.version, role);
   tree.Put(type, name, pe::Bytes(xml.begin(), xml.end()));
 }
 

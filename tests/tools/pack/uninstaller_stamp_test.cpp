@@ -141,7 +141,9 @@ TEST(StampUninstaller, TheProductInItsVersionAndManifestItsOwnIconKept) {
   EXPECT_EQ(info.productVersion, number);
 
   const std::string manifest = Manifest(tree);
-  EXPECT_NE(manifest.find("name=\"Quillatern.CorvaneAtlas.Uninstaller\""), std::string::npos)
+  // Named for the maker and the product, with the product's version.
+  EXPECT_NE(manifest.find("name=\"CorvaneDaughters.CorvaneAtlas.Uninstaller\" version=\"2.4.1.0\""),
+            std::string::npos)
       << manifest;
   EXPECT_NE(manifest.find("<description>Corvane Atlas Uninstaller</description>"),
             std::string::npos)
