@@ -136,7 +136,8 @@ TEST_F(ProjectTest, TheTemplateReadsBackOnceItsFilesExist) {
   for (const char* word :
        {"[Profile]", "[Files]", "[Output]", "Main =", "# File =", "Setup =", "Folder =",
         "VolumeSize =", "Level =", "# Logo =", "# Icon =", "\nPumpInterval = 10\n",
-        "# Company = \"", "# Version = \"", "\n# Uninstaller = yes\n", "every byte", "Wine"})
+        "# Company = \"", "# Version = \"", "\nUninstallEntry = full\n",
+        "# RememberDestination = yes\n", "# URLInfoAbout = \"", "# HelpLink = \"", "\n# Uninstaller = yes\n", "every byte", "Wine"})
     EXPECT_NE(text.find(word), std::string::npos) << word;
 }
 
