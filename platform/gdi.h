@@ -85,8 +85,8 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
             DWORD rop);
 
 // Copies the source rectangle into the destination rectangle, stretched or shrunk to fit.
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX,
-                int sourceY, int sourceWidth, int sourceHeight, DWORD rop);
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                int sourceWidth, int sourceHeight, DWORD rop);
 // One of the device's capabilities (LOGPIXELSX, LOGPIXELSY); 0 for one this layer does not know.
 int GetDeviceCaps(HDC dc, int index);
 

@@ -71,8 +71,8 @@ LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, DWORD* nameSize, DWORD* re
 // ERROR_NO_MORE_ITEMS past the last. *nameSize is the buffer's size on entry and the name's
 // length on return. The key must be open with KEY_QUERY_VALUE; type, data and dataSize may be
 // nullptr.
-LONG RegEnumValueA(HKEY key, DWORD index, LPSTR name, DWORD* nameSize, DWORD* reserved,
-                   DWORD* type, BYTE* data, DWORD* dataSize);
+LONG RegEnumValueA(HKEY key, DWORD index, LPSTR name, DWORD* nameSize, DWORD* reserved, DWORD* type,
+                   BYTE* data, DWORD* dataSize);
 LONG RegCloseKey(HKEY key);
 
 }  // namespace winapi

@@ -16,8 +16,8 @@ namespace {
 
 constexpr const char* kRememberedValue = "RegDir";
 // Keys of the system that every program shares, by their first two levels.
-const char* const kSharedKeys[] = {"SOFTWARE\\MICROSOFT", "SOFTWARE\\CLASSES",
-                                   "SOFTWARE\\POLICIES", "SOFTWARE\\WOW6432NODE"};
+const char* const kSharedKeys[] = {"SOFTWARE\\MICROSOFT", "SOFTWARE\\CLASSES", "SOFTWARE\\POLICIES",
+                                   "SOFTWARE\\WOW6432NODE"};
 
 // The levels of a key path, split at each "\" that is a character of its own.
 std::vector<std::string> Levels(const std::string& path) {
@@ -109,8 +109,8 @@ KeyState StateOf(const std::string& path) {
 // Deletes the key of the first count levels from its parent; false when it cannot.
 bool DeleteUserKey(const std::vector<std::string>& levels, std::size_t count) {
   const handles::RegistryKey parent = OpenUserKey(Joined(levels, count - 1), KEY_ALL_ACCESS);
-  return parent.IsOpen() && RegDeleteKeyA(parent.Get(), levels[count - 1].c_str()) ==
-                                LONG(ERROR_SUCCESS);
+  return parent.IsOpen() &&
+         RegDeleteKeyA(parent.Get(), levels[count - 1].c_str()) == LONG(ERROR_SUCCESS);
 }
 
 }  // namespace

@@ -366,8 +366,8 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
   return Gdi().BitBlt(dest, rect, source, sourceX, sourceY, rop) ? TRUE : FALSE;
 }
 
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX,
-                int sourceY, int sourceWidth, int sourceHeight, DWORD rop) {
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                int sourceWidth, int sourceHeight, DWORD rop) {
   const RECT rect{x, y, x + width, y + height};
   const RECT from{sourceX, sourceY, sourceX + sourceWidth, sourceY + sourceHeight};
   return Gdi().StretchBlt(dest, rect, source, from, rop) ? TRUE : FALSE;

@@ -93,14 +93,14 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
   return ::BitBlt(Real(dest), x, y, width, height, Real(source), sourceX, sourceY, rop);
 }
 
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX,
-                int sourceY, int sourceWidth, int sourceHeight, DWORD rop) {
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                int sourceWidth, int sourceHeight, DWORD rop) {
   // Halftone keeps a colour picture's colours when it is enlarged (the default mode drops
   // rows and columns of pixels instead of blending them).
   ::SetStretchBltMode(Real(dest), HALFTONE);
   ::SetBrushOrgEx(Real(dest), 0, 0, nullptr);
-  return ::StretchBlt(Real(dest), x, y, width, height, Real(source), sourceX, sourceY,
-                      sourceWidth, sourceHeight, rop);
+  return ::StretchBlt(Real(dest), x, y, width, height, Real(source), sourceX, sourceY, sourceWidth,
+                      sourceHeight, rop);
 }
 
 int GetDeviceCaps(HDC dc, int index) { return ::GetDeviceCaps(Real(dc), index); }

@@ -16,10 +16,9 @@ namespace {
 const std::string kLog = "C:\\setup.log";
 const std::string kDir = "C:\\Program Files\\Morvelane";
 const std::string kRemembered = "HKEY_CURRENT_USER\\Software\\Quillatern\\Morvelane";
-const char* const kFullEntryValues[] = {"DisplayIcon", "InstallLocation", "EstimatedSize",
-                                        "InstallDate", "NoModify",        "NoRepair",
-                                        "Publisher",   "DisplayVersion",  "URLInfoAbout",
-                                        "HelpLink"};
+const char* const kFullEntryValues[] = {
+    "DisplayIcon", "InstallLocation", "EstimatedSize",  "InstallDate",  "NoModify",
+    "NoRepair",    "Publisher",       "DisplayVersion", "URLInfoAbout", "HelpLink"};
 
 InstallProfileRecord SampleProfile() { return ProfileStartValues(); }
 
@@ -36,8 +35,7 @@ InstallProfileRecord FullEntryProfile() {
 class UninstallEntryRunTest : public SetupRunTest {
  protected:
   void RunSilently(const InstallProfileRecord& profile) {
-    machine.processes.commandLine =
-        simrun::CommandLineFor("D:\\SETUP.EXE", "/S /LOG=" + kLog);
+    machine.processes.commandLine = simrun::CommandLineFor("D:\\SETUP.EXE", "/S /LOG=" + kLog);
     RunWithProfile("", profile);
   }
   std::string Log() const { return Exists(kLog) ? Contents(kLog) : ""; }

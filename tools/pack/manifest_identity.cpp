@@ -21,8 +21,7 @@ bool FindIdentityAttribute(const std::string& xml, const std::string& name, std:
   return end != std::string::npos && end < tagEnd;
 }
 
-void ReplaceIdentityAttribute(std::string& xml, const std::string& name,
-                              const std::string& value) {
+void ReplaceIdentityAttribute(std::string& xml, const std::string& name, const std::string& value) {
   std::size_t start = 0;
   std::size_t end = 0;
   if (FindIdentityAttribute(xml, name, start, end)) xml.replace(start, end - start, value);
@@ -58,12 +57,10 @@ std::string FourPartVersion(const std::string& version) {
 
 std::string WithMakersIdentity(std::string xml, const std::optional<std::string>& company,
                                const std::string& productName,
-                               const std::optional<std::string>& version,
-                               const std::string& role) {
+                               const std::optional<std::string>& version, const std::string& role) {
   if (company) {
-    ReplaceIdentityAttribute(xml, "name",
-                             AssemblyNamePart(*company) + "." + AssemblyNamePart(productName) +
-                                 "." + role);
+    ReplaceIdentityAttribute(
+        xml, "name", AssemblyNamePart(*company) + "." + AssemblyNamePart(productName) + "." + role);
   }
   if (version && !FourPartVersion(*version).empty())
     ReplaceIdentityAttribute(xml, "version", FourPartVersion(*version));

@@ -12,8 +12,7 @@
 // other elements are left alone.
 std::string WithMakersIdentity(std::string xml, const std::optional<std::string>& company,
                                const std::string& productName,
-                               const std::optional<std::string>& version,
-                               const std::string& role);
+                               const std::optional<std::string>& version, const std::string& role);
 
 // The ASCII letters, digits, underscores and hyphens of a text, with the dots between them
 // (none at either end, none doubled), as a part of an assembly name may hold them; "Product"

@@ -305,15 +305,13 @@ std::string ProjectTemplate(const InstallProfileRecord& profile) {
   // The keys left to setup-pack are left out; PumpInterval, Company and Version stand apart,
   // each with its comment, the last two commented with an example when the profile has none.
   std::string profileLines;
-  std::map<std::string, std::string> apart = {{"Company", "# Company = \"Your Company Ltd.\"\n"},
-                                              {"Version", "# Version = \"1.0\"\n"},
-                                              {"UninstallEntry", "UninstallEntry = full\n"},
-                                              {"URLInfoAbout",
-                                               "# URLInfoAbout = \"https://example.com/\"\n"},
-                                              {"HelpLink",
-                                               "# HelpLink = \"https://example.com/help\"\n"},
-                                              {"RememberDestination",
-                                               "# RememberDestination = yes\n"}};
+  std::map<std::string, std::string> apart = {
+      {"Company", "# Company = \"Your Company Ltd.\"\n"},
+      {"Version", "# Version = \"1.0\"\n"},
+      {"UninstallEntry", "UninstallEntry = full\n"},
+      {"URLInfoAbout", "# URLInfoAbout = \"https://example.com/\"\n"},
+      {"HelpLink", "# HelpLink = \"https://example.com/help\"\n"},
+      {"RememberDestination", "# RememberDestination = yes\n"}};
   std::istringstream text(ProfileAsText(profile));
   std::string line;
   while (std::getline(text, line)) {

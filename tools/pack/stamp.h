@@ -9,10 +9,10 @@
 // ("<ProductName> Setup"), and CompanyName, LegalCopyright and the file and product versions
 // when the product gives them; the application manifest's assemblyIdentity name (the
 // product's ASCII letters and digits, after the company's when it gives one;
-// tools/pack/manifest_identity.h) and version, and its description (the ProductName converted from code page 1252 to the
-// manifest's UTF-8, its markup characters escaped), so that the manifest stays well-formed.
-// Resources that the setup program lacks are left out, except the profile, the version
-// information, the logo and the icon, which are added.
+// tools/pack/manifest_identity.h) and version, and its description (the ProductName converted from
+// code page 1252 to the manifest's UTF-8, its markup characters escaped), so that the manifest
+// stays well-formed. Resources that the setup program lacks are left out, except the profile, the
+// version information, the logo and the icon, which are added.
 //
 // A text must fit its control. The estimate follows the dialog's font, MS Sans Serif 8 (its
 // dialog base unit is 6 x 13 pixels, so a dialog unit is 1.5 pixels across and a line 8 units

@@ -50,7 +50,8 @@ void ExpectCurrentWindowsManifest(const std::string& xml, const std::string& whi
   EXPECT_NE(settings.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/"
                           "WindowsSettings\">true</dpiAware>"),
             std::string::npos)
-      << which << "\n" << xml;
+      << which << "\n"
+      << xml;
   // Every element opened is closed: the counts of the two kinds of tag agree.
   for (const char* element : {"assembly", "compatibility", "application", "windowsSettings"}) {
     std::size_t opened = 0;
@@ -99,9 +100,8 @@ const char kIdentity[] =
     "</dependency></assembly>";
 
 TEST(WithMakersIdentity, NamesTheFirstIdentityForTheMakerAndTheVersion) {
-  const std::string xml =
-      WithMakersIdentity(kIdentity, std::string("Corvane Ltd."), "Atlas", std::string("2.1"),
-                         "Uninstaller");
+  const std::string xml = WithMakersIdentity(kIdentity, std::string("Corvane Ltd."), "Atlas",
+                                             std::string("2.1"), "Uninstaller");
   EXPECT_EQ(xml,
             "<assembly><assemblyIdentity type=\"win32\" name=\"CorvaneLtd.Atlas.Uninstaller\" "
             "version=\"2.1.0.0\"/><dependency><assemblyIdentity name=\"Common\" "
@@ -109,8 +109,7 @@ TEST(WithMakersIdentity, NamesTheFirstIdentityForTheMakerAndTheVersion) {
 }
 
 TEST(WithMakersIdentity, WithoutCompanyOrVersionTheIdentityStays) {
-  EXPECT_EQ(WithMakersIdentity(kIdentity, std::nullopt, "Atlas", std::nullopt, "Setup"),
-            kIdentity);
+  EXPECT_EQ(WithMakersIdentity(kIdentity, std::nullopt, "Atlas", std::nullopt, "Setup"), kIdentity);
   const std::string versioned =
       WithMakersIdentity(kIdentity, std::nullopt, "Atlas", std::string("4.3.2.1"), "Setup");
   EXPECT_NE(versioned.find("name=\"Quillatern.Atlas.Setup\" version=\"4.3.2.1\""),
