@@ -12,6 +12,7 @@
 #include "core/setup_state.h"
 #include "driver/backdrop.h"
 #include "driver/unattended.h"
+#include "driver/uninstall_entry.h"
 #include "formats/uninstall_list.h"
 #include "pages/destination_page.h"
 #include "pages/group_page.h"
@@ -197,6 +198,8 @@ void RegisterUninstaller() {
   WriteRegistryString(UninstallValue("UnInstallString"), UninstallCommand());
   if (SetupState.uninstallerCarried)
     WriteRegistryString(UninstallValue("QuietUninstallString"), UninstallCommand() + " /S");
+  if (WantsFullUninstallEntry(InstallProfile)) RegisterFullEntry();
+  if (RemembersDestination(InstallProfile)) RememberInstallDir();
 }
 
 void AskToRunProduct() {

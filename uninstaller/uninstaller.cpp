@@ -1,5 +1,6 @@
 #include "uninstaller/uninstaller.h"
 
+#include "base/code_page.h"
 #include "base/paths.h"
 #include "core/run_log.h"
 #include "pages/group_page.h"
@@ -8,6 +9,7 @@
 #include "platform/shell.h"
 #include "platform/windowing.h"
 #include "uninstaller/own_list.h"
+#include "uninstaller/remembered_keys.h"
 #include "uninstaller/removal.h"
 
 using namespace winapi;
@@ -74,6 +76,10 @@ std::string FindPlaces(const std::string& uninstallerPath, ProductPlaces& places
            "Software\\microsoft\\windows\\currentversion\\explorer\\Shell Folders is missing. "
            "Set it to the folder of the Start menu's programs and run this again.";
   }
+  places.commonProgramsFolder = CommonProgramsFolder();
+  if (UpperCase(WithoutTrailingSeparator(places.commonProgramsFolder, GetACP()), GetACP()) ==
+      UpperCase(WithoutTrailingSeparator(places.programsFolder, GetACP()), GetACP()))
+    places.commonProgramsFolder.clear();
   return "";
 }
 
@@ -147,7 +153,8 @@ int RemoveByList(const std::string& uninstallerPath) {
 
   // A process's current folder cannot be removed: this one's may be the install folder.
   SetCurrentDirectoryA(places.windowsFolder.c_str());
-  const RemovalOutcome outcome = RemoveProduct(plan, list.ProductName);
+  RemovalOutcome outcome = RemoveProduct(plan, list.ProductName);
+  RemoveRememberedKeys(list, places.installFolder, outcome);
   Tell(RemovedText(list.ProductName, KeptLines(outcome)), caption, MB_OK);
   return outcome.failed ? 1 : 0;
 }

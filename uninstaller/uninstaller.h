@@ -12,9 +12,11 @@
 //      MB_YESNO); No ends the run with nothing changed, exit code 0.
 //   4. Yes removes, by the list: the main program and each carried file at its place (a help
 //      file in the help folder, or in the install folder where the setup fell back to it),
-//      never a .LIB or .DTP file; every link in the Programs folder whose target is the main
-//      program; the product's subkey of the uninstall key under HKEY_LOCAL_MACHINE; the
-//      uninstaller itself; then the install folder, only when it is empty. Only what the
+//      never a .LIB or .DTP file; every link in the Programs folder, and in the common one
+//      (where /ALLUSERS put it), whose target is the main program; the product's subkey of
+//      the uninstall key under HKEY_LOCAL_MACHINE, with every value of its entry; the
+//      uninstaller itself; then the install folder, only when it is empty; last the
+//      remembered destination and the empty keys on its way (remembered_keys.h). Only what the
 //      setup placed: no file behind a link, none that only a short name reaches, help files
 //      only from the setup's own help folder, the key only when it names this uninstaller
 //      (removal.h); what is kept for that is said in the last box.

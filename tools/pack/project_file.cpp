@@ -307,8 +307,13 @@ std::string ProjectTemplate(const InstallProfileRecord& profile) {
   // The keys left to setup-pack are left out; PumpInterval, Company and Version stand apart,
   // each with its comment, the last two commented with an example when the profile has none.
   std::string profileLines;
-  std::map<std::string, std::string> apart = {{"Company", "# Company = \"Your Company Ltd.\"\n"},
-                                              {"Version", "# Version = \"1.0\"\n"}};
+  std::map<std::string, std::string> apart = {
+      {"Company", "# Company = \"Your Company Ltd.\"\n"},
+      {"Version", "# Version = \"1.0\"\n"},
+      {"UninstallEntry", "UninstallEntry = full\n"},
+      {"URLInfoAbout", "# URLInfoAbout = \"https://example.com/\"\n"},
+      {"HelpLink", "# HelpLink = \"https://example.com/help\"\n"},
+      {"RememberDestination", "# RememberDestination = yes\n"}};
   std::istringstream text(ProfileAsText(profile));
   std::string line;
   while (std::getline(text, line)) {
@@ -346,6 +351,12 @@ std::string ProjectTemplate(const InstallProfileRecord& profile) {
          "# The setup program's version information: the maker, and the product's version as\n"
          "# one to four numbers joined by dots.\n" +
          apart["Company"] + apart["Version"] +
+         "# The entry in the list of installed programs: full adds the icon, folder, size,\n"
+         "# date, publisher (Company), version and the two links below; classic writes the\n"
+         "# name and the uninstall command alone.\n" +
+         apart["UninstallEntry"] + apart["URLInfoAbout"] + apart["HelpLink"] +
+         "# yes: the next install of the product proposes the folder of this one.\n" +
+         apart["RememberDestination"] +
          "\n"
          "[Files]\n"
          "# The main program, installed under MainExeName, then each file it carries, in\n"

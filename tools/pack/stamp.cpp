@@ -14,6 +14,7 @@
 #include "pe/pe_error.h"
 #include "pe/resource_tree.h"
 #include "pe/version_info.h"
+#include "tools/pack/manifest_identity.h"
 #include "tools/pack/packed_setup.h"
 #include "tools/pack/product_text.h"
 #include "tools/pack/stream_files.h"
@@ -172,6 +173,7 @@ void StampVersion(pe::ResourceTree& tree, const StampInput& input, const std::st
   info.Set(u"ProductName", productName);
   info.Set(u"FileDescription", productName + u" " + pe::Widen(role));
   if (input.company) info.Set(u"CompanyName", wide(*input.company, "Company"));
+  if (input.copyright) info.Set(u"LegalCopyright", wide(*input.copyright, "NoticeLine"));
   NameTheCodePage(info, input.codePage);
   if (input.version) {
     std::array<std::uint16_t, 4> number = {};
@@ -260,6 +262,7 @@ void StampManifest(pe::ResourceTree& tree, const std::u16string& ownName, const 
   const std::string productName =
       ProductUtf8(input.productName, input.codePage, input.profileSource + ": the ProductName");
   xml = StampedManifest(xml, Utf16ToUtf8(ownName), productName, role);
+  xml = WithMakersIdentity(xml, input.company, input.productName, input.version, role);
   tree.Put(type, name, pe::Bytes(xml.begin(), xml.end()));
 }
 

@@ -133,10 +133,27 @@ TEST_F(ProjectTest, TheTemplateReadsBackOnceItsFilesExist) {
   EXPECT_FALSE(project.uninstallerFromSetup);
   EXPECT_FALSE(project.uninstallerPath.has_value());
   // Every key of the three sections is named, and each section is explained.
-  for (const char* word :
-       {"[Profile]", "[Files]", "[Output]", "Main =", "# File =", "Setup =", "Folder =",
-        "VolumeSize =", "Level =", "# Logo =", "# Icon =", "\nPumpInterval = 10\n",
-        "# Company = \"", "# Version = \"", "\n# Uninstaller = yes\n", "every byte", "Wine"})
+  for (const char* word : {"[Profile]",
+                           "[Files]",
+                           "[Output]",
+                           "Main =",
+                           "# File =",
+                           "Setup =",
+                           "Folder =",
+                           "VolumeSize =",
+                           "Level =",
+                           "# Logo =",
+                           "# Icon =",
+                           "\nPumpInterval = 10\n",
+                           "# Company = \"",
+                           "# Version = \"",
+                           "\nUninstallEntry = full\n",
+                           "# RememberDestination = yes\n",
+                           "# URLInfoAbout = \"",
+                           "# HelpLink = \"",
+                           "\n# Uninstaller = yes\n",
+                           "every byte",
+                           "Wine"})
     EXPECT_NE(text.find(word), std::string::npos) << word;
 }
 
