@@ -1,6 +1,7 @@
 #include "driver/profile_resource.h"
 
 #include "base/profile_file.h"
+#include "core/message_resource.h"
 #include "driver/setup_driver.h"
 #include "platform/handles.h"
 #include "platform/resources.h"
@@ -32,8 +33,19 @@ bool LoadInstallProfile(const ShowReport& show) {
   }
 }
 
+bool LoadMessages(const ShowReport& show) {
+  try {
+    SetupState.Messages = LoadMessageTable();
+    return true;
+  } catch (const MessageTableError& error) {
+    show("This setup program cannot read its messages:\n" + std::string(error.what()) +
+         "\nThe file is damaged; obtain a new copy of it.");
+    return false;
+  }
+}
+
 int StartSetup(const ShowReport& showError) {
-  if (!LoadInstallProfile(ShowProfileError)) return 1;
+  if (!LoadInstallProfile(ShowProfileError) || !LoadMessages(ShowProfileError)) return 1;
   return RunGuarded(RunSetup, showError);
 }
 

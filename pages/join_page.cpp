@@ -95,14 +95,16 @@ INT_PTR WINAPI_CALLBACK JoinDlgProc(HWND page, UINT message, WPARAM wParam, LPAR
   return WorkingPageMessage(page, message, wParam, JoinVolumes);
 }
 
-std::string DiskPrompt(int volume) { return "Please Insert Disk number " + std::to_string(volume); }
+std::string DiskPrompt(int volume) {
+  return SetupState.Messages.Format(MessageKey::kDiskPrompt, {std::to_string(volume)});
+}
 
 std::string VolumeExtension(int volume) { return ".00" + std::to_string(volume); }
 
 INT_PTR WorkingPageMessage(HWND page, UINT message, WPARAM wParam, void (*work)(HWND page)) {
   switch (message) {
     case WM_INITDIALOG:
-      SetWindowTextA(page, "Please Stand By...");
+      SetWindowTextA(page, SetupState.Messages.Text(MessageKey::kWorkingCaption).c_str());
       MeterSetUp(page);
       SetFocus(GetDlgItem(page, IDCANCEL));
       PostMessageA(page, WM_STARTWORK, 0, 0);

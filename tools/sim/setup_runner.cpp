@@ -312,6 +312,7 @@ int RunSetupProgram(sim::Machine& machine, SetupRun run) {
     StartAsNewProcess();
     if (!run.profile) return StartSetup(report);
     InstallProfile = *run.profile;
+    if (!LoadMessages(ShowProfileError)) return 1;
     return RunGuarded(RunSetup, report);
   });
 }
@@ -319,6 +320,10 @@ int RunSetupProgram(sim::Machine& machine, SetupRun run) {
 int RunUninstallerProgram(sim::Machine& machine, UninstallerRun run) {
   return PlayInMachine(machine, run, [&](const ShowReport& report) {
     machine.settings.moduleFileName = run.path;
+    // The uninstaller speaks the words of its own image's resources, when it has any.
+    winapi::DWORD attributes = 0;
+    if (machine.files.GetFileAttributes(run.path, &attributes) == 0)
+      UseProgramResources(run.path, machine);
     return RunGuarded([&] { return RunUninstaller(run.path); }, report);
   });
 }
