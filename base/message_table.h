@@ -21,6 +21,9 @@
 #include <string>
 #include <vector>
 
+// The resource's name; its type is RT_RCDATA.
+inline constexpr char kMessagesResourceName[] = "MESSAGES";
+
 enum class MessageKey : std::size_t {
   kDiskPrompt,
   kErrorReport,

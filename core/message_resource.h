@@ -4,8 +4,6 @@
 
 #include "base/message_table.h"
 
-constexpr const char* kMessagesResourceName = "MESSAGES";
-
 // The running program's table: its MESSAGES resource over the defaults, or the defaults alone
 // when it carries none (as every setup program that setup-pack stamped without [Messages]).
 // Throws MessageTableError, naming the program and the resource, for one that cannot be read.

@@ -26,6 +26,7 @@
 
 #include "pe/bytes.h"
 #include "pe/resource_tree.h"
+#include "tools/pack/product_messages.h"
 
 struct StampInput {
   std::string profileText;  // written as the PROFILE resource; none when empty
@@ -35,6 +36,7 @@ struct StampInput {
   std::optional<std::string> logoPath;
   std::optional<std::string> iconPath;
   std::string profileSource;  // the file that gave the product's values, for messages
+  ProductMessages messages;   // the product's own words (tools/pack/stamp_messages.h)
 };
 
 // The text of the setup program's PROFILE resource, when it carries one. Throws PackError
