@@ -29,7 +29,7 @@ std::string ProgramFileName() {
 
 std::string FormatErrorReport(const std::string& className, const std::string& moduleName,
                               const void* address, const std::string& message) {
-  std::string text = SetupState.Messages.Format(MessageKey::kErrorReport,
+  std::string text = SetupState.messages.Format(MessageKey::kErrorReport,
                                                 {className, moduleName, HexAddress(address)}) +
                      "\n" + message;
   if (message.empty() || message.back() != '.') text += '.';

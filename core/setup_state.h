@@ -48,7 +48,7 @@ struct SetupStateRecord {
   std::uint8_t FileOpenMode = 2;
   // The program's own words, read from its MESSAGES resource at start-up (the defaults until
   // then, and when it carries none).
-  MessageTable Messages;
+  MessageTable messages;
 };
 
 extern InstallProfileRecord InstallProfile;

@@ -35,7 +35,7 @@ bool LoadInstallProfile(const ShowReport& show) {
 
 bool LoadMessages(const ShowReport& show) {
   try {
-    SetupState.Messages = LoadMessageTable();
+    SetupState.messages = LoadMessageTable();
     return true;
   } catch (const MessageTableError& error) {
     show("This setup program cannot read its messages:\n" + std::string(error.what()) +

@@ -172,6 +172,6 @@ void LaunchProduct() {
 }
 
 void ShowApplicationError(const std::string& text) {
-  const std::string& caption = SetupState.Messages.Text(MessageKey::kApplicationErrorCaption);
+  const std::string& caption = SetupState.messages.Text(MessageKey::kApplicationErrorCaption);
   MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }

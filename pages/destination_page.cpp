@@ -26,7 +26,7 @@ std::string ProgramFilesDir() {
 }
 
 void StartPage(HWND page) {
-  SetWindowTextA(page, SetupState.Messages.Text(MessageKey::kDestinationCaption).c_str());
+  SetWindowTextA(page, SetupState.messages.Text(MessageKey::kDestinationCaption).c_str());
   InstallProfile.DefaultInstallDir = DefaultDestination();
   const std::string& proposal = InstallProfile.DefaultInstallDir;
   SendDlgItemMessageA(page, kDestinationEdit, WM_SETTEXT, proposal.size(),
@@ -112,7 +112,7 @@ std::string WildcardIn(const std::string& text) {
 std::string WildcardRefusal(const std::string& text, WildcardPage where) {
   const std::string wildcard = WildcardIn(text);
   if (wildcard.empty()) return "";
-  const MessageTable& messages = SetupState.Messages;
+  const MessageTable& messages = SetupState.messages;
   const bool group = where == WildcardPage::kGroup;
   std::string refusal = messages.Format(
       group ? MessageKey::kWildcardInGroup : MessageKey::kWildcardInFolder, {text, wildcard});
@@ -143,7 +143,7 @@ std::string EditText(HWND page, int id) {
 
 bool ConfirmExit() {
   const std::string caption =
-      SetupState.Messages.Format(MessageKey::kExitCaption, {InstallProfile.ProductName});
+      SetupState.messages.Format(MessageKey::kExitCaption, {InstallProfile.ProductName});
   return MessageBoxA(nullptr, InstallProfile.ExitConfirmText.c_str(), caption.c_str(), MB_YESNO) ==
          IDYES;
 }
@@ -160,7 +160,7 @@ std::string LongestPathProblem(const std::string& dir) {
   const std::size_t longest = std::max(known, Utf16Length(dir) + separator + carried);
   if (longest < MAX_PATH) return "";
   const bool ownFile = longest == known;
-  return SetupState.Messages.Format(
+  return SetupState.messages.Format(
       ownFile ? MessageKey::kFolderTooLong : MessageKey::kFolderTooLongForFile,
       {dir, InstallProfile.ProductName,
        ownFile ? JoinPath(dir, longestName, GetACP()) : std::to_string(carried),

@@ -67,5 +67,6 @@ bool DriveIsValid(char letter);
 // The text of a dialog's edit control: at most 254 characters.
 std::string EditText(winapi::HWND page, int id);
 
-// Asks ExitConfirmText under the caption ExitCaption ("Exit <ProductName>"), Yes and No, owned by no window; true on Yes.
+// Asks ExitConfirmText under the caption ExitCaption ("Exit <ProductName>"), Yes and No, owned by
+// no window; true on Yes.
 bool ConfirmExit();

@@ -17,7 +17,7 @@ constexpr int kGroupEdit = 102;
 constexpr int kWideBufferUnits = 255;
 
 void StartPage(HWND page) {
-  SetWindowTextA(page, SetupState.Messages.Text(MessageKey::kGroupCaption).c_str());
+  SetWindowTextA(page, SetupState.messages.Text(MessageKey::kGroupCaption).c_str());
   CentreOnScreen(page);
   const std::string& proposal = InstallProfile.GroupName;
   SendDlgItemMessageA(page, kGroupEdit, WM_SETTEXT, proposal.size(),

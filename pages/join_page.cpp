@@ -96,7 +96,7 @@ INT_PTR WINAPI_CALLBACK JoinDlgProc(HWND page, UINT message, WPARAM wParam, LPAR
 }
 
 std::string DiskPrompt(int volume) {
-  return SetupState.Messages.Format(MessageKey::kDiskPrompt, {std::to_string(volume)});
+  return SetupState.messages.Format(MessageKey::kDiskPrompt, {std::to_string(volume)});
 }
 
 std::string VolumeExtension(int volume) { return ".00" + std::to_string(volume); }
@@ -104,7 +104,7 @@ std::string VolumeExtension(int volume) { return ".00" + std::to_string(volume);
 INT_PTR WorkingPageMessage(HWND page, UINT message, WPARAM wParam, void (*work)(HWND page)) {
   switch (message) {
     case WM_INITDIALOG:
-      SetWindowTextA(page, SetupState.Messages.Text(MessageKey::kWorkingCaption).c_str());
+      SetWindowTextA(page, SetupState.messages.Text(MessageKey::kWorkingCaption).c_str());
       MeterSetUp(page);
       SetFocus(GetDlgItem(page, IDCANCEL));
       PostMessageA(page, WM_STARTWORK, 0, 0);

@@ -17,7 +17,7 @@ using namespace winapi;
 namespace {
 
 std::string Says(MessageKey key, const std::vector<std::string>& values = {}) {
-  return SetupState.Messages.Format(key, values);
+  return SetupState.messages.Format(key, values);
 }
 
 // Ends a run that cannot start: the box that says why, and the exit code 1.
@@ -83,7 +83,7 @@ std::string RemovedText(const std::string& productName, const std::string& keptL
 
 int RunUninstaller(const std::string& uninstallerPath) {
   try {
-    SetupState.Messages = LoadMessageTable();
+    SetupState.messages = LoadMessageTable();
   } catch (const MessageTableError& error) {
     return Refuse("This uninstaller cannot read its messages: " + std::string(error.what()));
   }

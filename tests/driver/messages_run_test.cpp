@@ -86,8 +86,9 @@ class GermanMessagesTest : public SetupRunTest {
                            << "\nFile = " << (product / "MORVELANE.HLP")
                            << "\nFile = " << (product / "MORVLIB1.DLL")
                            << "\n[Output]\nSetup = " << (product / "SETUP.EXE")
-                           << "\nFolder = " << packedDir << "\nVolumeSize = 200K\nUninstaller = "
-                           << (product / "SETUP.EXE") << "\n"
+                           << "\nFolder = " << packedDir
+                           << "\nVolumeSize = 200K\nUninstaller = " << (product / "SETUP.EXE")
+                           << "\n"
                            << kGermanMessages;
     Pack(PackOptionsFor(LoadProject(project.string()), false));
     PutOnMedium(packedDir);
@@ -139,7 +140,8 @@ TEST_F(GermanMessagesTest, PagesAndBoxesSpeakGerman) {
   EXPECT_TRUE(HoldsProductFile(kDir + std::string("\\MORVLIB1.DLL"), "MORVLIB1.DLL"));
   EXPECT_TRUE(HoldsProductFile("C:\\WINDOWS\\HELP\\MORVELANE.HLP", "MORVELANE.HLP"));
   EXPECT_TRUE(Exists(kUninstaller));
-  EXPECT_TRUE(TranscriptHas("box \"Morvelane\" \"Bitte legen Sie Diskette 2 ein\" buttons OK Cancel"))
+  EXPECT_TRUE(
+      TranscriptHas("box \"Morvelane\" \"Bitte legen Sie Diskette 2 ein\" buttons OK Cancel"))
       << transcript;
 
   const auto& destination = pages["Zielverzeichnis"];
@@ -169,8 +171,9 @@ TEST_F(GermanMessagesTest, AWildcardAndTheExitQuestionSpeakGerman) {
       "box \"Morvelane\" \"Der Ordnername C:\\MOR* enth\xE4lt das Zeichen *, das kein "
       "Windows-Name enthalten darf. Bitte geben Sie einen anderen Ordner ein.\" buttons OK"))
       << transcript;
-  EXPECT_TRUE(TranscriptHas("box \"Morvelane beenden\" \"Do you really want to terminate the "
-                            "Setup program?\" buttons &Yes &No"))
+  EXPECT_TRUE(
+      TranscriptHas("box \"Morvelane beenden\" \"Do you really want to terminate the "
+                    "Setup program?\" buttons &Yes &No"))
       << transcript;
   EXPECT_FALSE(Exists(kDir + std::string("\\MOR*")));
 }
@@ -181,11 +184,13 @@ TEST_F(GermanMessagesTest, TheUninstallerAsksInGerman) {
       "box \"Morvelane has been successfully installed.\" no\n");
   ASSERT_EQ(exitCode, 0) << errors << transcript;
   ASSERT_TRUE(Exists(kUninstaller));
-  Uninstall("box \"Morvelane und alle zugeh\xF6rigen Bestandteile entfernen?\" yes\n"
-            "box \"Morvelane wurde entfernt.\" ok\n");
+  Uninstall(
+      "box \"Morvelane und alle zugeh\xF6rigen Bestandteile entfernen?\" yes\n"
+      "box \"Morvelane wurde entfernt.\" ok\n");
   EXPECT_EQ(exitCode, 0) << errors << transcript;
-  EXPECT_TRUE(TranscriptHas("box \"Morvelane\" \"Morvelane und alle zugeh\xF6rigen Bestandteile "
-                            "entfernen?\" buttons &Yes &No"))
+  EXPECT_TRUE(
+      TranscriptHas("box \"Morvelane\" \"Morvelane und alle zugeh\xF6rigen Bestandteile "
+                    "entfernen?\" buttons &Yes &No"))
       << transcript;
   EXPECT_FALSE(Exists(kUninstaller));
   EXPECT_FALSE(Exists(kDir));

@@ -39,8 +39,8 @@ void CheckControlCharacters(const MessageRow& row, const std::string& text,
       ++at;
       continue;
     }
-    Fail(where, std::string(row.name) + " holds the control character " +
-                    ControlCharacterName(c) + ": remove it" +
+    Fail(where, std::string(row.name) + " holds the control character " + ControlCharacterName(c) +
+                    ": remove it" +
                     (row.lineBreaks ? "; break lines with \\r\\n" : "; it takes no line breaks"));
   }
 }
@@ -52,8 +52,8 @@ std::string InCodePage(const MessageRow& row, const std::string& utf8, CodePage 
     return Utf8ToCodePage(utf8, codePage);
   } catch (const ConversionError& error) {
     if (FirstInvalidUtf8(utf8) != std::string::npos) {
-      Fail(where, std::string(row.name) + " is not UTF-8 (the byte " + error.Character() +
-                      " at " + std::to_string(error.Offset()) + "): save the project as UTF-8");
+      Fail(where, std::string(row.name) + " is not UTF-8 (the byte " + error.Character() + " at " +
+                      std::to_string(error.Offset()) + "): save the project as UTF-8");
     }
     Fail(where, std::string(row.name) + " holds the character " + error.Character() + " (" +
                     CodePointName(error.Character()) + "), which the product's code page " +

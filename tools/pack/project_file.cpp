@@ -108,7 +108,8 @@ class ProjectReader {
   }
 
   void Setting(const std::string& line, const Where& where) {
-    if (section_ == Section::kNone) where.Fail("expected [Profile], [Files], [Output] or [Messages] first");
+    if (section_ == Section::kNone)
+      where.Fail("expected [Profile], [Files], [Output] or [Messages] first");
     const auto equals = line.find('=');
     const std::string key = Trim(line.substr(0, equals));
     if (equals == std::string::npos || key.empty()) where.Fail("expected \"Key = value\": " + line);
@@ -304,9 +305,8 @@ std::string MessageTemplateLines() {
   for (const MessageRow& row : MessageRows()) {
     std::string about = row.shownIn;
     for (std::size_t i = 0; i < row.placeholders.size(); ++i) {
-      const bool needed =
-          std::find(row.needed.begin(), row.needed.end(), static_cast<int>(i + 1)) !=
-          row.needed.end();
+      const bool needed = std::find(row.needed.begin(), row.needed.end(),
+                                    static_cast<int>(i + 1)) != row.needed.end();
       about += std::string(i == 0 ? "; " : ", ") + "%" + std::to_string(i + 1) + " " +
                row.placeholders[i] + (needed ? " (needed)" : "");
     }

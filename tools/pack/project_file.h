@@ -1,7 +1,7 @@
 // A setup-pack project: one file that names everything a product's setup is packed from.
 //
-// Format: an ini file of three sections, and an optional fourth. Blank lines and lines starting with '#' or ';' are
-// ignored; every other line is "[Section]" or "Key = value".
+// Format: an ini file of three sections, and an optional fourth. Blank lines and lines
+// starting with '#' or ';' are ignored; every other line is "[Section]" or "Key = value".
 //
 //   [Profile]  the installation profile's keys, with the names, values and rules of a profile
 //              file (base/profile_file.h). VolumeCount may be left out (1, or the count that

@@ -108,21 +108,25 @@ TEST_F(MessagesProjectTest, AnUnknownKeyIsRefusedWithTheNearest) {
 
 TEST_F(MessagesProjectTest, APlaceholderTheKeyDoesNotKnowIsRefused) {
   EXPECT_EQ(Refusal("DiskPrompt = \"Diskette %1 von %2\"\n"),
-            Line() + "DiskPrompt: %2 stands for nothing here: DiskPrompt knows only %1 (the "
-                     "disk's number)");
+            Line() +
+                "DiskPrompt: %2 stands for nothing here: DiskPrompt knows only %1 (the "
+                "disk's number)");
 }
 
 TEST_F(MessagesProjectTest, APlaceholderTheKeyNeedsMustStay) {
   EXPECT_EQ(Refusal("\nDiskPrompt = \"Bitte die nächste Diskette\"\n"),
-            Line(1) + "DiskPrompt: it lacks %1 (the disk's number), without which the message "
-                      "cannot tell the user what it must");
+            Line(1) +
+                "DiskPrompt: it lacks %1 (the disk's number), without which the message "
+                "cannot tell the user what it must");
 }
 
 TEST_F(MessagesProjectTest, ACharacterTheCodePageLacksIsNamed) {
-  EXPECT_EQ(Refusal("Removed = \"%1 удалён.\"\n"),
-            Line() + "Removed holds the character у (U+0443), which the product's code page "
-                     "1252 (Western European) cannot hold: write it otherwise, or choose a CodePage that "
-                     "holds it");
+  EXPECT_EQ(
+      Refusal("Removed = \"%1 удалён.\"\n"),
+      Line() +
+          "Removed holds the character у (U+0443), which the product's code page "
+          "1252 (Western European) cannot hold: write it otherwise, or choose a CodePage that "
+          "holds it");
 }
 
 TEST_F(MessagesProjectTest, BytesThatAreNoUtf8AreRefused) {
@@ -132,17 +136,19 @@ TEST_F(MessagesProjectTest, BytesThatAreNoUtf8AreRefused) {
 
 TEST_F(MessagesProjectTest, ControlCharactersAndBreaksWhereNoneMayStandAreRefused) {
   EXPECT_EQ(Refusal("OkButton = \"We\titer\"\n"),
-            Line() + "OkButton holds the control character 0x09: remove it; it takes no line "
-                     "breaks");
+            Line() +
+                "OkButton holds the control character 0x09: remove it; it takes no line "
+                "breaks");
   EXPECT_EQ(Refusal("CancelButton = \"Ab\\r\\nbrechen\"\n"),
-            Line() + "CancelButton holds the control character 0x0D: remove it; it takes no "
-                     "line breaks");
+            Line() +
+                "CancelButton holds the control character 0x0D: remove it; it takes no "
+                "line breaks");
 }
 
 TEST_F(MessagesProjectTest, AKeyGivenTwiceIsRefused) {
-  EXPECT_EQ(Refusal("OkButton = Weiter\nOkButton = Gut\n"),
-            Line(1) + "OkButton is given twice (first on line " + std::to_string(messagesLine) +
-                ")");
+  EXPECT_EQ(
+      Refusal("OkButton = Weiter\nOkButton = Gut\n"),
+      Line(1) + "OkButton is given twice (first on line " + std::to_string(messagesLine) + ")");
 }
 
 // Stamping into this build's setup program.

@@ -314,7 +314,8 @@ TEST_F(ProjectTest, SettingsBeforeASectionAreRefused) {
     ParseProject("Main = in/main.exe\n", ProjectPath());
     FAIL() << "accepted";
   } catch (const cli::ToolError& error) {
-    EXPECT_EQ(error.what(), ProjectPath() + ":1: expected [Profile], [Files], [Output] or [Messages] first");
+    EXPECT_EQ(error.what(),
+              ProjectPath() + ":1: expected [Profile], [Files], [Output] or [Messages] first");
   }
 }
 
