@@ -21,7 +21,7 @@ InstallProfileRecord ReadProfileResource();
 // through `show` and gives false: the program then ends with exit code 1.
 bool LoadInstallProfile(const ShowReport& show);
 
-// Start-up: SetupState.Messages := the program's MESSAGES resource over the defaults. When
+// Start-up: SetupState.messages := the program's MESSAGES resource over the defaults. When
 // that cannot be read, shows why through `show` and gives false: the program then ends with
 // exit code 1.
 bool LoadMessages(const ShowReport& show);

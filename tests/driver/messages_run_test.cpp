@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "base/profile_file.h"
+#include "platform/sim/failures.h"
 #include "tests/driver/setup_run_fixture.h"
 #include "tools/pack/pack.h"
 #include "tools/pack/project_file.h"
@@ -46,7 +47,8 @@ const char* const kGermanMessages =
     "JoiningText = \"Die Dateien von %1 werden kopiert.\"\n"
     "UnpackingText = \"Die Dateien von %1 werden entpackt:\"\n"
     "UninstallQuestion = \"%1 und alle zugehörigen Bestandteile entfernen?\"\n"
-    "Removed = \"%1 wurde entfernt.\"\n";
+    "Removed = \"%1 wurde entfernt.\"\n"
+    "ErrorReport = \"Ausnahme %1 im Modul %2 bei %3.\"\n";
 
 // The same words in code page 1252, as the programs show them.
 const std::string kDestinationText =
@@ -194,6 +196,15 @@ TEST_F(GermanMessagesTest, TheUninstallerAsksInGerman) {
       << transcript;
   EXPECT_FALSE(Exists(kUninstaller));
   EXPECT_FALSE(Exists(kDir));
+}
+
+TEST_F(GermanMessagesTest, TheErrorReportSpeaksGerman) {
+  machine.failures.Inject({"CreateFileA", winapi::ERROR_ACCESS_DENIED, "Morvelane._QL", 0,
+                           sim::Failures::kForever});
+  Run("on \"Zielverzeichnis\"\nclick 1\n");
+  EXPECT_EQ(exitCode, 1) << transcript;
+  EXPECT_EQ(errors.rfind("Ausnahme EInOutError im Modul SETUP.EXE bei ", 0), 0u) << errors;
+  EXPECT_NE(errors.find(".\nFile access denied.\n"), std::string::npos) << errors;
 }
 
 }  // namespace
