@@ -1,7 +1,7 @@
 // UnInstal.Exe's entry point: the uninstaller, or the copy that removes its file
 // (uninstaller/self_removal.h), with uncaught errors shown in the "Application Error" box (its
-// caption the table's ApplicationErrorCaption, once the uninstaller has read it) and exit code 1. The start-up code of the C runtime calls WinMain by its C name; its arguments
-// are not used.
+// caption the table's ApplicationErrorCaption, once the uninstaller has read it) and exit code
+// 1. The start-up code of the C runtime calls WinMain by its C name; its arguments are not used.
 #include "core/error_report.h"
 #include "core/setup_state.h"
 #include "platform/process.h"

@@ -199,8 +199,8 @@ TEST_F(GermanMessagesTest, TheUninstallerAsksInGerman) {
 }
 
 TEST_F(GermanMessagesTest, TheErrorReportSpeaksGerman) {
-  machine.failures.Inject({"CreateFileA", winapi::ERROR_ACCESS_DENIED, "Morvelane._QL", 0,
-                           sim::Failures::kForever});
+  machine.failures.Inject(
+      {"CreateFileA", winapi::ERROR_ACCESS_DENIED, "Morvelane._QL", 0, sim::Failures::kForever});
   Run("on \"Zielverzeichnis\"\nclick 1\n");
   EXPECT_EQ(exitCode, 1) << transcript;
   EXPECT_EQ(errors.rfind("Ausnahme EInOutError im Modul SETUP.EXE bei ", 0), 0u) << errors;
