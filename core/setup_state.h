@@ -49,6 +49,12 @@ struct SetupStateRecord {
   // The program's own words, read from its MESSAGES resource at start-up (the defaults until
   // then, and when it carries none).
   MessageTable messages;
+  // What the command line asked for (driver/unattended.h). Silent: no page and no question;
+  // the working pages run without a user, and what would be asked ends the run instead.
+  bool silent = false;
+  bool allUsers = false;            // the shortcut goes to the common Programs folder
+  std::string givenInstallDir;      // /D=: the destination proposed (and, silent, taken)
+  bool uninstallerCarried = false;  // the manifest lists the toolkit's UnInstal.Exe
 };
 
 extern InstallProfileRecord InstallProfile;

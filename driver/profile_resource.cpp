@@ -3,6 +3,7 @@
 #include "base/profile_file.h"
 #include "core/message_resource.h"
 #include "driver/setup_driver.h"
+#include "driver/unattended.h"
 #include "platform/handles.h"
 #include "platform/resources.h"
 #include "platform/windowing.h"
@@ -45,7 +46,7 @@ bool LoadMessages(const ShowReport& show) {
 }
 
 int StartSetup(const ShowReport& showError) {
-  if (!LoadInstallProfile(ShowProfileError) || !LoadMessages(ShowProfileError)) return 1;
+  if (!LoadInstallProfile(ProfileErrorReport()) || !LoadMessages(ProfileErrorReport())) return 1;
   return RunGuarded(RunSetup, showError);
 }
 

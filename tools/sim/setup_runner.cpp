@@ -11,6 +11,7 @@
 #include "core/error_report.h"
 #include "driver/profile_resource.h"
 #include "driver/setup_driver.h"
+#include "driver/unattended.h"
 #include "pages/progress_meter.h"
 #include "pe/image.h"
 #include "pe/pe_error.h"
@@ -225,6 +226,8 @@ void PrepareMachine(const SetupRunOptions& options, sim::Machine& machine) {
   machine.desktop.SetScreenSize(options.screenWidth, options.screenHeight);
   machine.settings.moduleFileName =
       options.uninstallPath.empty() ? options.setupPath : options.uninstallPath;
+  machine.processes.commandLine =
+      CommandLineFor(machine.settings.moduleFileName, options.arguments);
   if (options.uninstallPath.empty()) UseProgramResources(options.setupPath, machine);
   if (!options.registryPath.empty() && std::filesystem::exists(options.registryPath))
     machine.registry.LoadFile(options.registryPath);
@@ -307,12 +310,16 @@ void PutProfileResource(sim::Machine& machine, const InstallProfileRecord& profi
                         std::vector<unsigned char>(text.begin(), text.end()));
 }
 
+std::string CommandLineFor(const std::string& programPath, const std::string& arguments) {
+  return "\"" + programPath + "\"" + (arguments.empty() ? "" : " " + arguments);
+}
+
 int RunSetupProgram(sim::Machine& machine, SetupRun run) {
   return PlayInMachine(machine, run, [&](const ShowReport& report) {
     StartAsNewProcess();
     if (!run.profile) return StartSetup(report);
     InstallProfile = *run.profile;
-    if (!LoadMessages(ShowProfileError)) return 1;
+    if (!LoadMessages(ProfileErrorReport())) return 1;
     return RunGuarded(RunSetup, report);
   });
 }
