@@ -8,6 +8,7 @@
 #include <regex>
 #include <string>
 
+#include "base/message_table.h"
 #include "base/profile_file.h"
 #include "pe/dialog_template.h"
 #include "pe/resource_tree.h"
@@ -149,6 +150,26 @@ TEST_F(MessagesProjectTest, AKeyGivenTwiceIsRefused) {
   EXPECT_EQ(
       Refusal("OkButton = Weiter\nOkButton = Gut\n"),
       Line(1) + "OkButton is given twice (first on line " + std::to_string(messagesLine) + ")");
+}
+
+// The template that `new` writes names every key with its English text; taken in, each
+// reads back as the program's default.
+TEST_F(MessagesProjectTest, TheTemplatesMessagesReadBackAsTheDefaults) {
+  std::string text = ProjectTemplate(ProfileFor(std::nullopt));
+  const std::string::size_type section = text.find("\n[Messages]\n");
+  ASSERT_NE(section, std::string::npos);
+  for (const MessageRow& row : MessageRows()) {
+    const std::string commented = "\n# " + std::string(row.name) + " = ";
+    const std::string::size_type at = text.find(commented, section);
+    ASSERT_NE(at, std::string::npos) << row.name;
+    text.erase(at + 1, 2);
+  }
+  dir.Write("bin/PRODUCT.EXE", SampleData(100, 1));
+  dir.Write("setup.exe", PeFile{}.Bytes());
+  const Project project = ParseProject(text, dir / "new.ini");
+  ASSERT_EQ(project.messages.texts.size(), kMessageKeyCount);
+  for (const MessageRow& row : MessageRows())
+    EXPECT_EQ(project.messages.texts.at(row.key), row.defaultText) << row.name;
 }
 
 // Stamping into this build's setup program.
