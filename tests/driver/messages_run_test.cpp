@@ -1,7 +1,9 @@
 // A product with German [Messages], packed here by setup-pack from a project and installed in
 // the simulated Windows: the pages' captions, texts and buttons, the disk prompt, the
 // refusal of a wildcard and the exit question's caption speak German, and so does the
-// uninstaller it carries. The boxes' own buttons are drawn by Windows in its language.
+// uninstaller it carries. The boxes' own buttons are drawn by Windows in its language. The
+// scenarios are UTF-8, as every scenario; the transcript and the screen hold the programs' bytes
+// of code page 1252.
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -187,7 +189,7 @@ TEST_F(GermanMessagesTest, TheUninstallerAsksInGerman) {
   ASSERT_EQ(exitCode, 0) << errors << transcript;
   ASSERT_TRUE(Exists(kUninstaller));
   Uninstall(
-      "box \"Morvelane und alle zugeh\xF6rigen Bestandteile entfernen?\" yes\n"
+      "box \"Morvelane und alle zugehörigen Bestandteile entfernen?\" yes\n"
       "box \"Morvelane wurde entfernt.\" ok\n");
   EXPECT_EQ(exitCode, 0) << errors << transcript;
   EXPECT_TRUE(

@@ -2,25 +2,14 @@
 
 #include <cstdio>
 
-#include "tools/pack/cli.h"
-
-#if SETUP_PACK_CONVERTS_TEXT
 #include "base/text_conversion.h"
-#endif
+#include "tools/pack/cli.h"
 
 namespace {
 
 [[noreturn]] void Fail(const std::string& where, const std::string& what) {
   throw cli::ToolError(where + ": " + what);
 }
-
-#if !SETUP_PACK_CONVERTS_TEXT
-bool IsAscii(const std::string& text) {
-  for (unsigned char c : text)
-    if (c >= 0x80) return false;
-  return true;
-}
-#endif
 
 std::string ControlCharacterName(unsigned char c) {
   char name[8];
@@ -47,7 +36,6 @@ void CheckControlCharacters(const MessageRow& row, const std::string& text,
 
 std::string InCodePage(const MessageRow& row, const std::string& utf8, CodePage codePage,
                        const std::string& where) {
-#if SETUP_PACK_CONVERTS_TEXT
   try {
     return Utf8ToCodePage(utf8, codePage);
   } catch (const ConversionError& error) {
@@ -55,20 +43,12 @@ std::string InCodePage(const MessageRow& row, const std::string& utf8, CodePage 
       Fail(where, std::string(row.name) + " is not UTF-8 (the byte " + error.Character() + " at " +
                       std::to_string(error.Offset()) + "): save the project as UTF-8");
     }
-    Fail(where, std::string(row.name) + " holds the character " + error.Character() + " (" +
-                    CodePointName(error.Character()) + "), which the product's code page " +
-                    std::to_string(codePage) + " (" + CodePageName(codePage) +
-                    ") cannot hold: write it otherwise, or choose a CodePage that holds it");
+    Fail(where, std::string(CodePageName(codePage)) + " (" + std::to_string(codePage) +
+                    ") cannot hold \"" + error.Character() + "\" (" +
+                    CodePointName(error.Character()) + ") in " + row.name +
+                    ": write it in characters of that code page, or give the product the "
+                    "CodePage of its language");
   }
-#else
-  (void)codePage;
-  if (!IsAscii(utf8)) {
-    Fail(where, std::string(row.name) +
-                    " holds characters beyond ASCII, which this build of setup-pack cannot "
-                    "convert: pack with the Linux build");
-  }
-  return utf8;
-#endif
 }
 
 }  // namespace
@@ -92,20 +72,4 @@ std::string CheckedMessageText(MessageKey key, const std::string& utf8, CodePage
   const std::string problem = PlaceholderProblem(key, text);
   if (!problem.empty()) Fail(where, std::string(row.name) + ": " + problem);
   return text;
-}
-
-std::u16string MessageTextUtf16(const std::string& text, CodePage codePage,
-                                const std::string& where) {
-#if SETUP_PACK_CONVERTS_TEXT
-  try {
-    return CodePageToUtf16(text, codePage);
-  } catch (const ConversionError& error) {
-    Fail(where, "the text cannot be written as UTF-16: " + std::string(error.what()) + " " +
-                    error.Character());
-  }
-#else
-  (void)codePage;
-  if (!IsAscii(text)) Fail(where, "this build of setup-pack converts only ASCII texts");
-  return std::u16string(text.begin(), text.end());
-#endif
 }

@@ -30,8 +30,3 @@ MessageKey MessageKeyNamed(const std::string& name, const std::string& where);
 // the key allows one), and placeholders that the key does not know or lacks.
 std::string CheckedMessageText(MessageKey key, const std::string& utf8, CodePage codePage,
                                const std::string& where);
-
-// The code page's text as UTF-16, for the dialog templates. Throws cli::ToolError "<where>:
-// ..." when it cannot be converted.
-std::u16string MessageTextUtf16(const std::string& text, CodePage codePage,
-                                const std::string& where);

@@ -5,6 +5,7 @@
 #include "pe/dialog_template.h"
 #include "pe/pe_error.h"
 #include "tools/pack/packed_setup.h"
+#include "tools/pack/product_text.h"
 #include "tools/pack/stamp.h"
 
 namespace {
@@ -55,7 +56,8 @@ void StampControl(pe::DialogControl& control, MessageKey key, const char* dialog
                     std::to_string(control.height) + " dialog units in the dialog " + dialog +
                     ": shorten it");
   }
-  control.text.text = MessageTextUtf16(text, messages.codePage, messages.Where(key));
+  control.text.text =
+      ProductUtf16(text, messages.codePage, messages.Where(key) + ": the " + Row(key).name);
 }
 
 void StampDialog(pe::ResourceTree& tree, const PageText& page, const ProductMessages& messages,

@@ -15,6 +15,7 @@
 #include "tests/tools/pack/pack_fixture.h"
 #include "tools/pack/cli.h"
 #include "tools/pack/packed_setup.h"
+#include "tools/pack/product_messages.h"
 #include "tools/pack/project_file.h"
 #include "tools/pack/stamp.h"
 
@@ -122,17 +123,26 @@ TEST_F(MessagesProjectTest, APlaceholderTheKeyNeedsMustStay) {
 }
 
 TEST_F(MessagesProjectTest, ACharacterTheCodePageLacksIsNamed) {
-  EXPECT_EQ(
-      Refusal("Removed = \"%1 удалён.\"\n"),
-      Line() +
-          "Removed holds the character у (U+0443), which the product's code page "
-          "1252 (Western European) cannot hold: write it otherwise, or choose a CodePage that "
-          "holds it");
+  EXPECT_EQ(Refusal("Removed = \"%1 удалён.\"\n"),
+            Line() +
+                "Western European (1252) cannot hold \"у\" (U+0443) in Removed: write it in "
+                "characters of that code page, or give the product the CodePage of its "
+                "language");
 }
 
+// The project is refused whole when it is not UTF-8; a text given otherwise is refused alike.
 TEST_F(MessagesProjectTest, BytesThatAreNoUtf8AreRefused) {
-  EXPECT_EQ(Refusal("OkButton = \"Wei\xFCter\"\n"),
-            Line() + "OkButton is not UTF-8 (the byte 0xFC at 3): save the project as UTF-8");
+  EXPECT_EQ(
+      Refusal("OkButton = \"Wei\xFCter\"\n"),
+      " not UTF-8 at line " + std::to_string(messagesLine) + ", byte 0xFC: save the file as UTF-8");
+  try {
+    CheckedMessageText(MessageKey::kOkButton, "Wei\xFCter", 1252, "atlas.ini:9");
+    FAIL() << "accepted";
+  } catch (const cli::ToolError& error) {
+    EXPECT_STREQ(error.what(),
+                 "atlas.ini:9: OkButton is not UTF-8 (the byte 0xFC at 3): save the project as "
+                 "UTF-8");
+  }
 }
 
 TEST_F(MessagesProjectTest, ControlCharactersAndBreaksWhereNoneMayStandAreRefused) {
