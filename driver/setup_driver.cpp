@@ -216,5 +216,6 @@ void LaunchProduct() {
 }
 
 void ShowApplicationError(const std::string& text) {
-  MessageBoxA(nullptr, text.c_str(), "Application Error", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+  const std::string& caption = SetupState.messages.Text(MessageKey::kApplicationErrorCaption);
+  MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }

@@ -1,6 +1,10 @@
 // The toolkit's uninstaller, UnInstal.Exe: removes what the setup program placed, by the
 // list that setup-pack appended to its file (formats/uninstall_list.h).
 //
+// The boxes speak the words of the uninstaller's MESSAGES resource (base/message_table.h:
+// UninstallQuestion, NothingLeft, Removed, KeptLine, ListUnusable, ...), read first; the
+// English texts below are the defaults.
+//
 // A run, from the install folder (the uninstaller's own):
 //   1. The list is read from the uninstaller's file, and the Programs folder from the
 //      registry. A list that is missing or damaged, or a folder that cannot be told, ends the

@@ -298,6 +298,7 @@ StampedProduct StampProduct(const PackOptions& options) {
   if (!profile.Version.empty()) stamp.version = profile.Version;
   stamp.logoPath = options.logoPath;
   stamp.iconPath = options.iconPath;
+  stamp.messages = options.messages;
   StampedSetup stamped(std::move(setup), options.setupPath, stamp);
   return {std::move(profile), std::move(stamp), std::move(stamped)};
 }

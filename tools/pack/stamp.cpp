@@ -17,6 +17,7 @@
 #include "tools/pack/manifest_identity.h"
 #include "tools/pack/packed_setup.h"
 #include "tools/pack/product_text.h"
+#include "tools/pack/stamp_messages.h"
 #include "tools/pack/stream_files.h"
 
 namespace {
@@ -326,6 +327,7 @@ pe::ResourceTree StampedTree(const pe::Bytes& setup, const std::string& setupPat
   const std::u16string ownName = OwnProductName(tree, setupPath);
   PutProfile(tree, input.profileText);
   StampDialogs(tree, ownName, input);
+  StampMessages(tree, input.messages, input.productName);
   StampVersion(tree, input, setupPath, kSetupRole);
   StampManifest(tree, ownName, input, kSetupRole);
   if (input.logoPath) StampLogo(tree, *input.logoPath);
@@ -369,6 +371,7 @@ pe::Bytes StampUninstaller(const pe::Bytes& image, const std::string& imagePath,
   const std::u16string ownName = OwnProductName(tree, imagePath);
   StampVersion(tree, input, imagePath, kUninstallerRole);
   StampManifest(tree, ownName, input, kUninstallerRole);
+  StampMessages(tree, input.messages, input.productName);
   if (input.iconPath) StampIcon(tree, *input.iconPath);
   try {
     return pe::WriteResources(image, tree);

@@ -30,6 +30,7 @@
 #include "base/code_page.h"
 #include "pe/bytes.h"
 #include "pe/resource_tree.h"
+#include "tools/pack/product_messages.h"
 
 // The texts are of the product's code page, as the profile holds them.
 struct StampInput {
@@ -44,6 +45,7 @@ struct StampInput {
   std::optional<std::string> logoPath;
   std::optional<std::string> iconPath;
   std::string profileSource;  // the file that gave the product's values, for messages
+  ProductMessages messages;   // the product's own words (tools/pack/stamp_messages.h)
 };
 
 // The text of the setup program's PROFILE resource, when it carries one. Throws PackError
