@@ -35,10 +35,11 @@ struct Product {
   const char* mainExe;
   const char* helpFile;
   std::vector<std::string> carried;  // into the install folder
-  const char* defaultDir;            // as the destination page proposes it, in programFilesDir
   const char* typedDir;              // as the scenario types it and the edit control keeps it
   const char* group;
-  const char* finished;  // the start of the last box's text
+  // The transcript's lines (or their starts) of the pages and boxes, in the product's words;
+  // the destination page's proposal in programFilesDir.
+  std::vector<std::string> shown;
 };
 
 void PrintTo(const Product& product, std::ostream* out) { *out << product.name; }
@@ -83,19 +84,13 @@ TEST_P(LanguageProductTest, InstallsInItsOwnLanguage) {
       HostFile({"WINDOWS", "Start Menu", "Programs", std::string(p.group) + ".LNK"});
   EXPECT_NE(ReadHostFile(link).find("Target=" + dir + "\\" + p.mainExe), std::string::npos) << link;
 
-  // Each page and box speaks of the product in its own words.
-  const std::string name = p.productName;
-  for (const std::string& line :
-       {"page \"Destination Directory\" 104=\"" + std::string(p.defaultDir) +
-            "\" 65535=\"Please enter the drive and directory folder where you would like " + name +
-            " to be located. To accept the default drive and directory simply press ENTER.\"",
-        "page \"Please Stand By...\" 65535=\"Installing the " + name + " files.\"",
-        "page \"Please Stand By...\" 65535=\"Uncompressing the " + name + " files:\"",
-        "page \"Program Group\" 102=\"" + std::string(p.group) +
-            "\" 101=\"Please enter the name of the program group that you would like " + name +
-            " to use. To accept the default, simply press ENTER.\"",
-        "box \"" + name + "\" \"" + p.finished}) {
-    EXPECT_NE(transcript.find(line), std::string::npos) << line << "\n" << transcript;
+  // Each page and box speaks of the product in its own words, in the order of the run.
+  const std::string lines = "\n" + transcript;
+  std::size_t at = 0;
+  for (const std::string& line : p.shown) {
+    const std::size_t found = lines.find("\n" + line, at);
+    EXPECT_NE(found, std::string::npos) << line << "\n" << transcript;
+    if (found != std::string::npos) at = found + 1;
   }
   EXPECT_EQ(transcript.find("Morvelane"), std::string::npos) << transcript;
   bool bannerDrawn = false;
@@ -104,43 +99,81 @@ TEST_P(LanguageProductTest, InstallsInItsOwnLanguage) {
   EXPECT_TRUE(bannerDrawn);
 }
 
+// The pages' texts that setup-pack stamps when a project gives none of its own.
+std::vector<std::string> EnglishPages(const std::string& name, const std::string& proposal,
+                                      const std::string& group) {
+  return {"page \"Destination Directory\" 104=\"" + proposal +
+              "\" 65535=\"Please enter the drive and directory folder where you would like " +
+              name + " to be located. To accept the default drive and directory simply press "
+              "ENTER.\"",
+          "page \"Please Stand By...\" 65535=\"Installing the " + name + " files.\"",
+          "page \"Please Stand By...\" 65535=\"Uncompressing the " + name + " files:\"",
+          "page \"Program Group\" 102=\"" + group +
+              "\" 101=\"Please enter the name of the program group that you would like " + name +
+              " to use. To accept the default, simply press ENTER.\""};
+}
+
+std::vector<std::string> With(std::vector<std::string> lines, const std::string& last) {
+  lines.push_back(last);
+  return lines;
+}
+
+const Product kZaehlwerk{
+    "zaehlwerk",
+    1252,
+    "C:\\Programme",
+    "Zählwerk Büro",
+    "Zählwerk Büro – Installation",
+    "ZWBUERO.EXE",
+    "ZWBUERO.HLP",
+    {"Übersicht.txt"},
+    "BÜROSOFTWARE",
+    "Zählwerk",
+    {"page \"Zielverzeichnis\" 104=\"C:\\PROGRAMME\\ZÄHLWERK BÜRO\" 65535=\"Bitte geben Sie "
+     "Laufwerk und Ordner an, in die Zählwerk Büro installiert werden soll. Drücken Sie die "
+     "Eingabetaste, um den Vorschlag zu übernehmen.\"",
+     "box \"Zählwerk Büro\" \"Der Ordnername C:\\BÜRO* enthält das Zeichen *, das kein Datei- "
+     "oder Ordnername unter Windows enthalten darf. Bitte geben Sie einen anderen Ordner ein.\" "
+     "buttons OK",
+     "box \"Zählwerk Büro beenden\" \"Die Installation von Zählwerk Büro abbrechen?\"",
+     "page \"Bitte warten...\" 65535=\"Die Dateien von Zählwerk Büro werden installiert.\"",
+     "page \"Bitte warten...\" 65535=\"Die Dateien von Zählwerk Büro werden entpackt:\"",
+     "page \"Programmgruppe\" 102=\"Zählwerk\" 101=\"Bitte geben Sie die Programmgruppe an, die "
+     "Zählwerk Büro verwenden soll. Drücken Sie die Eingabetaste, um den Vorschlag zu "
+     "übernehmen.\"",
+     "box \"Zählwerk Büro\" \"Zählwerk Büro ist jetzt installiert.\\r\\n\\r\\nJetzt starten: "
+     "Zählwerk Büro?\""}};
+
+const Product kBuhgalter{
+    "buhgalter",
+    1251,
+    "C:\\Program Files",
+    "Бухгалтер Плюс",
+    "Установка: Бухгалтер Плюс",
+    "BUHPLUS.EXE",
+    "BUHPLUS.HLP",
+    {"Отчёты.dat", "Справка.txt"},
+    "БУХГАЛТЕРИЯ",
+    "Бухгалтер",
+    With(EnglishPages("Бухгалтер Плюс", "C:\\PROGRAM FILES\\БУХГАЛТЕР ПЛЮС", "Бухгалтер"),
+         "box \"Бухгалтер Плюс\" \"Бухгалтер Плюс установлен.")};
+
+const Product kHyokeisan{
+    "hyokeisan",
+    932,
+    "C:\\Program Files",
+    "表計算ソフト",
+    "表計算ソフト セットアップ",
+    "HYOKEI.EXE",
+    "HYOKEI.HLP",
+    {"ソフト表.txt", "説明書.txt"},
+    "ソフト表",
+    "表計算",
+    With(EnglishPages("表計算ソフト", "C:\\PROGRAM FILES\\表計算ソフト", "表計算"),
+         "box \"表計算ソフト\" \"表計算ソフトのインストールが完了しました。")};
+
 INSTANTIATE_TEST_SUITE_P(Languages, LanguageProductTest,
-                         ::testing::Values(Product{"zaehlwerk",
-                                                   1252,
-                                                   "C:\\Programme",
-                                                   "Zählwerk Büro",
-                                                   "Zählwerk Büro – Installation",
-                                                   "ZWBUERO.EXE",
-                                                   "ZWBUERO.HLP",
-                                                   {"Übersicht.txt"},
-                                                   "C:\\PROGRAMME\\ZÄHLWERK BÜRO",
-                                                   "BÜROSOFTWARE",
-                                                   "Zählwerk",
-                                                   "Zählwerk Büro ist jetzt installiert."},
-                                           Product{"buhgalter",
-                                                   1251,
-                                                   "C:\\Program Files",
-                                                   "Бухгалтер Плюс",
-                                                   "Установка: Бухгалтер Плюс",
-                                                   "BUHPLUS.EXE",
-                                                   "BUHPLUS.HLP",
-                                                   {"Отчёты.dat", "Справка.txt"},
-                                                   "C:\\PROGRAM FILES\\БУХГАЛТЕР ПЛЮС",
-                                                   "БУХГАЛТЕРИЯ",
-                                                   "Бухгалтер",
-                                                   "Бухгалтер Плюс установлен."},
-                                           Product{"hyokeisan",
-                                                   932,
-                                                   "C:\\Program Files",
-                                                   "表計算ソフト",
-                                                   "表計算ソフト セットアップ",
-                                                   "HYOKEI.EXE",
-                                                   "HYOKEI.HLP",
-                                                   {"ソフト表.txt", "説明書.txt"},
-                                                   "C:\\PROGRAM FILES\\表計算ソフト",
-                                                   "ソフト表",
-                                                   "表計算",
-                                                   "表計算ソフトのインストールが完了しました。"}),
+                         ::testing::Values(kZaehlwerk, kBuhgalter, kHyokeisan),
                          [](const ::testing::TestParamInfo<Product>& info) {
                            return info.param.name;
                          });
