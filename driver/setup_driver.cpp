@@ -8,6 +8,7 @@
 #include "core/registry_strings.h"
 #include "core/setup_state.h"
 #include "driver/backdrop.h"
+#include "driver/code_page_guard.h"
 #include "formats/uninstall_list.h"
 #include "pages/destination_page.h"
 #include "pages/group_page.h"
@@ -115,6 +116,7 @@ std::optional<INT_PTR> RunPage(const char* templateName, DLGPROC dialogProc) {
 }
 
 int RunSetup() {
+  if (!SystemHoldsProductCodePage()) return 1;
   StartUp(GetModuleHandleA(nullptr));
   bool runStopped = false;
   bool destinationAccepted = false;

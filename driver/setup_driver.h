@@ -26,7 +26,8 @@ constexpr std::size_t kPageCount = 4;
 extern const PageRow kPageTable[kPageCount];
 
 // Runs the whole setup and gives its exit code: 0 after a completed or a stopped run, and
-// after the silent end of a missing "Main" template.
+// after the silent end of a missing "Main" template; 1 when the product needs a system of its
+// own code page (driver/code_page_guard.h), before the backdrop opens.
 int RunSetup();
 
 // Runs one page as a modal dialog owned by the backdrop and gives its result (-1 when the

@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/shell.h"
 #include "platform/windowing.h"
+#include "uninstaller/list_code_page.h"
 #include "uninstaller/own_list.h"
 #include "uninstaller/removal.h"
 
@@ -84,6 +85,8 @@ int RunUninstaller(const std::string& uninstallerPath) {
   if (!listProblem.empty()) {
     return Refuse("This uninstaller cannot remove its product. Its list of files " + listProblem);
   }
+  const std::string codePageProblem = ForeignListProblem(list, RecordedCodePage(list), GetACP());
+  if (!codePageProblem.empty()) return Refuse(codePageProblem);
   ProductPlaces places;
   const std::string placeProblem = FindPlaces(uninstallerPath, places);
   if (!placeProblem.empty()) return Refuse(placeProblem);
