@@ -3,6 +3,7 @@
 // anything is shown or written.
 #pragma once
 
-// Shows the box that names both code pages ("Setup", an error icon, OK) and gives false when
-// the system cannot hold the product; true otherwise, showing nothing.
-bool SystemHoldsProductCodePage();
+// When the system cannot hold the product: logs the text that names both code pages as an
+// error (core/run_log.h), shows it in a box ("Setup", an error icon, OK) unless silent, and
+// gives false. Otherwise true, showing nothing.
+bool SystemHoldsProductCodePage(bool silent);

@@ -7,6 +7,7 @@
 
 #include "base/profile_file.h"
 #include "tests/driver/setup_run_fixture.h"
+#include "tools/sim/setup_runner.h"
 
 namespace setup_run {
 namespace {
@@ -108,6 +109,24 @@ TEST_F(CodePageRunTest, ACyrillicProductGoesOnOnACyrillicWindows) {
       << transcript;
   EXPECT_NE(transcript.find("page \"Destination Directory\""), std::string::npos) << transcript;
   EXPECT_EQ(exitCode, 0) << errors << transcript;
+}
+
+// Under /S no box is shown: the refusal goes to the log, the exit code is 1, and nothing but
+// the log is written.
+TEST_F(CodePageRunTest, ASilentRunLogsTheRefusalAndShowsNoBox) {
+  machine.processes.commandLine = simrun::CommandLineFor("D:\\SETUP.EXE", "/S /LOG=C:\\setup.log");
+  const std::string registryBefore = machine.registry.Save();
+  RunWithProfile("", CyrillicProduct());
+  EXPECT_EQ(exitCode, 1) << errors << transcript;
+  EXPECT_EQ(transcript.find("box "), std::string::npos) << transcript;
+  const std::string log = Contents("C:\\setup.log");
+  EXPECT_NE(log.find("Error: This product is written in code page 1251 (Cyrillic), but this "
+                     "Windows uses code page 1252 (Western European)"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Exit code 1"), std::string::npos) << log;
+  EXPECT_FALSE(Exists(kDefaultDir));
+  EXPECT_EQ(machine.registry.Save(), registryBefore);
 }
 
 }  // namespace
