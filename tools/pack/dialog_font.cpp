@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "base/profile_file.h"
-
 namespace {
 
 constexpr int kLineHeight = 8;  // dialog units: one line of the dialog font
@@ -57,18 +55,6 @@ void StampDialogFont(pe::Dialog& dialog, CodePage codePage) {
   const DialogFont font = DialogFontFor(codePage);
   dialog.typeface = font.typeface;
   dialog.pointSize = font.pointSize;
-}
-
-CodePage StampedCodePage(const pe::ResourceTree& tree) {
-  const pe::Resource* profile =
-      tree.Find(pe::ResourceId::Number(pe::kRtRcData), pe::ResourceId::Named("PROFILE"));
-  if (!profile) return kWesternCodePage;
-  try {
-    const std::string text(profile->data.begin(), profile->data.end());
-    return static_cast<CodePage>(ParseProfile(text, "PROFILE").CodePage);
-  } catch (const ProfileError&) {
-    return kWesternCodePage;
-  }
 }
 
 int TextPixelWidth(const std::string& text, CodePage codePage) {

@@ -22,7 +22,6 @@
 
 #include "base/code_page.h"
 #include "pe/dialog_template.h"
-#include "pe/resource_tree.h"
 
 // The typeface and size of the dialogs of a product in the code page.
 struct DialogFont {
@@ -35,10 +34,6 @@ DialogFont DialogFontFor(CodePage codePage);
 // Gives a dialog that names its font (DS_SETFONT) the font of the code page; one that names
 // none keeps the system's.
 void StampDialogFont(pe::Dialog& dialog, CodePage codePage);
-
-// The CodePage of the profile in the tree's RCDATA PROFILE, or 1252 when it carries none or
-// one that cannot be read (the stamping reports that elsewhere).
-CodePage StampedCodePage(const pe::ResourceTree& tree);
 
 // The estimated width in pixels of a text of the code page in that code page's dialog font.
 int TextPixelWidth(const std::string& text, CodePage codePage);

@@ -64,20 +64,6 @@ std::string ProfileText(std::int32_t codePage) {
   return ProfileAsText(profile);
 }
 
-pe::ResourceTree TreeWithProfile(const std::string& text) {
-  pe::ResourceTree tree;
-  tree.Put(ResourceId::Number(pe::kRtRcData), ResourceId::Named("PROFILE"),
-           pe::Bytes(text.begin(), text.end()));
-  return tree;
-}
-
-TEST(StampedCodePage, IsTheCarriedProfilesAndWesternWithoutOne) {
-  EXPECT_EQ(StampedCodePage(TreeWithProfile(ProfileText(932))), 932u);
-  EXPECT_EQ(StampedCodePage(TreeWithProfile(ProfileText(1251))), 1251u);
-  EXPECT_EQ(StampedCodePage(pe::ResourceTree{}), 1252u);
-  EXPECT_EQ(StampedCodePage(TreeWithProfile("ProductName = \"only\"\n")), 1252u);
-}
-
 TEST(TextPixelWidth, DoubleByteCharactersAreSquareAndHalfWidthOnesHalfOfThem) {
   EXPECT_EQ(TextPixelWidth(kKanji, 932), 12);
   EXPECT_EQ(TextPixelWidth(kKanji + kKanji, 932), 24);
@@ -116,6 +102,7 @@ StampInput Product(const std::string& name, std::int32_t codePage) {
   input.productName = name;
   input.profileText = ProfileText(codePage);
   input.profileSource = "atlas.ini";
+  input.codePage = static_cast<CodePage>(codePage);
   return input;
 }
 
