@@ -42,6 +42,7 @@ const std::map<std::string, NumberField> kOptionalNumberFields = {
     {"PumpInterval", &InstallProfileRecord::PumpInterval},
     {"LongestFileName", &InstallProfileRecord::LongestFileName},
     {"CodePage", &InstallProfileRecord::CodePage},
+    {"NonAsciiFileNames", &InstallProfileRecord::NonAsciiFileNames},
 };
 
 // Texts that a profile may leave out; the field then stays empty. They name the product in
@@ -158,6 +159,8 @@ std::int32_t ParseNumber(const std::string& key, const std::string& value, const
     where.Fail("LongestFileName must be a length of 0 to " + std::to_string(kMaxLongestFileName) +
                " characters, not " + value);
   if (key == "CodePage") return ParseCodePage(value, where);
+  if (key == "NonAsciiFileNames" && (!ParseDecimal(value, v) || v < 0 || v > 1))
+    where.Fail("NonAsciiFileNames must be 0 or 1, not " + value);
   if (!ParseDecimal(value, v) || v < INT32_MIN || v > INT32_MAX)
     where.Fail(key + " must be a decimal 32-bit integer, not " + value);
   // The setup program fetches at most kMaxVolumeCount volumes: more would never be joined.

@@ -420,10 +420,11 @@ TEST(ProfileAsCode, AssignsEveryFieldOnceWithEscapedTexts) {
   EXPECT_NE(code.find("  p.Company = \"\";\n"), std::string::npos) << code;
   EXPECT_NE(code.find("  p.LongestFileName = 0;\n"), std::string::npos) << code;
   EXPECT_NE(code.find("  p.CodePage = 1252;\n"), std::string::npos) << code;
+  EXPECT_NE(code.find("  p.NonAsciiFileNames = 0;\n"), std::string::npos) << code;
   // Every line but a comment and a blank one, and the PumpInterval, LongestFileName,
-  // CodePage, Company, Version, URLInfoAbout, HelpLink, UninstallEntry and RememberDestination
-  // that no line gives.
-  EXPECT_EQ(assignments, static_cast<std::size_t>(kLineCount - 2 + 9));
+  // CodePage, NonAsciiFileNames, Company, Version, URLInfoAbout, HelpLink, UninstallEntry and
+  // RememberDestination that no line gives.
+  EXPECT_EQ(assignments, static_cast<std::size_t>(kLineCount - 2 + 10));
 }
 
 // Every field of a record set to a value of its own, with the texts given by `text`; with

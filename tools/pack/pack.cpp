@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "base/profile_file.h"
+#include "base/system_code_page.h"
 #include "formats/manifest_rules.h"
 #include "formats/trailer_format.h"
 #include "pe/image.h"
@@ -222,8 +223,18 @@ std::int32_t LongestNameLength(const std::vector<ManifestEntry>& entries) {
   return static_cast<std::int32_t>(longest);
 }
 
+// 1 when a carried name holds a byte above ASCII: such a product needs a Windows of its own
+// code page, which the setup program checks before its first page, long before it reads the
+// names.
+std::int32_t AnyNonAsciiName(const std::vector<ManifestEntry>& entries) {
+  for (const ManifestEntry& entry : entries)
+    if (!IsAsciiText(entry.Name)) return 1;
+  return 0;
+}
+
 // The profile that the setup copy is to carry: the product's, with the volumes made, the
-// length of the longest carried name (the destination page's limit on the folder) and,
+// length of the longest carried name (the destination page's limit on the folder), whether a
+// carried name is other than plain ASCII and,
 // unless the product fixes it, their joined size as the joining meter's 100 %.
 InstallProfileRecord EffectiveProfile(const InstallProfileRecord& profile,
                                       const PackOptions& options, int volumeCount,
@@ -232,6 +243,7 @@ InstallProfileRecord EffectiveProfile(const InstallProfileRecord& profile,
   InstallProfileRecord effective = profile;
   effective.VolumeCount = volumeCount;
   effective.LongestFileName = LongestNameLength(entries);
+  effective.NonAsciiFileNames = AnyNonAsciiName(entries);
   if (!options.keepExpectedJoinedSize) {
     effective.ExpectedJoinedSize =
         static_cast<std::int32_t>(std::min<std::uint64_t>(streamSize, INT32_MAX));

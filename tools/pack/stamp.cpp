@@ -14,6 +14,7 @@
 #include "pe/pe_error.h"
 #include "pe/resource_tree.h"
 #include "pe/version_info.h"
+#include "tools/pack/dialog_font.h"
 #include "tools/pack/manifest_identity.h"
 #include "tools/pack/packed_setup.h"
 #include "tools/pack/product_text.h"
@@ -25,8 +26,6 @@ namespace {
 using pe::ResourceId;
 
 constexpr std::uint16_t kStaticClass = 0x82;
-constexpr int kLineHeight = 8;  // dialog units: one line of MS Sans Serif 8
-constexpr int kPixelsPerFourUnits = 6;
 const char* const kStampedDialogs[] = {"MAIN", "GROUP", "IPROGRESS", "PROGRESS"};
 const pe::BitmapShape kLogoShape = {204, 66};  // as the backdrop shows it
 
@@ -35,24 +34,6 @@ const ResourceId kRcData = ResourceId::Number(pe::kRtRcData);
 constexpr const char* kSetupRole = "Setup";
 constexpr const char* kUninstallerRole = "Uninstaller";
 const ResourceId kProfileName = ResourceId::Named("PROFILE");
-
-// The width of a character in pixels of MS Sans Serif 8, by classes.
-int PixelWidth(unsigned char c) {
-  static const std::string kNarrow = "ijl.,:;'!|";
-  static const std::string kThin = "frtI-()[] \"/";
-  static const std::string kWide = "mwMW@";
-  if (kNarrow.find(static_cast<char>(c)) != std::string::npos) return 2;
-  if (kThin.find(static_cast<char>(c)) != std::string::npos) return 3;
-  if (kWide.find(static_cast<char>(c)) != std::string::npos) return 9;
-  if (c >= 'A' && c <= 'Z') return 7;
-  return 5;
-}
-
-int PixelWidth(const std::string& text) {
-  int width = 0;
-  for (unsigned char c : text) width += PixelWidth(c);
-  return width;
-}
 
 template <typename Text>
 Text ReplaceAll(Text text, const Text& from, const Text& to) {
@@ -114,6 +95,7 @@ void StampDialogs(pe::ResourceTree& tree, const std::u16string& ownName, const S
       throw PackError("the dialog " + std::string(name) +
                       " of the setup program cannot be read: " + error.what());
     }
+    StampDialogFont(dialog, input.codePage);
     for (pe::DialogControl& control : dialog.controls) {
       if (pe::PredefinedClass(control.windowClass) != kStaticClass || control.text.ordinal) {
         continue;
@@ -121,7 +103,8 @@ void StampDialogs(pe::ResourceTree& tree, const std::u16string& ownName, const S
       const std::u16string& text = control.text.text;
       std::u16string stamped = ReplaceAll(text, ownName, productName);
       if (stamped == text) continue;
-      if (!TextFitsControl(MeasuredText(stamped, input.codePage), control.width, control.height)) {
+      if (!TextFitsControl(MeasuredText(stamped, input.codePage), control.width, control.height,
+                           input.codePage)) {
         throw PackError(input.profileSource + ": the ProductName \"" + Utf16ToUtf8(productName) +
                         "\" makes the text \"" + Utf16ToUtf8(stamped) + "\" of the dialog " + name +
                         " too long for its " + std::to_string(control.width) + " x " +
@@ -392,33 +375,4 @@ pe::Bytes StampedSetup::WithProfile(const std::string& profileText) const {
   pe::ResourceTree tree = stamped_;
   PutProfile(tree, profileText);
   return WrittenCopy(setup_, setupPath_, tree);
-}
-
-bool TextFitsControl(const std::string& text, int width, int height) {
-  const int maxPixels = width * kPixelsPerFourUnits / 4;
-  const int maxLines = std::max(1, height / kLineHeight);
-  int lines = 0;
-  // Each paragraph (between line breaks) wraps on its own.
-  std::string rest = ReplaceAll<std::string>(text, "\r\n", "\n");
-  for (std::size_t start = 0; start <= rest.size();) {
-    std::size_t end = std::min(rest.find('\n', start), rest.size());
-    std::string paragraph = rest.substr(start, end - start);
-    int line = 0;
-    ++lines;
-    for (std::size_t word = 0; word < paragraph.size();) {
-      std::size_t space = std::min(paragraph.find(' ', word), paragraph.size());
-      int wordPixels = PixelWidth(paragraph.substr(word, space - word));
-      if (wordPixels > maxPixels) return false;
-      int withSpace = line == 0 ? wordPixels : line + PixelWidth(' ') + wordPixels;
-      if (withSpace > maxPixels) {
-        ++lines;
-        line = wordPixels;
-      } else {
-        line = withSpace;
-      }
-      word = space + 1;
-    }
-    start = end + 1;
-  }
-  return lines <= maxLines;
 }

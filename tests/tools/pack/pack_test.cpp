@@ -324,6 +324,36 @@ TEST_F(PackTest, TheStampedProfileCarriesTheLongestNamesLength) {
   EXPECT_EQ(ParseProfile(*carried, "carried").LongestFileName, 17);
 }
 
+// The copy's profile says whether a carried name is other than plain ASCII, which the setup
+// program must know before it reads the names; a value that the given profile holds is
+// replaced by the one measured.
+TEST_F(PackTest, TheStampedProfileSaysWhetherACarriedNameIsNotAscii) {
+  const struct {
+    const char* name;
+    std::int32_t nonAscii;
+    std::int32_t given;
+  } cases[] = {{"plain.txt", 0, 1},
+               {"\xDC"
+                "bersicht.txt",
+                1, 0}};
+  for (const auto& c : cases) {
+    PackOptions options = Product({{"a.bin", 100}, {c.name, 10}});
+    InstallProfileRecord profile = ProfileFor(std::nullopt);
+    profile.NonAsciiFileNames = c.given;
+    options.profile = profile;
+    options.force = true;
+    PackResult result;
+    PackQuietly(options, &result);
+    EXPECT_EQ(result.profile.NonAsciiFileNames, c.nonAscii) << c.name;
+    pe::Bytes packed = ReadHostBytes(dir / "out/SETUP.EXE");
+    packed.resize(*PeImageEnd(dir / "out/SETUP.EXE"));
+    const std::optional<std::string> carried = CarriedProfileText(packed, "SETUP.EXE");
+    ASSERT_TRUE(carried.has_value());
+    EXPECT_EQ(ParseProfile(*carried, "carried").NonAsciiFileNames, c.nonAscii) << *carried;
+    EXPECT_EQ(carried->find("NonAsciiFileNames") != std::string::npos, c.nonAscii == 1);
+  }
+}
+
 TEST_F(PackTest, RefusesASetupThatCarriesATrailer) {
   PackOptions options = Product({{"data.bin", 100}});
   PackQuietly(options);
