@@ -175,18 +175,11 @@ void SplitStream(PendingOutputs& outputs, const std::vector<std::uint64_t>& size
   stream.Truncate(sizes[0]);
 }
 
-void CheckStreamFits(std::uint64_t streamSize, int count,
-                     const std::optional<std::uint64_t>& limit) {
+// The profile's VolumeCount, without a disk to fit, splits the stream in equal parts.
+void CheckStreamFills(std::uint64_t streamSize, int count) {
   if (count > 1 && streamSize < static_cast<std::uint64_t>(count)) {
     throw PackError("the stream of " + std::to_string(streamSize) + " bytes is too short to fill " +
                     std::to_string(count) + " volumes: lower VolumeCount in the profile");
-  }
-  std::uint64_t largest = VolumeSizesFor(streamSize, count)[0];
-  if (limit && largest > *limit) {
-    throw PackError("the stream of " + std::to_string(streamSize) + " bytes does not fit " +
-                    std::to_string(count) + " volumes of " + std::to_string(*limit) +
-                    " bytes: raise VolumeCount in the profile (at most " +
-                    std::to_string(kMaxVolumeCount) + ") or --volume-size");
   }
 }
 
@@ -197,20 +190,6 @@ void CheckStreamFits(std::uint64_t streamSize, int count,
 // end, so the zeros in front of it are not read (verify takes up to 7 zero bytes there).
 std::size_t AlignmentPadding(std::size_t imageSize, std::size_t trailerSize) {
   return (8 - (imageSize + trailerSize) % 8) % 8;
-}
-
-// The fewest volumes, at most kMaxVolumeCount, of which none is larger than volumeSize.
-int VolumeCountFor(std::uint64_t streamSize, std::uint64_t volumeSize) {
-  const std::uint64_t needed = (streamSize + volumeSize - 1) / volumeSize;
-  const std::uint64_t most = kMaxVolumeCount;
-  if (needed > most) {
-    throw PackError("the stream of " + std::to_string(streamSize) + " bytes needs " +
-                    std::to_string(needed) + " volumes of at most " + std::to_string(volumeSize) +
-                    " bytes, but the setup program reads at most " + std::to_string(most) +
-                    ": give a volume size of at least " +
-                    std::to_string((streamSize + most - 1) / most) + " bytes");
-  }
-  return static_cast<int>(std::max<std::uint64_t>(needed, 1));
 }
 
 // The length of the longest carried name in UTF-16 units, counted as one a byte: a bound
@@ -380,17 +359,40 @@ std::vector<ContainerPart> ContainerParts(const PackOptions& options,
   return parts;
 }
 
+// The bytes that the setup copy takes for a count of volumes: the stamped image with the
+// profile of that count, the padding and the trailer with the integrity block of that count.
+std::uint64_t SetupCopySize(const StampedProduct& product, const PackOptions& options,
+                            const PackResult& result, std::uint64_t streamSize, int count) {
+  const InstallProfileRecord profile =
+      EffectiveProfile(product.profile, options, count, streamSize, result.entries);
+  const std::size_t image = product.setup.WithProfile(ProfileText(profile)).size();
+  const std::size_t trailer =
+      trailer::IntegrityBlockSize(static_cast<std::size_t>(count)) +
+      trailer::EncodeTrailer(result.entries, result.UnpackedSize).size();
+  return image + AlignmentPadding(image, trailer) + trailer;
+}
+
+// The volumes' sizes: the profile's count in equal parts, or with a volume size the fewest
+// that fit its disks, disk 1 holding the setup copy and the room kept for its signature.
+std::vector<std::uint64_t> PlanVolumes(const StampedProduct& product, const PackOptions& options,
+                                       const PackResult& result, std::uint64_t streamSize) {
+  if (!options.volumeSize) {
+    CheckStreamFills(streamSize, product.profile.VolumeCount);
+    return VolumeSizesFor(streamSize, product.profile.VolumeCount);
+  }
+  return VolumesForDisks(streamSize, *options.volumeSize, kMaxVolumeCount, [&](int count) {
+    return SetupCopySize(product, options, result, streamSize, count) + options.disk1Reserve;
+  });
+}
+
 // Encodes the container into the first output and splits the stream into the volumes, the
 // names not needed discarded; gives the stream's size, and puts the volumes' sizes in result.
-std::uint64_t WriteVolumes(const PackOptions& options, const InstallProfileRecord& profile,
+std::uint64_t WriteVolumes(const PackOptions& options, const StampedProduct& product,
                            const UninstallerCopy* uninstaller, std::size_t reservedVolumes,
                            PendingOutputs& outputs, PackResult& result) {
   const std::vector<ContainerPart> parts = ContainerParts(options, uninstaller, result);
   const std::uint64_t streamSize = EncodeContainer(parts, options.best, outputs.File(0));
-  const int count =
-      options.volumeSize ? VolumeCountFor(streamSize, *options.volumeSize) : profile.VolumeCount;
-  CheckStreamFits(streamSize, count, options.volumeSize);
-  result.volumeSizes = VolumeSizesFor(streamSize, count);
+  result.volumeSizes = PlanVolumes(product, options, result, streamSize);
   SplitStream(outputs, result.volumeSizes);
   for (std::size_t unused = result.volumeSizes.size(); unused < reservedVolumes; ++unused)
     outputs.Discard(unused);
@@ -437,7 +439,7 @@ PackResult Pack(const PackOptions& options) {
   PendingOutputs outputs(options.force);
   ReserveOutputs(options, names, outputs);
   const std::uint64_t streamSize =
-      WriteVolumes(options, product.profile, uninstaller ? &*uninstaller : nullptr,
+      WriteVolumes(options, product, uninstaller ? &*uninstaller : nullptr,
                    names.volumes.size(), outputs, result);
   const int count = static_cast<int>(result.volumeSizes.size());
   result.profile = EffectiveProfile(product.profile, options, count, streamSize, result.entries);

@@ -37,7 +37,7 @@ struct Project {
   std::string mainPath;
   std::vector<std::string> filePaths;
   std::string outDir;
-  std::optional<std::uint64_t> volumeSize;
+  std::optional<DiskSize> volumeSize;
   bool best = false;
   std::optional<std::string> logoPath;
   std::optional<std::string> iconPath;

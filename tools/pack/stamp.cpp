@@ -8,6 +8,7 @@
 #include "base/profile_file.h"
 #include "pe/bitmap_file.h"
 #include "pe/dialog_template.h"
+#include "pe/file_flags.h"
 #include "pe/icon_file.h"
 #include "pe/pe_error.h"
 #include "pe/resource_tree.h"
@@ -295,10 +296,14 @@ pe::ResourceTree StampedTree(const pe::Bytes& setup, const std::string& setupPat
   return tree;
 }
 
+// The setup copy with its new resources. It runs from disk 1 while the user swaps disks, so it
+// asks the loader to run it from the paging file (the linker has no switch for the flag).
 pe::Bytes WrittenCopy(const pe::Bytes& setup, const std::string& setupPath,
                       const pe::ResourceTree& tree) {
   try {
-    return pe::WriteResources(setup, tree);
+    pe::Bytes copy = pe::WriteResources(setup, tree);
+    pe::AddFileCharacteristics(copy, pe::kRemovableRunFromSwap);
+    return copy;
   } catch (const pe::PeError& error) {
     throw PackError(setupPath + ": its resources cannot be rewritten: " + error.what());
   }

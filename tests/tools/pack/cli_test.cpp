@@ -148,8 +148,8 @@ TEST_F(SetupPackProgram, FailuresGiveOneLineAndOne) {
   EXPECT_EQ(malformed.exitCode, 1);
   EXPECT_EQ(malformed.output,
             "setup-pack: error: --volume-size '12q' is not a volume size: give a number of bytes "
-            "above 0, one with K or M (650M), or a floppy disk's size (1.44M, 2.88M, 1.2M, "
-            "720K)\n");
+            "above 0, one with K or M (600M), a floppy disk's size (720K, 1.2M, 1.44M, 2.88M) "
+            "or a CD's (CD650, CD700)\n");
 
   ProgramRun tooSmall = SetupPack(PackArguments(options) + " --volume-size 100");
   EXPECT_EQ(tooSmall.exitCode, 1);

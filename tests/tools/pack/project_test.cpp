@@ -81,7 +81,8 @@ TEST_F(ProjectTest, ReadsEverySetting) {
             (std::vector<std::string>{dir / "in/ATLAS.HLP", dir / "in/ATLAS.DLL"}));
   EXPECT_EQ(project.setupPath, dir / "in/SETUP.EXE");
   EXPECT_EQ(project.outDir, dir / "out");
-  EXPECT_EQ(project.volumeSize, 20u * 1024);
+  ASSERT_TRUE(project.volumeSize.has_value());
+  EXPECT_EQ(project.volumeSize->capacity, 20u * 1024);
   EXPECT_TRUE(project.best);
   EXPECT_EQ(project.logoPath, dir / "in/logo.bmp");
   EXPECT_EQ(project.iconPath, dir / "in/atlas.ico");
@@ -124,7 +125,9 @@ TEST_F(ProjectTest, TheTemplateReadsBackOnceItsFilesExist) {
   const Project project = ParseProject(text, dir / "new.ini");
   EXPECT_EQ(ProfileAsText(project.profile).substr(0, 200),
             ProfileAsText(ProfileFor(std::nullopt)).substr(0, 200));
-  EXPECT_EQ(project.volumeSize, 1474560u);
+  ASSERT_TRUE(project.volumeSize.has_value());
+  EXPECT_EQ(project.volumeSize->name, "1.44M");
+  EXPECT_EQ(project.volumeSize->capacity, 1457664u);  // a formatted disk's free clusters
   EXPECT_EQ(project.outDir, dir / "dist");
   EXPECT_FALSE(project.logoPath.has_value());
   EXPECT_EQ(project.profile.PumpInterval, 10);
@@ -285,7 +288,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadProject{"a bad volume size", "", "Main = in/main.exe\n",
                    "Setup = in/SETUP.EXE\nFolder = out\nVolumeSize = 1.44Q\n",
                    "28: VolumeSize '1.44Q' is not a volume size: give a number of bytes above 0, "
-                   "one with K or M (650M), or a floppy disk's size (1.44M, 2.88M, 1.2M, 720K)"},
+                   "one with K or M (600M), a floppy disk's size (720K, 1.2M, 1.44M, 2.88M) or a "
+                   "CD's (CD650, CD700)"},
         BadProject{"a bad level", "", "Main = in/main.exe\n",
                    "Setup = in/SETUP.EXE\nFolder = out\nLevel = fast\n",
                    "28: Level must be normal or best, not fast"},

@@ -6,6 +6,8 @@
 #include <iterator>
 
 #include "pe/dialog_template.h"
+#include "pe/file_flags.h"
+#include "pe/image.h"
 #include "pe/icon_file.h"
 #include "pe/resource_tree.h"
 #include "pe/version_info.h"
@@ -94,6 +96,16 @@ TEST(StampSetup, TheProductInEveryTextVersionAndManifest) {
   EXPECT_NE(xml.find("name=\"Quillatern.BrindlewickAtlas.Setup\""), std::string::npos) << xml;
   EXPECT_NE(xml.find("<description>Brindlewick Atlas Setup</description>"), std::string::npos);
   EXPECT_NE(xml.find("Microsoft.Windows.Common-Controls"), std::string::npos);
+}
+
+TEST(StampSetup, TheCopyRunsFromSwapWhenItsDiskIsTakenOut) {
+  const pe::Bytes built = BuiltSetup();
+  ASSERT_EQ(pe::FileCharacteristics(built) & pe::kRemovableRunFromSwap, 0);
+  const pe::Bytes stamped = StampSetup(built, "SETUP.EXE", Product("Brindlewick Atlas"));
+  EXPECT_EQ(pe::FileCharacteristics(stamped),
+            pe::FileCharacteristics(built) | pe::kRemovableRunFromSwap);
+  const pe::ImageHeaders headers = pe::ReadHeaders(stamped);
+  EXPECT_EQ(headers.checkSum, pe::ImageCheckSum(stamped, headers.CheckSumField()));
 }
 
 TEST(StampSetup, WithoutCompanyOrVersionTheBuildsStay) {
