@@ -15,17 +15,16 @@ constexpr std::uint64_t kCdSector = 2048;
 // Free clusters of a freshly formatted FAT12 disk times the cluster's bytes: the sectors
 // left by the boot sector, the two FATs and the root directory.
 const DiskSize kNamedDisks[] = {
-    {"720K", 713 * 1024, 1024},      // 1,440 sectors, 2 a cluster
-    {"1.2M", 2371 * 512, 512},       // 2,400 sectors
-    {"1.44M", 2847 * 512, 512},      // 2,880 sectors
-    {"2.88M", 2863 * 1024, 1024},    // 5,760 sectors, 2 a cluster
+    {"720K", 713 * 1024, 1024},    // 1,440 sectors, 2 a cluster
+    {"1.2M", 2371 * 512, 512},     // 2,400 sectors
+    {"1.44M", 2847 * 512, 512},    // 2,880 sectors
+    {"2.88M", 2863 * 1024, 1024},  // 5,760 sectors, 2 a cluster
     {"CD650", (333000 - kCdOverheadSectors) * kCdSector, kCdSector},
     {"CD700", (360000 - kCdOverheadSectors) * kCdSector, kCdSector},
 };
 
 bool SameLetters(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::toupper(static_cast<unsigned char>(x)) ==
                   std::toupper(static_cast<unsigned char>(y));
          });
@@ -47,9 +46,8 @@ std::uint64_t ParseByteSize(const std::string& text) {
                           fraction.find_first_not_of("0123456789") == std::string::npos &&
                           (point == std::string::npos || (!fraction.empty() && multiple > 1));
   if (!wellFormed) return 0;
-  return static_cast<std::uint64_t>(
-      std::floor(std::stod(whole + (fraction.empty() ? "" : "." + fraction)) *
-                 static_cast<double>(multiple)));
+  return static_cast<std::uint64_t>(std::floor(
+      std::stod(whole + (fraction.empty() ? "" : "." + fraction)) * static_cast<double>(multiple)));
 }
 
 // The most that volume 1 may hold beside disk1Bytes in one file: 0 when nothing fits.
@@ -109,7 +107,8 @@ std::vector<std::uint64_t> VolumesForDisks(
   }
   const std::uint64_t setupBytes = disk1Files(maxVolumes);
   const std::uint64_t room = Volume1Room(disk, setupBytes);
-  const std::uint64_t needed = 1 + (streamSize - std::min(streamSize, room) + perDisk - 1) / perDisk;
+  const std::uint64_t needed =
+      1 + (streamSize - std::min(streamSize, room) + perDisk - 1) / perDisk;
   if (room == 0 && needed <= static_cast<std::uint64_t>(maxVolumes)) {
     throw PackError("the setup program (" + std::to_string(setupBytes) +
                     " bytes with the room kept for its signature) leaves no room for volume 1 "
@@ -117,11 +116,10 @@ std::vector<std::uint64_t> VolumesForDisks(
                     disk.Description() + ": give a larger volume size");
   }
   const std::uint64_t most = static_cast<std::uint64_t>(maxVolumes);
-  throw PackError("the stream of " + std::to_string(streamSize) + " bytes needs " +
-                  std::to_string(needed) + " volumes of at most " + disk.Description() +
-                  ", but the setup program reads at most " + std::to_string(most) +
-                  ": give a volume size of at least " +
-                  std::to_string((streamSize + setupBytes + most - 1) / most) +
-                  " bytes (disk 1 holds the setup program's " + std::to_string(setupBytes) +
-                  " bytes as well)");
+  throw PackError(
+      "the stream of " + std::to_string(streamSize) + " bytes needs " + std::to_string(needed) +
+      " volumes of at most " + disk.Description() + ", but the setup program reads at most " +
+      std::to_string(most) + ": give a volume size of at least " +
+      std::to_string((streamSize + setupBytes + most - 1) / most) +
+      " bytes (disk 1 holds the setup program's " + std::to_string(setupBytes) + " bytes as well)");
 }

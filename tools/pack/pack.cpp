@@ -366,9 +366,8 @@ std::uint64_t SetupCopySize(const StampedProduct& product, const PackOptions& op
   const InstallProfileRecord profile =
       EffectiveProfile(product.profile, options, count, streamSize, result.entries);
   const std::size_t image = product.setup.WithProfile(ProfileText(profile)).size();
-  const std::size_t trailer =
-      trailer::IntegrityBlockSize(static_cast<std::size_t>(count)) +
-      trailer::EncodeTrailer(result.entries, result.UnpackedSize).size();
+  const std::size_t trailer = trailer::IntegrityBlockSize(static_cast<std::size_t>(count)) +
+                              trailer::EncodeTrailer(result.entries, result.UnpackedSize).size();
   return image + AlignmentPadding(image, trailer) + trailer;
 }
 
@@ -439,8 +438,8 @@ PackResult Pack(const PackOptions& options) {
   PendingOutputs outputs(options.force);
   ReserveOutputs(options, names, outputs);
   const std::uint64_t streamSize =
-      WriteVolumes(options, product, uninstaller ? &*uninstaller : nullptr,
-                   names.volumes.size(), outputs, result);
+      WriteVolumes(options, product, uninstaller ? &*uninstaller : nullptr, names.volumes.size(),
+                   outputs, result);
   const int count = static_cast<int>(result.volumeSizes.size());
   result.profile = EffectiveProfile(product.profile, options, count, streamSize, result.entries);
   const std::string profileText = ProfileText(result.profile);

@@ -451,18 +451,18 @@ TEST_P(VolumeSizeTexts, AreBytesMediaOrRefused) {
 // sectors of its ISO 9660 image less the image's own; a count of bytes its bytes.
 INSTANTIATE_TEST_SUITE_P(
     Texts, VolumeSizeTexts,
-    ::testing::Values(
-        VolumeSizeText{"1", 1, 1}, VolumeSizeText{"1457664", 1457664, 1},
-        VolumeSizeText{"1.44M", 1457664, 512}, VolumeSizeText{"1.44m", 1457664, 512},
-        VolumeSizeText{"2.88M", 2931712, 1024}, VolumeSizeText{"1.2M", 1213952, 512},
-        VolumeSizeText{"720K", 730112, 1024}, VolumeSizeText{"650M", 681574400, 1},
-        VolumeSizeText{"700M", 734003200, 1}, VolumeSizeText{"64K", 65536, 1},
-        VolumeSizeText{"CD650", (333000 - kCdOverheadSectors) * 2048, 2048},
-        VolumeSizeText{"cd700", (360000 - kCdOverheadSectors) * 2048, 2048},
-        VolumeSizeText{"1.5M", 1572864, 1}, VolumeSizeText{"0", 0, 0}, VolumeSizeText{"0K", 0, 0},
-        VolumeSizeText{"", 0, 0}, VolumeSizeText{"M", 0, 0}, VolumeSizeText{"1.5", 0, 0},
-        VolumeSizeText{"1.M", 0, 0}, VolumeSizeText{"-5M", 0, 0}, VolumeSizeText{"12q", 0, 0},
-        VolumeSizeText{"1 44M", 0, 0}, VolumeSizeText{"CD", 0, 0},
-        VolumeSizeText{"1.44.1M", 0, 0}));
+    ::testing::Values(VolumeSizeText{"1", 1, 1}, VolumeSizeText{"1457664", 1457664, 1},
+                      VolumeSizeText{"1.44M", 1457664, 512}, VolumeSizeText{"1.44m", 1457664, 512},
+                      VolumeSizeText{"2.88M", 2931712, 1024}, VolumeSizeText{"1.2M", 1213952, 512},
+                      VolumeSizeText{"720K", 730112, 1024}, VolumeSizeText{"650M", 681574400, 1},
+                      VolumeSizeText{"700M", 734003200, 1}, VolumeSizeText{"64K", 65536, 1},
+                      VolumeSizeText{"CD650", (333000 - kCdOverheadSectors) * 2048, 2048},
+                      VolumeSizeText{"cd700", (360000 - kCdOverheadSectors) * 2048, 2048},
+                      VolumeSizeText{"1.5M", 1572864, 1}, VolumeSizeText{"0", 0, 0},
+                      VolumeSizeText{"0K", 0, 0}, VolumeSizeText{"", 0, 0},
+                      VolumeSizeText{"M", 0, 0}, VolumeSizeText{"1.5", 0, 0},
+                      VolumeSizeText{"1.M", 0, 0}, VolumeSizeText{"-5M", 0, 0},
+                      VolumeSizeText{"12q", 0, 0}, VolumeSizeText{"1 44M", 0, 0},
+                      VolumeSizeText{"CD", 0, 0}, VolumeSizeText{"1.44.1M", 0, 0}));
 
 }  // namespace

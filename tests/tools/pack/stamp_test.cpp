@@ -7,8 +7,8 @@
 
 #include "pe/dialog_template.h"
 #include "pe/file_flags.h"
-#include "pe/image.h"
 #include "pe/icon_file.h"
+#include "pe/image.h"
 #include "pe/resource_tree.h"
 #include "pe/version_info.h"
 #include "tests/tools/pack/test_files.h"
