@@ -11,6 +11,7 @@
 #include "tools/pack/container_encoding.h"
 #include "tools/pack/packed_setup.h"
 #include "tools/pack/pending_outputs.h"
+#include "tools/pack/stale_volumes.h"
 #include "tools/pack/stamp.h"
 #include "tools/pack/stream_files.h"
 #include "tools/pack/uninstaller_copy.h"
@@ -321,8 +322,11 @@ OutputNames OutputNamesFor(const PackOptions& options, const InstallProfileRecor
   const fs::path outDir(options.outDir);
   OutputNames names;
   names.setup = outDir / fs::path(options.setupPath).filename();
+  names.volumes = VolumePaths(names.setup.string(), profile);  // refuses a count out of range
+  // With --force every volume name is taken, so that those an earlier build made and this one
+  // does not make go with the rest of that build.
   InstallProfileRecord reserved = profile;
-  if (options.volumeSize) reserved.VolumeCount = kMaxVolumeCount;
+  if (options.volumeSize || options.force) reserved.VolumeCount = kMaxVolumeCount;
   names.volumes = VolumePaths(names.setup.string(), reserved);
   if (fs::exists(outDir) && !fs::is_directory(outDir)) {
     throw PackError("the output directory " + options.outDir + " is a file: give a folder");
@@ -394,7 +398,7 @@ std::uint64_t WriteVolumes(const PackOptions& options, const StampedProduct& pro
   result.volumeSizes = PlanVolumes(product, options, result, streamSize);
   SplitStream(outputs, result.volumeSizes);
   for (std::size_t unused = result.volumeSizes.size(); unused < reservedVolumes; ++unused)
-    outputs.Discard(unused);
+    options.force ? outputs.Retire(unused) : outputs.Discard(unused);
   return streamSize;
 }
 
@@ -452,5 +456,10 @@ PackResult Pack(const PackOptions& options) {
   result.outputPaths.push_back(names.setup.string());
   result.streamSize = streamSize;
   WarnOfProfileDifferences(result.profile, streamSize, result.warnings);
+  for (const std::string& stale : StaleVolumes(names.setup.string(), result.profile)) {
+    result.warnings.push_back(stale + " is left from an earlier build: it is not one of the " +
+                              std::to_string(count) + " volumes made; give --force to remove " +
+                              "it, or remove it before the folder goes onto the medium");
+  }
   return result;
 }

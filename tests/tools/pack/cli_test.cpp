@@ -142,6 +142,45 @@ TEST_F(SetupPackProgram, ExistingOutputsNeedForce) {
   }
 }
 
+TEST_F(SetupPackProgram, ForceReplacesAWholeEarlierBuild) {
+  PackOptions options = Product({{"data.bin", 40000}});
+  const std::string two = PackArguments(options) + " --profile " + Quoted(WriteProfile(dir, 2));
+  ASSERT_EQ(SetupPack(two).exitCode, 0);
+  const std::string second = dir / "out/Morvelane.002";
+  ASSERT_TRUE(std::filesystem::exists(second));
+
+  ProgramRun forced = SetupPack(PackArguments(options) + " --force");
+  ASSERT_EQ(forced.exitCode, 0) << forced.output;
+  EXPECT_FALSE(std::filesystem::exists(second)) << "the earlier build's volume 2 stays";
+  ProgramRun verified = SetupPack("verify " + Quoted(dir / "out/SETUP.EXE"));
+  EXPECT_EQ(verified.exitCode, 0) << verified.output;
+  EXPECT_EQ(verified.output.find("warning"), std::string::npos) << verified.output;
+}
+
+TEST_F(SetupPackProgram, VolumesBeyondTheCountAreWarnedOf) {
+  PackOptions options = Product({{"data.bin", 40000}});
+  ASSERT_EQ(SetupPack(PackArguments(options)).exitCode, 0);
+  const std::string stale = dir.Write("out/Morvelane.003", SampleData(100, 4));
+  ProgramRun verified = SetupPack("verify " + Quoted(dir / "out/SETUP.EXE"));
+  EXPECT_EQ(verified.exitCode, 0) << verified.output;
+  EXPECT_NE(verified.output.find("setup-pack: warning: " + stale + " lies beside " +
+                                 std::string(dir / "out/SETUP.EXE") +
+                                 " but is not one of its 1 volumes: remove it before the "
+                                 "folder goes onto the medium"),
+            std::string::npos)
+      << verified.output;
+
+  // A build without --force keeps it, and says so.
+  options.outDir = dir / "out";
+  std::filesystem::remove(dir / "out/SETUP.EXE");
+  std::filesystem::remove(dir / "out/Morvelane.001");
+  ProgramRun packed = SetupPack(PackArguments(options));
+  EXPECT_EQ(packed.exitCode, 0) << packed.output;
+  EXPECT_NE(packed.output.find(stale + " is left from an earlier build"), std::string::npos)
+      << packed.output;
+  EXPECT_TRUE(std::filesystem::exists(stale));
+}
+
 TEST_F(SetupPackProgram, FailuresGiveOneLineAndOne) {
   PackOptions options = Product({{"data.bin", 20000}});
   ProgramRun malformed = SetupPack(PackArguments(options) + " --volume-size 12q");

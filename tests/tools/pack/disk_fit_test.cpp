@@ -33,8 +33,8 @@ std::vector<std::uint8_t> NoiseData(std::size_t size, std::uint32_t seed) {
 }
 
 struct FloppyCase {
-  const char* name;       // the VolumeSize
-  int formatKilobytes;    // mformat -f
+  const char* name;         // the VolumeSize
+  int formatKilobytes;      // mformat -f
   std::uint64_t freeBytes;  // what mformat's fresh disk holds, as mdir reports it
   std::size_t productBytes;
   int disks;  // the fewest that hold the product
@@ -50,8 +50,8 @@ class FloppyDisks : public PackTest, public ::testing::WithParamInterface<Floppy
   // A fresh image of the case's kind holding files; false when mcopy fails ("Disk full").
   bool FitOnFreshDisk(const std::vector<std::string>& files, int disk) {
     const std::string image = dir / ("disk" + std::to_string(disk) + ".img");
-    if (!Succeeds("mformat -C -f " + std::to_string(GetParam().formatKilobytes) + " -i " +
-                  image + " ::"))
+    if (!Succeeds("mformat -C -f " + std::to_string(GetParam().formatKilobytes) + " -i " + image +
+                  " ::"))
       return false;
     std::string command = "mcopy -i " + image;
     for (const std::string& file : files) command += " '" + file + "'";
@@ -135,9 +135,9 @@ TEST(VolumesForDisks, EqualPartsUnlessDisk1IsTooFull) {
   EXPECT_EQ(VolumesForDisks(2846 * 512, disk, 4, setupOf(513)).size(), 2u);
   EXPECT_EQ(VolumesForDisks(2845 * 512, disk, 4, setupOf(513)).size(), 1u);
   // The setup program's size may grow with the count of volumes it lists.
-  EXPECT_EQ(VolumesForDisks(2846 * 512, disk, 4, [](int count) { return count == 1 ? 512 : 513; })
-                .size(),
-            1u);
+  EXPECT_EQ(
+      VolumesForDisks(2846 * 512, disk, 4, [](int count) { return count == 1 ? 512 : 513; }).size(),
+      1u);
 }
 
 TEST(VolumesForDisks, RefusesWhatNoFourDisksHold) {
