@@ -4,9 +4,11 @@
 #include <climits>
 #include <filesystem>
 
+#include "base/paths.h"
 #include "base/profile_file.h"
 #include "formats/manifest_rules.h"
 #include "formats/trailer_format.h"
+#include "formats/uninstall_list.h"
 #include "pe/image.h"
 #include "tools/pack/container_encoding.h"
 #include "tools/pack/packed_setup.h"
@@ -290,6 +292,20 @@ std::vector<std::uint8_t> ProductUninstaller(const PackOptions& options, const S
                                warnings);
 }
 
+// The setup program registers InstallDir\UnInstal.Exe as the product's uninstaller: without
+// one carried under that name, removing the product from the Control Panel fails.
+void WarnOfAMissingUninstaller(const PackOptions& options, std::vector<std::string>& warnings) {
+  const std::string wanted = UpperAscii(uninstall::kUninstallerName, kWesternCodePage);
+  for (const std::string& path : options.filePaths)
+    if (UpperAscii(fs::path(path).filename().string(), kWesternCodePage) == wanted) return;
+  warnings.push_back(std::string("no uninstaller is carried, but the setup program registers ") +
+                     uninstall::kUninstallerName +
+                     " in the install folder as the product's uninstaller, so the product "
+                     "cannot be removed: give --uninstaller (Uninstaller = yes in a project's "
+                     "[Output]) to carry the toolkit's, or carry the product's own as " +
+                     uninstall::kUninstallerName);
+}
+
 // The container's entries and unpacked size in result: the main program, each file, and the
 // uninstaller's copy last (made into `uninstaller`), stamped with `stamp`, when the product
 // carries one.
@@ -297,6 +313,7 @@ void LayOutContainer(const PackOptions& options, const InstallProfileRecord& pro
                      const StampInput& stamp, PackResult& result,
                      std::optional<UninstallerCopy>& uninstaller) {
   const bool carriesUninstaller = options.uninstallerFromSetup || options.uninstallerPath;
+  if (!carriesUninstaller) WarnOfAMissingUninstaller(options, result.warnings);
   if (carriesUninstaller) {
     std::vector<std::string> productPaths = options.filePaths;
     productPaths.push_back(options.mainPath);

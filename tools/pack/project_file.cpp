@@ -9,6 +9,7 @@
 #include "base/profile_file.h"
 #include "tools/pack/cli.h"
 #include "tools/pack/option_values.h"
+#include "tools/pack/product_names.h"
 #include "tools/pack/stream_files.h"
 
 namespace fs = std::filesystem;
@@ -276,6 +277,8 @@ class ProjectReader {
 }  // namespace
 
 Project ParseProject(const std::string& text, const std::string& path) {
+  const std::string placeholders = PlaceholderProblem(text, path);
+  if (!placeholders.empty()) throw cli::ToolError(placeholders);
   return ProjectReader(path).Read(text);
 }
 
@@ -301,7 +304,17 @@ PackOptions PackOptionsFor(const Project& project, bool force) {
   return options;
 }
 
-std::string ProjectTemplate(const InstallProfileRecord& profile) {
+namespace {
+
+// The destination page always proposes the remembered folder, or the program files folder
+// with ProgramFilesFolder, so the profile's DefaultInstallDir is never shown.
+constexpr const char* kDefaultInstallDirComment =
+    "# DefaultInstallDir is not shown: the destination page proposes the folder remembered\n"
+    "# under RememberedDirKey, else the Program Files folder with ProgramFilesFolder.\n";
+
+}  // namespace
+
+std::string ProjectTemplate(const InstallProfileRecord& profile, const std::string& mainPath) {
   // The keys left to setup-pack are left out; PumpInterval, Company and Version stand apart,
   // each with its comment, the last two commented with an example when the profile has none.
   std::string profileLines;
@@ -316,6 +329,7 @@ std::string ProjectTemplate(const InstallProfileRecord& profile) {
     if (apart.count(key) != 0) {
       apart[key] = line + "\n";
     } else {
+      if (key == "DefaultInstallDir") profileLines += kDefaultInstallDirComment;
       profileLines += line + "\n";
     }
   }
@@ -346,17 +360,20 @@ std::string ProjectTemplate(const InstallProfileRecord& profile) {
          "[Files]\n"
          "# The main program, installed under MainExeName, then each file it carries, in\n"
          "# order; each keeps its own name (at most 19 characters, no path).\n"
-         "Main = bin/PRODUCT.EXE\n"
-         "# File = bin/PRODUCT.HLP\n"
-         "# File = bin/PRODUCT.DLL\n"
+         "Main = " +
+         mainPath +
+         "\n"
+         "# File = bin/HELP.HLP\n"
+         "# File = bin/LIBRARY.DLL\n"
          "\n"
          "[Output]\n"
          "# The setup.exe that the build made, unsigned: sign the packed copy after packing.\n"
          "Setup = setup.exe\n"
          "# Where the volumes and the packed setup.exe go.\n"
          "Folder = dist\n"
-         "# The largest volume: bytes, 1.44M or 2.88M for floppy disks, 650M or 700M for a CD.\n"
-         "# setup-pack takes the fewest volumes, at most 4, that are no larger.\n"
+         "# The disk each volume goes on: 720K, 1.2M, 1.44M or 2.88M for floppy disks (what a\n"
+         "# formatted disk holds), CD650 or CD700 for a CD, or a number of bytes (600M).\n"
+         "# setup-pack takes the fewest volumes, at most 4, that fit; disk 1 holds setup.exe.\n"
          "VolumeSize = 1.44M\n"
          "# normal, or best: a slower search for a smaller stream.\n"
          "Level = normal\n"
@@ -364,6 +381,8 @@ std::string ProjectTemplate(const InstallProfileRecord& profile) {
          "# Logo = art/logo.bmp\n"
          "# Icon = art/product.ico\n"
          "# Carry the toolkit's uninstaller, the one Setup carries, as UnInstal.Exe with the\n"
-         "# list of what it removes; or name an uninstaller image in place of yes.\n"
-         "# Uninstaller = yes\n";
+         "# list of what it removes; or name an uninstaller image in place of yes. The setup\n"
+         "# program registers UnInstal.Exe as the product's uninstaller: without one, the\n"
+         "# product cannot be removed.\n"
+         "Uninstaller = yes\n";
 }

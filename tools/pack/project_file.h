@@ -50,7 +50,9 @@ struct Project {
 
 // Reads a project's text; path names it in errors and gives the folder that relative paths
 // start from. Checks that the named files exist and are files, and that the logo is a
-// Windows bitmap and the icon an icon file. Throws cli::ToolError "<path>:<line>: ...".
+// Windows bitmap and the icon an icon file. A setting that still holds a placeholder of the
+// template (tools/pack/product_names.h) is refused first, every such line named. Throws
+// cli::ToolError "<path>:<line>: ...".
 Project ParseProject(const std::string& text, const std::string& path);
 
 // Reads and parses the project file at path. Throws cli::ToolError, also when it cannot be
@@ -61,5 +63,6 @@ Project LoadProject(const std::string& path);
 PackOptions PackOptionsFor(const Project& project, bool force);
 
 // The text of a new project: every section and key with comments that explain them, the
-// profile's keys holding the values of `profile`.
-std::string ProjectTemplate(const InstallProfileRecord& profile);
+// profile's keys holding the values of `profile`, and mainPath as the main program.
+std::string ProjectTemplate(const InstallProfileRecord& profile,
+                            const std::string& mainPath = "bin/PRODUCT.EXE");

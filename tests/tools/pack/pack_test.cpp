@@ -371,7 +371,7 @@ TEST_F(PackTest, RefusesMissingInputs) {
 // The copy carries the joined size of the volumes made, unless the product keeps its own:
 // then a joined size that differs is warned about.
 TEST_F(PackTest, WarnsWhenAKeptJoinedSizeIsNotTheStreams) {
-  PackOptions options = Product({{"data.bin", 100}});
+  PackOptions options = Product({{"data.bin", 100}, {"UnInstal.Exe", 100}});
   EXPECT_EQ(PackQuietly(options), "");
   options.keepExpectedJoinedSize = true;
   options.force = true;
@@ -379,6 +379,27 @@ TEST_F(PackTest, WarnsWhenAKeptJoinedSizeIsNotTheStreams) {
   std::string warnings = PackQuietly(options, &result);
   EXPECT_NE(warnings.find("ExpectedJoinedSize is 1100000"), std::string::npos) << warnings;
   EXPECT_EQ(result.profile.ExpectedJoinedSize, 1100000);
+}
+
+// The setup program registers UnInstal.Exe in the install folder: a product without one
+// could not be removed from the Control Panel.
+TEST_F(PackTest, WarnsWhenNoUninstallerIsCarried) {
+  PackOptions options = Product({{"data.bin", 100}});
+  const std::string warnings = PackQuietly(options);
+  EXPECT_NE(warnings.find("no uninstaller is carried, but the setup program registers "
+                          "UnInstal.Exe in the install folder as the product's uninstaller"),
+            std::string::npos)
+      << warnings;
+  EXPECT_NE(warnings.find("give --uninstaller (Uninstaller = yes in a project's [Output])"),
+            std::string::npos)
+      << warnings;
+
+  options.force = true;
+  options.filePaths.push_back(dir.Write("in/own/uninstal.exe", SampleData(100, 8)));
+  EXPECT_EQ(PackQuietly(options), "") << "the product carries its own";
+  options.filePaths.pop_back();
+  options.uninstallerPath = dir.Write("in/UnInstal.Exe", PeFile{}.Bytes());
+  EXPECT_EQ(PackQuietly(options), "") << "the toolkit's is carried";
 }
 
 TEST_F(PackTest, RefusesASetupThatIsNoPeImage) {

@@ -97,7 +97,9 @@ TEST_F(ProjectTest, BuildsTheVolumesTheSizeAllows) {
   EXPECT_EQ(result.profile.VolumeCount, static_cast<int>(result.volumeSizes.size()));
   EXPECT_EQ(result.profile.ExpectedJoinedSize, static_cast<std::int32_t>(result.streamSize));
   EXPECT_EQ(result.entries.size(), 2u);
-  EXPECT_EQ(result.warnings, std::vector<std::string>{}) << "values left to the packer";
+  // Only the missing uninstaller is warned of: the values left to the packer are not.
+  ASSERT_EQ(result.warnings.size(), 1u);
+  EXPECT_EQ(result.warnings[0].find("no uninstaller is carried"), 0u) << result.warnings[0];
   InstallProfileRecord profile = project.profile;
   profile.VolumeCount = result.profile.VolumeCount;
   EXPECT_EQ(TrailerProblem(ReadPackedSetup(result.outputPaths.back()), profile), "");
@@ -133,13 +135,14 @@ TEST_F(ProjectTest, TheTemplateReadsBackOnceItsFilesExist) {
   EXPECT_EQ(project.profile.PumpInterval, 10);
   EXPECT_EQ(project.profile.Company, "");
   EXPECT_EQ(project.profile.Version, "");
-  EXPECT_FALSE(project.uninstallerFromSetup);
+  EXPECT_TRUE(project.uninstallerFromSetup);
   EXPECT_FALSE(project.uninstallerPath.has_value());
   // Every key of the three sections is named, and each section is explained.
   for (const char* word :
        {"[Profile]", "[Files]", "[Output]", "Main =", "# File =", "Setup =", "Folder =",
         "VolumeSize =", "Level =", "# Logo =", "# Icon =", "\nPumpInterval = 10\n",
-        "# Company = \"", "# Version = \"", "\n# Uninstaller = yes\n", "every byte", "Wine"})
+        "# Company = \"", "# Version = \"", "\nUninstaller = yes\n", "every byte", "Wine",
+        "# DefaultInstallDir is not shown: the destination page proposes"})
     EXPECT_NE(text.find(word), std::string::npos) << word;
 }
 
@@ -153,9 +156,7 @@ TEST_F(ProjectTest, TheTemplatesCommentedKeysReadBack) {
   std::string text = ProjectTemplate(profile);
   for (const char* word : {"# Company", "# Version", "PumpInterval = 10"})
     EXPECT_EQ(text.find(word), std::string::npos) << word;
-  const std::string::size_type uninstaller = text.find("# Uninstaller = yes");
-  ASSERT_NE(uninstaller, std::string::npos);
-  text.erase(uninstaller, 2);
+  ASSERT_NE(text.find("\nUninstaller = yes\n"), std::string::npos);
   dir.Write("bin/PRODUCT.EXE", SampleData(100, 1));
   dir.Write("setup.exe", PeFile{}.Bytes());
   const Project project = ParseProject(text, dir / "new.ini");
