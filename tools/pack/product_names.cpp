@@ -89,8 +89,10 @@ std::string PlaceholderProblem(const std::string& text, const std::string& path)
   if (found.empty()) return "";
   std::string others;
   for (std::size_t i = 1; i < found.size(); ++i) {
-    others += (i > 1 ? ", " : found.size() > 2 ? "; so do lines " : "; so does line ") + std::to_string(found[i].line) + " (" +
-              found[i].key + ")";
+    others += (i > 1              ? ", "
+               : found.size() > 2 ? "; so do lines "
+                                  : "; so does line ") +
+              std::to_string(found[i].line) + " (" + found[i].key + ")";
   }
   return path + ":" + std::to_string(found[0].line) + ": " + found[0].key +
          " holds one of the template's placeholders" + others + ": put the product's name for " +

@@ -239,7 +239,8 @@ INSTANTIATE_TEST_SUITE_P(
     Corpus, BadProjects,
     ::testing::Values(
         BadProject{"an unknown profile key", "Volumes = 2\n", "Main = in/main.exe\n",
-                   "Setup = in/SETUP.EXE\nFolder = out\n", "21: unknown key Volumes"},
+                   "Setup = in/SETUP.EXE\nFolder = out\n",
+                   "21: unknown key Volumes: the nearest known key is VolumeCount"},
         BadProject{"a profile text without quotes", "ProductName = Atlas\n", "Main = in/main.exe\n",
                    "Setup = in/SETUP.EXE\nFolder = out\n",
                    "21: a text must stand in double quotes: Atlas"},
