@@ -10,6 +10,7 @@
 #include "formats/trailer_format.h"
 #include "formats/uninstall_list.h"
 #include "pe/image.h"
+#include "tools/pack/banner_width.h"
 #include "tools/pack/container_encoding.h"
 #include "tools/pack/packed_setup.h"
 #include "tools/pack/pending_outputs.h"
@@ -264,6 +265,16 @@ struct StampedProduct {
   StampedSetup setup;
 };
 
+// The backdrop draws the banner title on the smallest screen too: one too wide is cut off.
+void CheckBannerTitle(const InstallProfileRecord& profile, const PackOptions& options,
+                      const std::string& profileSource) {
+  const std::string problem = BannerTitleProblem(profile.BannerTitle);
+  if (problem.empty()) return;
+  throw PackError((options.bannerTitleSource.empty() ? profileSource : options.bannerTitleSource) +
+                  ": the BannerTitle \"" + profile.BannerTitle + "\" " + problem +
+                  ": choose a shorter BannerTitle");
+}
+
 // Reads and stamps the setup program: whatever cannot be stamped is refused before the long
 // work.
 StampedProduct StampProduct(const PackOptions& options) {
@@ -276,6 +287,10 @@ StampedProduct StampProduct(const PackOptions& options) {
   if (!profile.Version.empty()) stamp.version = profile.Version;
   stamp.logoPath = options.logoPath;
   stamp.iconPath = options.iconPath;
+  stamp.productNameSource = options.productNameSource;
+  stamp.logoSource = options.logoSource;
+  stamp.iconSource = options.iconSource;
+  CheckBannerTitle(profile, options, stamp.profileSource);
   StampedSetup stamped(std::move(setup), options.setupPath, stamp);
   return {std::move(profile), std::move(stamp), std::move(stamped)};
 }

@@ -39,6 +39,12 @@ struct PackOptions {
   std::optional<InstallProfileRecord> profile;
   std::optional<std::string> logoPath;  // a bitmap for the backdrop's logo
   std::optional<std::string> iconPath;  // an icon file for the program's icon
+  // Where a project gave these values ("atlas.ini:37"), for the messages that refuse them;
+  // empty when no project gave them.
+  std::string productNameSource;
+  std::string bannerTitleSource;
+  std::string logoSource;
+  std::string iconSource;
   // The disk each volume goes on: with it the count of volumes is the fewest (at most 4) that
   // fit such disks, disk 1 holding the setup copy too, whatever the profile's VolumeCount says
   // (tools/pack/disk_size.h).

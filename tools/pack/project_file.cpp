@@ -23,8 +23,9 @@ struct Where {
   const std::string& file;
   int line;
   [[noreturn]] void Fail(const std::string& what) const {
-    throw cli::ToolError(file + ":" + std::to_string(line) + ": " + what);
+    throw cli::ToolError(Source() + ": " + what);
   }
+  std::string Source() const { return file + ":" + std::to_string(line); }
 };
 
 std::string Unquoted(const std::string& value) {
@@ -162,10 +163,12 @@ class ProjectReader {
         where.Fail("Level must be normal or best, not " + value);
       project_.best = value == "best";
     } else if (key == "Logo") {
+      project_.logoSource = where.Source();
       project_.logoPath = ExistingFile(value, where);
       if (!IsBitmapFile(*project_.logoPath))
         where.Fail(value + " is not a Windows bitmap (.bmp): give the logo as a .bmp file");
     } else if (key == "Icon") {
+      project_.iconSource = where.Source();
       project_.iconPath = ExistingFile(value, where);
       if (!IsIconFile(*project_.iconPath))
         where.Fail(value + " is not an icon file (.ico): give the icon as a .ico file");
@@ -219,6 +222,12 @@ class ProjectReader {
       return 0;
     };
     const int volumeCountLine = given("VolumeCount");
+    const auto source = [&](const char* key) {
+      const int line = given(key);
+      return line == 0 ? std::string() : Where{path_, line}.Source();
+    };
+    project_.productNameSource = source("ProductName");
+    project_.bannerTitleSource = source("BannerTitle");
     project_.fixedVolumeCount = volumeCountLine != 0;
     project_.fixedExpectedJoinedSize = given("ExpectedJoinedSize") != 0;
     if (project_.fixedVolumeCount && project_.volumeSize) {
@@ -294,6 +303,10 @@ PackOptions PackOptionsFor(const Project& project, bool force) {
   options.profile = project.profile;
   options.logoPath = project.logoPath;
   options.iconPath = project.iconPath;
+  options.productNameSource = project.productNameSource;
+  options.bannerTitleSource = project.bannerTitleSource;
+  options.logoSource = project.logoSource;
+  options.iconSource = project.iconSource;
   options.uninstallerFromSetup = project.uninstallerFromSetup;
   options.uninstallerPath = project.uninstallerPath;
   options.volumeSize = project.volumeSize;

@@ -41,6 +41,11 @@ struct Project {
   bool best = false;
   std::optional<std::string> logoPath;
   std::optional<std::string> iconPath;
+  // "file:line" of the settings that stamping may refuse, for its messages.
+  std::string productNameSource;
+  std::string bannerTitleSource;
+  std::string logoSource;
+  std::string iconSource;
   bool uninstallerFromSetup = false;           // Uninstaller = yes
   std::optional<std::string> uninstallerPath;  // Uninstaller = an image
   // One line each, "<file>:<line>: ...": what may be amiss without failing (a Main or File

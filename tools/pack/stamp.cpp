@@ -13,6 +13,7 @@
 #include "pe/pe_error.h"
 #include "pe/resource_tree.h"
 #include "pe/version_info.h"
+#include "tools/pack/banner_width.h"
 #include "tools/pack/packed_setup.h"
 #include "tools/pack/stream_files.h"
 
@@ -103,11 +104,15 @@ void StampDialogs(pe::ResourceTree& tree, const std::string& ownName, const Stam
       std::string stamped = ReplaceAll(text, ownName, input.productName);
       if (stamped == text) continue;
       if (!TextFitsControl(stamped, control.width, control.height)) {
-        throw PackError(input.profileSource + ": the ProductName \"" + input.productName +
-                        "\" makes the text \"" + stamped + "\" of the dialog " + name +
-                        " too long for its " + std::to_string(control.width) + " x " +
-                        std::to_string(control.height) +
-                        " dialog units: choose a shorter ProductName");
+        const std::size_t fitting = CharactersThatFit(input.productName, [&](const std::string& n) {
+          return TextFitsControl(ReplaceAll(text, ownName, n), control.width, control.height);
+        });
+        throw PackError(
+            (input.productNameSource.empty() ? input.profileSource : input.productNameSource) +
+            ": the ProductName \"" + input.productName + "\" makes the text \"" + stamped +
+            "\" of the dialog " + name + " too long for its " + std::to_string(control.width) +
+            " x " + std::to_string(control.height) + " dialog units: " +
+            FitWords(fitting, input.productName.size()) + ": choose a shorter ProductName");
       }
       control.text.text = pe::Widen(stamped);
     }
@@ -229,18 +234,23 @@ void StampManifest(pe::ResourceTree& tree, const std::string& ownName, const Sta
   tree.Put(type, name, pe::Bytes(xml.begin(), xml.end()));
 }
 
-void StampLogo(pe::ResourceTree& tree, const std::string& path) {
+// The message about a file given at source (a project's line), or given on its own.
+std::string FromSource(const std::string& source, const std::string& message) {
+  return source.empty() ? message : source + ": " + message;
+}
+
+void StampLogo(pe::ResourceTree& tree, const std::string& path, const std::string& source) {
   try {
     pe::Bytes dib =
         pe::BitmapResourceFromFile(cli::ReadWholeFile(path, cli::kLogoInput), kLogoShape);
     tree.Put(ResourceId::Number(pe::kRtBitmap), ResourceId::Named("LOGO"), std::move(dib));
   } catch (const pe::PeError& error) {
-    throw PackError("cannot use the logo " + path + ": " + error.what());
+    throw PackError(FromSource(source, "cannot use the logo " + path + ": " + error.what()));
   }
 }
 
 // The images of the old MAINICON leave; the new ones take ids above every icon's.
-void StampIcon(pe::ResourceTree& tree, const std::string& path) {
+void StampIcon(pe::ResourceTree& tree, const std::string& path, const std::string& source) {
   const ResourceId groupType = ResourceId::Number(pe::kRtGroupIcon);
   const ResourceId iconType = ResourceId::Number(pe::kRtIcon);
   const ResourceId groupName = ResourceId::Named("MAINICON");
@@ -263,7 +273,7 @@ void StampIcon(pe::ResourceTree& tree, const std::string& path) {
     }
     tree.Put(groupType, groupName, std::move(icon.group));
   } catch (const pe::PeError& error) {
-    throw PackError("cannot use the icon " + path + ": " + error.what());
+    throw PackError(FromSource(source, "cannot use the icon " + path + ": " + error.what()));
   }
 }
 
@@ -291,8 +301,8 @@ pe::ResourceTree StampedTree(const pe::Bytes& setup, const std::string& setupPat
   StampDialogs(tree, ownName, input);
   StampVersion(tree, input, setupPath, kSetupRole);
   StampManifest(tree, ownName, input, kSetupRole);
-  if (input.logoPath) StampLogo(tree, *input.logoPath);
-  if (input.iconPath) StampIcon(tree, *input.iconPath);
+  if (input.logoPath) StampLogo(tree, *input.logoPath, input.logoSource);
+  if (input.iconPath) StampIcon(tree, *input.iconPath, input.iconSource);
   return tree;
 }
 
@@ -336,7 +346,7 @@ pe::Bytes StampUninstaller(const pe::Bytes& image, const std::string& imagePath,
   const std::string ownName = OwnProductName(tree, imagePath);
   StampVersion(tree, input, imagePath, kUninstallerRole);
   StampManifest(tree, ownName, input, kUninstallerRole);
-  if (input.iconPath) StampIcon(tree, *input.iconPath);
+  if (input.iconPath) StampIcon(tree, *input.iconPath, input.iconSource);
   try {
     return pe::WriteResources(image, tree);
   } catch (const pe::PeError& error) {

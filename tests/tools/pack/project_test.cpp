@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -103,6 +104,63 @@ TEST_F(ProjectTest, BuildsTheVolumesTheSizeAllows) {
   InstallProfileRecord profile = project.profile;
   profile.VolumeCount = result.profile.VolumeCount;
   EXPECT_EQ(TrailerProblem(ReadPackedSetup(result.outputPaths.back()), profile), "");
+}
+
+// The line of a key in a project's text, counted from 1.
+int LineOf(const std::string& text, const std::string& start) {
+  const std::size_t at = text.find("\n" + start);
+  return 2 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+}
+
+std::string BuildRefusal(const Project& project) {
+  try {
+    Pack(PackOptionsFor(project, false));
+  } catch (const cli::ToolError& error) {
+    return error.what();
+  }
+  return "(packed)";
+}
+
+TEST_F(ProjectTest, StampingRefusalsNameTheProjectsLine) {
+  const std::string text = GoodText();
+  const Project project = ParseProject(text, ProjectPath());
+  const std::string at = ProjectPath() + ":";
+  EXPECT_EQ(project.productNameSource, at + std::to_string(LineOf(text, "ProductName")));
+  EXPECT_EQ(project.logoSource, at + std::to_string(LineOf(text, "Logo")));
+  EXPECT_EQ(project.iconSource, at + std::to_string(LineOf(text, "Icon")));
+
+  // A bitmap of the wrong size: its line, then why.
+  std::vector<std::uint8_t> small = Bitmap();
+  small[18] = 200;
+  dir.Write("in/logo.bmp", small);
+  EXPECT_EQ(BuildRefusal(project).rfind(
+                project.logoSource + ": cannot use the logo " + *project.logoPath + ":", 0),
+            0u)
+      << BuildRefusal(project);
+}
+
+TEST_F(ProjectTest, ABannerTitleTooWideForTheSmallestScreenIsRefusedAtItsLine) {
+  std::string profile = ProfileLines();
+  const std::string title = "Morvelane Deluxe Collector's Edition Installation";
+  profile.replace(profile.find("BannerTitle"),
+                  profile.find('\n', profile.find("BannerTitle")) - profile.find("BannerTitle"),
+                  "BannerTitle = \"" + title + "\"");
+  const std::string text =
+      Text(profile, "Main = in/main.exe\n", "Setup = in/SETUP.EXE\nFolder = out\n");
+  const std::string refusal = BuildRefusal(ParseProject(text, ProjectPath()));
+  EXPECT_EQ(refusal.rfind(ProjectPath() + ":" + std::to_string(LineOf(text, "BannerTitle")) +
+                              ": the BannerTitle \"" + title + "\" is about ",
+                          0),
+            0u)
+      << refusal;
+  EXPECT_NE(refusal.find("on the smallest screen the backdrop is drawn on (640 x 480): it fits "),
+            std::string::npos)
+      << refusal;
+  EXPECT_NE(refusal.find(" characters like these; " + std::to_string(title.size()) +
+                         " given: choose a shorter BannerTitle"),
+            std::string::npos)
+      << refusal;
+  EXPECT_FALSE(fs::exists(dir / "out")) << "nothing is written";
 }
 
 TEST_F(ProjectTest, FixedValuesStand) {

@@ -286,9 +286,16 @@ TEST(StampSetup, RefusesATextTooLongForItsControl) {
   std::string message = Refusal(BuiltSetup(), Product("The Brindlewick Atlas Of All Lands"));
   EXPECT_NE(message.find("atlas.ini: the ProductName \"The Brindlewick Atlas Of All Lands\" makes "
                          "the text \"Uncompressing the The Brindlewick Atlas Of All Lands files:\" "
-                         "of the dialog PROGRESS too long for its 160 x 8 dialog units"),
+                         "of the dialog PROGRESS too long for its 160 x 8 dialog units: it fits "),
             std::string::npos)
       << message;
+  EXPECT_NE(message.find(" characters like these; 34 given: choose a shorter ProductName"),
+            std::string::npos)
+      << message;
+  // From a project: its line.
+  StampInput input = Product("The Brindlewick Atlas Of All Lands");
+  input.productNameSource = "atlas.ini:17";
+  EXPECT_EQ(Refusal(BuiltSetup(), input).rfind("atlas.ini:17: the ProductName \"", 0), 0u);
 }
 
 TEST(TextFitsControl, WrapsWordsIntoTheControlsLines) {
