@@ -11,11 +11,27 @@ constexpr int kEmPixels = 40;
 int Fortieths(unsigned char c) {
   switch (c) {
     case ' ': return 10;
-    case 'i': case 'j': case 'l': case 't': case 'f': case 'I': case 'J': case '.': case ',':
-    case ';': case ':': case '\'': case '!': case '|': case '(': case ')': case '-':
-      return 13;
-    case 'm': case 'w': return 30;
-    case 'M': case 'W': return 38;
+    case 'i':
+    case 'j':
+    case 'l':
+    case 't':
+    case 'f':
+    case 'I':
+    case 'J':
+    case '.':
+    case ',':
+    case ';':
+    case ':':
+    case '\'':
+    case '!':
+    case '|':
+    case '(':
+    case ')':
+    case '-': return 13;
+    case 'm':
+    case 'w': return 30;
+    case 'M':
+    case 'W': return 38;
     default: break;
   }
   if (std::isupper(c)) return 29;
@@ -45,16 +61,16 @@ std::size_t CharactersThatFit(const std::string& sample,
 }
 
 std::string FitWords(std::size_t fitting, std::size_t given) {
-  return "it fits " + std::to_string(fitting) + " characters like these; " +
-         std::to_string(given) + " given";
+  return "it fits " + std::to_string(fitting) + " characters like these; " + std::to_string(given) +
+         " given";
 }
 
 std::string BannerTitleProblem(const std::string& title) {
   const int room = kSmallestScreenWidth - kBannerLeft;
   const int pixels = BannerPixels(title);
   if (pixels <= room) return "";
-  const std::size_t fitting =
-      CharactersThatFit(title, [room](const std::string& text) { return BannerPixels(text) <= room; });
+  const std::size_t fitting = CharactersThatFit(
+      title, [room](const std::string& text) { return BannerPixels(text) <= room; });
   return "is about " + std::to_string(pixels) + " pixels wide, but the banner has " +
          std::to_string(room) + " on the smallest screen the backdrop is drawn on (" +
          std::to_string(kSmallestScreenWidth) + " x " + std::to_string(kSmallestScreenHeight) +

@@ -119,10 +119,11 @@ const cli::Command kBuildCommand = {
     "an uninstaller image). Paths are relative to the project file; a Main or File outside\n"
     "its folder is packed with a warning that names it. Every error names the file and the\n"
     "line.\n"
-    "Then it packs as pack does, with the fewest volumes (at most 4) of at most VolumeSize,\n"
+    "Then it packs as pack does, with the fewest volumes (at most 4) that fit VolumeSize's disks,\n"
     "and ends with every file made and its size, the stream's size against the files', and\n"
     "the time taken. A progress bar shows on a terminal while the files are compressed.\n\n"
-    "  --force  replace the files of those names already in the output folder\n",
+    "  --force  replace the files of those names already in the output folder, and remove\n"
+    "           the product's volumes there beyond the count made\n",
     {{"--force"}, {}},
     RunBuild};
 

@@ -14,8 +14,8 @@ TEST(BannerPixels, WideLettersTakeMoreThanNarrowOnes) {
 }
 
 TEST(BannerTitleProblem, PassesTheTitlesThatFit) {
-  for (const char* title : {"Morvelane Installation", "Pebblefield Mines Installation",
-                            "Corvane Atlas Installation"})
+  for (const char* title :
+       {"Morvelane Installation", "Pebblefield Mines Installation", "Corvane Atlas Installation"})
     EXPECT_EQ(BannerTitleProblem(title), "") << title << ": " << BannerPixels(title);
 }
 
@@ -28,8 +28,8 @@ TEST(BannerTitleProblem, SaysHowManyCharactersLikeTheseFit) {
                           0),
             0u)
       << problem;
-  const std::size_t fitting = CharactersThatFit(
-      title, [](const std::string& text) { return BannerPixels(text) <= 616; });
+  const std::size_t fitting =
+      CharactersThatFit(title, [](const std::string& text) { return BannerPixels(text) <= 616; });
   EXPECT_LT(fitting, title.size());
   EXPECT_LE(BannerPixels(title.substr(0, fitting)), 616);
   EXPECT_GT(BannerPixels(title.substr(0, fitting + 1)), 616);
