@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 #include "tools/pack/cli.h"
 #include "tools/pack/pack.h"
@@ -110,9 +111,9 @@ std::vector<std::uint64_t> VolumesForDisks(
   const std::uint64_t needed =
       1 + (streamSize - std::min(streamSize, room) + perDisk - 1) / perDisk;
   if (room == 0 && needed <= static_cast<std::uint64_t>(maxVolumes)) {
-    throw PackError("the setup program (" + std::to_string(setupBytes) +
-                    " bytes with the room kept for its signature) leaves no room for volume 1 "
-                    "on a disk of " +
+    throw PackError("the setup copy (" + std::to_string(setupBytes) +
+                    " bytes on disk 1, with any room kept for a signature) leaves no room for "
+                    "volume 1 on a disk of " +
                     disk.Description() + ": give a larger volume size");
   }
   const std::uint64_t most = static_cast<std::uint64_t>(maxVolumes);

@@ -156,9 +156,9 @@ TEST(VolumesForDisks, RefusesWhatNoFourDisksHold) {
     ADD_FAILURE() << "packed";
   } catch (const cli::ToolError& error) {
     EXPECT_STREQ(error.what(),
-                 "the setup program (730112 bytes with the room kept for its signature) leaves no "
-                 "room for volume 1 on a disk of 720K (730112 bytes for files): give a larger "
-                 "volume size");
+                 "the setup copy (730112 bytes on disk 1, with any room kept for a signature) "
+                 "leaves no room for volume 1 on a disk of 720K (730112 bytes for files): give a "
+                 "larger volume size");
   }
 }
 
