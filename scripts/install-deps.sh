@@ -14,6 +14,10 @@ packages+=(clang libclang-rt-dev clang-tidy clang-format)
 # mtools and xorriso, on which the tests put the volumes onto freshly formatted floppy images
 # and into CD images, to prove that they fit the disks they are made for.
 packages+=(mtools xorriso)
+# The sources of the de_DE, ru_RU and ja_JP locales, which the Wine tests build with localedef
+# into a folder of their own (Wine takes the system's code page from the locale), and iconv
+# for what Wine's console programs print in the locale's OEM code page.
+packages+=(locales libc-bin)
 
 missing=()
 for p in "${packages[@]}"; do

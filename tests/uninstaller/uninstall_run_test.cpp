@@ -110,7 +110,7 @@ TEST_P(DoubleByteUninstallTest, RemovesTheFolderOfThatName) {
   const std::string dir = GetParam();
   const std::string uninstaller = dir + "\\UnInstal.Exe";
   PutOnMedium(SETUP_WITH_UNINSTALLER_DIR);
-  Run("on \"Destination Directory\"\nset 104 \"" + dir +
+  Run("on \"Destination Directory\"\nset 104 \"" + Typed(dir) +
       "\"\nclick 1\non \"Program Group\"\nset 102 \"Tools\"\nclick 1\n"
       "box \"Morvelane has been successfully installed.\" no\n");
   ASSERT_EQ(exitCode, 0) << errors << transcript;

@@ -9,25 +9,19 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 
 constexpr int kSmallestScreenWidth = 640;
 constexpr int kSmallestScreenHeight = 480;
 constexpr int kBannerLeft = 24;  // the shadow's left edge
 
-// The estimated width of text as the banner draws it, in pixels.
-int BannerPixels(const std::string& text);
+// The estimated width of text (UTF-16, as Windows draws it) as the banner draws it, in pixels.
+int BannerPixels(const std::u16string& text);
 
 // Empty when title fits; otherwise what is wrong with the limit, as "is about 700 pixels
 // wide, but the banner has 616 on the smallest screen the backdrop is drawn on (640 x 480):
 // it fits 34 characters like these; 42 given".
-std::string BannerTitleProblem(const std::string& title);
-
-// The most characters like those of sample (sample repeated as far as needed) for which fits
-// holds, counted up from none (at most sample.size()).
-std::size_t CharactersThatFit(const std::string& sample,
-                              const std::function<bool(const std::string&)>& fits);
+std::string BannerTitleProblem(const std::u16string& title);
 
 // "it fits N characters like these; M given", for a text of `given` characters.
 std::string FitWords(std::size_t fitting, std::size_t given);

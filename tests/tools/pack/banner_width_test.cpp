@@ -7,20 +7,25 @@
 namespace {
 
 TEST(BannerPixels, WideLettersTakeMoreThanNarrowOnes) {
-  EXPECT_EQ(BannerPixels(""), 0);
-  EXPECT_GT(BannerPixels("MMMM"), BannerPixels("mmmm"));
-  EXPECT_GT(BannerPixels("mmmm"), BannerPixels("iiii"));
-  EXPECT_GT(BannerPixels("Morvelane Installation"), BannerPixels("Morvelane"));
+  EXPECT_EQ(BannerPixels(u""), 0);
+  EXPECT_GT(BannerPixels(u"MMMM"), BannerPixels(u"mmmm"));
+  EXPECT_GT(BannerPixels(u"mmmm"), BannerPixels(u"iiii"));
+  EXPECT_GT(BannerPixels(u"Morvelane Installation"), BannerPixels(u"Morvelane"));
+  // An ideograph takes a whole em, more than a Cyrillic letter.
+  EXPECT_GT(BannerPixels(u"\u96c6\u8a08"), BannerPixels(u"\u0411\u0443"));
 }
 
 TEST(BannerTitleProblem, PassesTheTitlesThatFit) {
-  for (const char* title :
-       {"Morvelane Installation", "Pebblefield Mines Installation", "Corvane Atlas Installation"})
-    EXPECT_EQ(BannerTitleProblem(title), "") << title << ": " << BannerPixels(title);
+  for (const char16_t* title :
+       {u"Morvelane Installation", u"Pebblefield Mines Installation", u"Corvane Atlas Installation",
+        u"\u0411\u0443\u0445\u0433\u0430\u043b\u0442\u0435\u0440 "
+        u"\u041f\u043b\u044e\u0441: \u0443\u0441\u0442\u0430\u043d"
+        u"\u043e\u0432\u043a\u0430"})
+    EXPECT_EQ(BannerTitleProblem(title), "") << BannerPixels(title);
 }
 
 TEST(BannerTitleProblem, SaysHowManyCharactersLikeTheseFit) {
-  const std::string title = "Pebblefield Mines Deluxe Edition Installation";  // 45
+  const std::u16string title = u"Pebblefield Mines Deluxe Edition Installation";  // 45
   const std::string problem = BannerTitleProblem(title);
   EXPECT_EQ(problem.rfind("is about " + std::to_string(BannerPixels(title)) +
                               " pixels wide, but the banner has 616 on the smallest screen the "
@@ -28,21 +33,11 @@ TEST(BannerTitleProblem, SaysHowManyCharactersLikeTheseFit) {
                           0),
             0u)
       << problem;
-  const std::size_t fitting =
-      CharactersThatFit(title, [](const std::string& text) { return BannerPixels(text) <= 616; });
+  std::size_t fitting = 0;
+  while (BannerPixels(title.substr(0, fitting + 1)) <= 616) ++fitting;
   EXPECT_LT(fitting, title.size());
-  EXPECT_LE(BannerPixels(title.substr(0, fitting)), 616);
-  EXPECT_GT(BannerPixels(title.substr(0, fitting + 1)), 616);
   EXPECT_NE(problem.find(FitWords(fitting, 45)), std::string::npos) << problem;
   EXPECT_EQ(FitWords(34, 42), "it fits 34 characters like these; 42 given");
-}
-
-TEST(CharactersThatFit, RepeatsTheSampleAndStopsAtTheFirstThatDoesNotFit) {
-  const auto upToFive = [](const std::string& text) { return text.size() <= 5; };
-  EXPECT_EQ(CharactersThatFit("abcdefgh", upToFive), 5u);
-  EXPECT_EQ(CharactersThatFit("abc", upToFive), 3u);  // no more than the sample
-  EXPECT_EQ(CharactersThatFit("", upToFive), 0u);
-  EXPECT_EQ(CharactersThatFit("abc", [](const std::string&) { return false; }), 0u);
 }
 
 }  // namespace
