@@ -111,7 +111,7 @@ std::vector<std::uint64_t> VolumesForDisks(
   const std::uint64_t needed =
       1 + (streamSize - std::min(streamSize, room) + perDisk - 1) / perDisk;
   if (room == 0 && needed <= static_cast<std::uint64_t>(maxVolumes)) {
-    throw PackError("the setup copy (" + std::to_string(setupBytes) +
+    throw PackError("the setup copy (" + std::to_string(disk1Files(1)) +
                     " bytes on disk 1, with any room kept for a signature) leaves no room for "
                     "volume 1 on a disk of " +
                     disk.Description() + ": give a larger volume size");
