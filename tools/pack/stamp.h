@@ -44,6 +44,11 @@ struct StampInput {
   std::optional<std::string> iconPath;
   std::string profileSource;  // the file that gave the product's values, for messages
   ProductMessages messages;   // the product's own words (tools/pack/stamp_messages.h)
+  // Where a project gave the ProductName, the logo and the icon ("atlas.ini:37"), for
+  // messages; empty when they came from no project.
+  std::string productNameSource;
+  std::string logoSource;
+  std::string iconSource;
 };
 
 // The text of the setup program's PROFILE resource, when it carries one. Throws PackError
