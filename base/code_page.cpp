@@ -110,23 +110,26 @@ struct CodePageEntry {
   CodePage number;
   const char* name;
   bool product;
+  unsigned characterSet;  // GDI's for fonts that draw the code page's text
 };
 
+constexpr unsigned kDefaultCharacterSet = 1;
+
 const CodePageEntry kCodePages[] = {
-    {874, "Thai", true},
-    {932, "Japanese", true},
-    {936, "Simplified Chinese", true},
-    {949, "Korean", true},
-    {950, "Traditional Chinese", true},
-    {1250, "Central European", true},
-    {1251, "Cyrillic", true},
-    {1252, "Western European", true},
-    {1253, "Greek", true},
-    {1254, "Turkish", true},
-    {1255, "Hebrew", false},
-    {1256, "Arabic", false},
-    {1257, "Baltic", true},
-    {1258, "Vietnamese", true},
+    {874, "Thai", true, 222},
+    {932, "Japanese", true, 128},
+    {936, "Simplified Chinese", true, 134},
+    {949, "Korean", true, 129},
+    {950, "Traditional Chinese", true, 136},
+    {1250, "Central European", true, 238},
+    {1251, "Cyrillic", true, 204},
+    {1252, "Western European", true, 0},
+    {1253, "Greek", true, 161},
+    {1254, "Turkish", true, 162},
+    {1255, "Hebrew", false, 177},
+    {1256, "Arabic", false, 178},
+    {1257, "Baltic", true, 186},
+    {1258, "Vietnamese", true, 163},
 };
 
 const CodePageEntry* Entry(CodePage codePage) {
@@ -143,6 +146,11 @@ bool IsProductCodePage(CodePage codePage) {
 }
 
 bool IsRightToLeftCodePage(CodePage codePage) { return codePage == 1255 || codePage == 1256; }
+
+unsigned FontCharacterSet(CodePage codePage) {
+  const CodePageEntry* entry = Entry(codePage);
+  return entry ? entry->characterSet : kDefaultCharacterSet;
+}
 
 std::string ProductCodePageList() {
   std::string list;

@@ -27,6 +27,13 @@ std::string ProductCodePageList();
 // The script of a code page as messages name it ("Cyrillic", "Japanese"), or "unknown".
 const char* CodePageName(CodePage codePage);
 
+// The GDI character set (CreateFontA's charSet) whose glyphs draw text of the code page: 238
+// for 1250, 204 for 1251, 0 (ANSI) for 1252, 161 for 1253, 162 for 1254, 177 for 1255, 178 for
+// 1256, 186 for 1257, 163 for 1258, 222 for 874, 128 for 932, 134 for 936, 129 for 949 and 136
+// for 950. A font made with another set shows such text as the Western letters of its bytes.
+// 1 (DEFAULT_CHARSET, the system's own) for a code page not listed.
+unsigned FontCharacterSet(CodePage codePage);
+
 // True when byte starts a two-byte character in codePage: in 932 (Japanese) 0x81 to 0x9F and
 // 0xE0 to 0xFC, in 936, 949 and 950 (Chinese and Korean) 0x81 to 0xFE. Every other code page
 // has one byte a character.

@@ -289,6 +289,13 @@ const std::string& MessageTable::Text(MessageKey key) const {
   return texts_[static_cast<std::size_t>(key)];
 }
 
+bool MessageTable::IsPlainAscii() const {
+  for (const std::string& text : texts_)
+    for (unsigned char c : text)
+      if (c >= 0x80) return false;
+  return true;
+}
+
 std::string MessageTable::Format(MessageKey key, const std::vector<std::string>& values) const {
   return FillPlaceholders(Text(key), values);
 }

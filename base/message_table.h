@@ -112,6 +112,8 @@ class MessageTable {
   static MessageTable Parse(const std::string& text, const std::string& source);
 
   const std::string& Text(MessageKey key) const;
+  // True when no text holds a byte beyond ASCII: then the texts read alike in every code page.
+  bool IsPlainAscii() const;
   // The key's text with its placeholders filled.
   std::string Format(MessageKey key, const std::vector<std::string>& values) const;
 

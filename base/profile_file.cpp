@@ -1,5 +1,7 @@
 #include "base/profile_file.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -42,6 +44,7 @@ const std::map<std::string, NumberField> kOptionalNumberFields = {
     {"PumpInterval", &InstallProfileRecord::PumpInterval},
     {"LongestFileName", &InstallProfileRecord::LongestFileName},
     {"CodePage", &InstallProfileRecord::CodePage},
+    {"NonAsciiFileNames", &InstallProfileRecord::NonAsciiFileNames},
 };
 
 // Texts that a profile may leave out; the field then stays empty. They name the product in
@@ -70,6 +73,48 @@ const std::map<std::string, ColourField> kColourFields = {
     {"GradientEndColor", &InstallProfileRecord::GradientEndColor},
     {"BannerColor", &InstallProfileRecord::BannerColor},
 };
+
+// The edits (a letter put in, left out or changed) that make a into b, letter case aside.
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+  const auto same = [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  };
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] =
+          std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same(a[i - 1], b[j - 1]) ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// The known key nearest to an unknown one, for the message that refuses it.
+std::string NearestKey(const std::string& key) {
+  std::string nearest;
+  std::size_t best = std::string::npos;
+  const auto consider = [&](const auto& fields) {
+    for (const auto& field : fields) {
+      const std::size_t distance = EditDistance(key, field.first);
+      if (distance < best) {
+        best = distance;
+        nearest = field.first;
+      }
+    }
+  };
+  consider(kTextFields);
+  consider(kNumberFields);
+  consider(kOptionalNumberFields);
+  consider(kOptionalTextFields);
+  consider(kColourFields);
+  return nearest;
+}
 
 // One line's position, for error messages.
 struct Where {
@@ -158,6 +203,8 @@ std::int32_t ParseNumber(const std::string& key, const std::string& value, const
     where.Fail("LongestFileName must be a length of 0 to " + std::to_string(kMaxLongestFileName) +
                " characters, not " + value);
   if (key == "CodePage") return ParseCodePage(value, where);
+  if (key == "NonAsciiFileNames" && (!ParseDecimal(value, v) || v < 0 || v > 1))
+    where.Fail("NonAsciiFileNames must be 0 or 1, not " + value);
   if (!ParseDecimal(value, v) || v < INT32_MIN || v > INT32_MAX)
     where.Fail(key + " must be a decimal 32-bit integer, not " + value);
   // The setup program fetches at most kMaxVolumeCount volumes: more would never be joined.
@@ -330,7 +377,7 @@ InstallProfileRecord ParseProfile(const std::string& fileText, const std::string
     } else if (auto c = kColourFields.find(key); c != kColourFields.end()) {
       profile.*(c->second) = ParseColour(key, value, where);
     } else {
-      where.Fail("unknown key " + key);
+      where.Fail("unknown key " + key + ": the nearest known key is " + NearestKey(key));
     }
     if (seen.count(key))
       where.Fail(key + " is given twice (first on line " + std::to_string(seen[key]) + ")");

@@ -44,6 +44,11 @@ struct InstallProfileRecord {
   // The Windows ANSI code page of every text and name of the product (1252 Western, 1251
   // Cyrillic, 932 Japanese...): the one setup-pack converted the project's UTF-8 into.
   std::int32_t CodePage = 1252;
+  // 1 when a name among the carried files holds a byte above ASCII, 0 when none does (or it
+  // is not known), which setup-pack measures when it packs: the setup program, which reads
+  // the carried names only after its first page, must know before it whether the product
+  // needs a system of its own code page.
+  std::int32_t NonAsciiFileNames = 0;
   // The maker and the version that the setup program's version information names; empty
   // when the profile leaves them out (the version information then keeps the build's).
   std::string Company;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/code_page.h"
 #include "base/paths.h"
 #include "core/setup_state.h"
 #include "platform/gdi.h"
@@ -62,8 +63,11 @@ void PaintGradient(HDC dc) {
   }
 }
 
+// In the character set of the product's code page, so that its banner and notice show the
+// letters of their script rather than the Western letters of the same bytes.
 HFONT MakeFont(int height, BOOL italic, LPCSTR face) {
-  return CreateFontA(height, 0, 0, 0, 900, italic, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0, 0, face);
+  const DWORD characterSet = FontCharacterSet(static_cast<CodePage>(InstallProfile.CodePage));
+  return CreateFontA(height, 0, 0, 0, 900, italic, FALSE, FALSE, characterSet, 0, 0, 0, 0, face);
 }
 
 // The backdrop's sizes and positions are laid out for 96 dots per inch (100 %); a program that

@@ -11,6 +11,7 @@
 #include "core/run_log.h"
 #include "core/setup_state.h"
 #include "driver/backdrop.h"
+#include "driver/code_page_guard.h"
 #include "driver/unattended.h"
 #include "driver/uninstall_entry.h"
 #include "formats/uninstall_list.h"
@@ -163,6 +164,7 @@ RunEnd RunPagesInOrder() {
 
 int RunSetup() {
   if (!ReadSetupSwitches(GetCommandLineA()).given) {
+    if (!SystemHoldsProductCodePage(false)) return 1;
     StartRun(true);
     RunPagesInOrder();  // no "Main" is the silent end: exit code 0 all the same
     return EndRun();

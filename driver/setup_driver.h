@@ -26,8 +26,9 @@ constexpr std::size_t kPageCount = 4;
 extern const PageRow kPageTable[kPageCount];
 
 // Runs the whole setup and gives its exit code: 0 after a completed or a stopped run, and
-// after the silent end of a missing "Main" template. A command line with arguments runs as
-// RunWithSwitches says (driver/unattended.h), with its own exit codes.
+// after the silent end of a missing "Main" template; 1 when the product needs a system of its
+// own code page (driver/code_page_guard.h), before the backdrop opens. A command line with
+// arguments runs as RunWithSwitches says (driver/unattended.h), with its own exit codes.
 int RunSetup();
 
 // How the pages ended.

@@ -8,6 +8,7 @@
 #include "core/file_probes.h"
 #include "core/run_log.h"
 #include "core/setup_state.h"
+#include "driver/code_page_guard.h"
 #include "driver/profile_resource.h"
 #include "driver/setup_driver.h"
 #include "driver/unattended_texts.h"
@@ -162,6 +163,10 @@ int ExitCodeOf(RunEnd end) {
 }
 
 int RunTheSetup(const SetupSwitches& switches, const std::string& startFolder) {
+  if (!SystemHoldsProductCodePage(switches.silent)) {
+    LogLine("Exit code " + std::to_string(kFailed));
+    return kFailed;
+  }
   try {
     StartRun(!switches.silent);
     TakeSwitches(switches, startFolder);

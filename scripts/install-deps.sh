@@ -11,6 +11,9 @@ packages+=(g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 wine64)
 # clang and its libFuzzer runtime, for the fuzz preset; clang-tidy and clang-format for the
 # house rules that scripts/lint.sh checks.
 packages+=(clang libclang-rt-dev clang-tidy clang-format)
+# mtools and xorriso, on which the tests put the volumes onto freshly formatted floppy images
+# and into CD images, to prove that they fit the disks they are made for.
+packages+=(mtools xorriso)
 # The sources of the de_DE, ru_RU and ja_JP locales, which the Wine tests build with localedef
 # into a folder of their own (Wine takes the system's code page from the locale), and iconv
 # for what Wine's console programs print in the locale's OEM code page.

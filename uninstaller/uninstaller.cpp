@@ -12,6 +12,7 @@
 #include "platform/process.h"
 #include "platform/shell.h"
 #include "platform/windowing.h"
+#include "uninstaller/list_code_page.h"
 #include "uninstaller/own_list.h"
 #include "uninstaller/remembered_keys.h"
 #include "uninstaller/removal.h"
@@ -146,6 +147,8 @@ int RemoveByList(const std::string& uninstallerPath) {
   if (!listProblem.empty()) {
     return Refuse(Says(MessageKey::kListUnusable, {listProblem}));
   }
+  const std::string codePageProblem = ForeignListProblem(list, GetACP());
+  if (!codePageProblem.empty()) return Refuse(codePageProblem);
   ProductPlaces places;
   const std::string placeProblem = FindPlaces(uninstallerPath, places);
   if (!placeProblem.empty()) return Refuse(placeProblem);

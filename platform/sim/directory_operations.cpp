@@ -11,6 +11,7 @@
 #include "platform/sim/failures.h"
 #include "platform/sim/file_system.h"
 #include "platform/sim/file_system_objects.h"
+#include "platform/sim/host_names.h"
 
 namespace sim {
 
@@ -70,7 +71,10 @@ DWORD FileSystem::ListMatches(const Location& location, Search* search) const {
   std::error_code error;
   for (fs::directory_iterator it(location.folder, error), end; !error && it != end;
        it.increment(error)) {
-    std::string name = it->path().filename().string();
+    const std::optional<std::string> windowsName =
+        WindowsNameOf(it->path().filename().string(), settings_.ansiCodePage);
+    if (!windowsName) continue;  // no name the program could give
+    const std::string& name = *windowsName;
     Location entry = location;
     entry.host = it->path();
     entry.kind = KindOf(entry.host);

@@ -14,6 +14,7 @@
 #include "platform/sim/failures.h"
 #include "platform/sim/file_system_objects.h"
 #include "platform/sim/file_time.h"
+#include "platform/sim/host_names.h"
 #include "platform/sim/windows_path.h"
 
 namespace sim {
@@ -34,32 +35,42 @@ EntryKind KindOf(const fs::path& host) {
 
 namespace {
 
-// The entry of host folder `dir` named `name` without regard to case (an exact spelling
-// wins, then the first in byte order): ERROR_SUCCESS and *entry, or ERROR_FILE_NOT_FOUND.
-// A long name whose short alias is `name` answers when no name matches: the first in byte
-// order.
+// The entry of host folder `dir` whose Windows name is `name` without regard to case (an
+// exact spelling wins, then the first in byte order): ERROR_SUCCESS and *entry, or
+// ERROR_FILE_NOT_FOUND. A long name whose short alias is `name` answers when no name matches:
+// the first in byte order. Host names are UTF-8 (host_names.h).
 DWORD FindHostEntry(const fs::path& dir, const std::string& name, CodePage codePage,
                     fs::path* entry) {
   std::error_code error;
-  std::string best;
+  std::string best;  // Windows names
   std::string aliased;
+  fs::path bestHost, aliasedHost;
   for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
-    std::string hostName = it->path().filename().string();
-    if (!IsValidWindowsName(hostName, codePage)) continue;
-    if (!EqualIgnoringCase(hostName, name)) {
-      if (EqualIgnoringCase(ShortAlias(hostName), name) && (aliased.empty() || hostName < aliased))
-        aliased = hostName;
+    const std::optional<std::string> windowsName =
+        WindowsNameOf(it->path().filename().string(), codePage);
+    if (!windowsName || !IsValidWindowsName(*windowsName, codePage)) continue;
+    const std::string& candidate = *windowsName;
+    if (!EqualIgnoringCase(candidate, name)) {
+      if (EqualIgnoringCase(ShortAlias(candidate), name) &&
+          (aliased.empty() || candidate < aliased)) {
+        aliased = candidate;
+        aliasedHost = it->path();
+      }
       continue;
     }
-    if (hostName == name) {
-      best = hostName;
+    if (candidate == name) {
+      bestHost = it->path();
+      best = candidate;
       break;
     }
-    if (best.empty() || hostName < best) best = hostName;
+    if (best.empty() || candidate < best) {
+      best = candidate;
+      bestHost = it->path();
+    }
   }
-  if (best.empty()) best = aliased;
-  if (best.empty()) return winapi::ERROR_FILE_NOT_FOUND;
-  *entry = dir / best;
+  if (best.empty()) bestHost = aliasedHost;
+  if (bestHost.empty()) return winapi::ERROR_FILE_NOT_FOUND;
+  *entry = bestHost;
   return winapi::ERROR_SUCCESS;
 }
 
@@ -205,8 +216,11 @@ DWORD FileSystem::LocateThroughLinks(const std::string& text, PathUse use, int l
     location->kind = EntryKind::kMissing;
     return winapi::ERROR_SUCCESS;
   }
-  if (FindHostEntry(folder, path.Leaf(), settings_.ansiCodePage, &location->host))
-    location->host = folder / path.Leaf();
+  if (FindHostEntry(folder, path.Leaf(), settings_.ansiCodePage, &location->host)) {
+    const std::optional<std::string> hostName = HostNameOf(path.Leaf(), settings_.ansiCodePage);
+    if (!hostName) return winapi::ERROR_INVALID_NAME;
+    location->host = folder / *hostName;
+  }
   location->kind = KindOf(location->host);
   return location->kind == EntryKind::kRefused ? winapi::ERROR_ACCESS_DENIED
                                                : winapi::ERROR_SUCCESS;

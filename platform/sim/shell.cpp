@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "base/text_conversion.h"
 #include "platform/files.h"
 #include "platform/shell.h"
 #include "platform/sim/machine.h"
@@ -26,10 +27,45 @@ char AnsiOf(char16_t unit) {
   return unit < 0x100 ? static_cast<char>(unit) : '?';
 }
 
+// A wide text in the machine's ANSI code page, as the system's own conversion gives it: code
+// page 1252 by its table, any other through the converters, with "?" for each unit that the
+// code page cannot hold when the whole does not convert.
 std::string AnsiString(const char16_t* wide) {
+  std::u16string units;
+  for (; wide && *wide; ++wide) units += *wide;
+  if (sim::SystemCodePage() != kWesternCodePage) {
+    try {
+      return Utf16ToCodePage(units, sim::SystemCodePage());
+    } catch (const ConversionError&) {
+    }
+  }
   std::string text;
-  for (; wide && *wide; ++wide) text += AnsiOf(*wide);
+  for (char16_t unit : units) text += AnsiOf(unit);
   return text;
+}
+
+// The UTF-16 of `text` in codePage (CP_ACP: the machine's own): 1252 by its table, as Windows
+// converts even the five bytes the code page leaves undefined, any other through the
+// converters. Nothing for a code page the simulated Windows does not know, or a byte that is
+// no character of it.
+std::optional<std::u16string> WideText(const std::string& text, winapi::UINT codePage,
+                                       winapi::DWORD* error) {
+  const CodePage used = codePage == winapi::CP_ACP ? sim::SystemCodePage() : codePage;
+  if (used == kWesternCodePage) {
+    std::u16string wide;
+    for (char c : text) wide += WideOf(static_cast<unsigned char>(c));
+    return wide;
+  }
+  if (std::string(CodePageName(used)) == "unknown") {
+    *error = winapi::ERROR_INVALID_PARAMETER;
+    return std::nullopt;
+  }
+  try {
+    return CodePageToUtf16(text, used);
+  } catch (const ConversionError&) {
+    *error = winapi::ERROR_NO_UNICODE_TRANSLATION;
+    return std::nullopt;
+  }
 }
 
 // A link file is a few lines; a larger file is no link.
@@ -185,18 +221,25 @@ HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
 }
 
 int MultiByteToWideChar(UINT codePage, DWORD, LPCSTR text, int length, WCHAR* wide, int wideSize) {
-  if (!text || (codePage != CP_ACP && codePage != 1252) || wideSize < 0) {
+  if (!text || wideSize < 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  std::size_t count = length < 0 ? std::strlen(text) + 1 : static_cast<std::size_t>(length);
-  if (wideSize == 0) return static_cast<int>(count);
-  if (!wide || count > static_cast<std::size_t>(wideSize)) {
+  const std::size_t count = length < 0 ? std::strlen(text) + 1 : static_cast<std::size_t>(length);
+  DWORD error = ERROR_SUCCESS;
+  const std::optional<std::u16string> converted =
+      WideText(std::string(text, count), codePage, &error);
+  if (!converted) {
+    SetLastError(error);
+    return 0;
+  }
+  if (wideSize == 0) return static_cast<int>(converted->size());
+  if (!wide || converted->size() > static_cast<std::size_t>(wideSize)) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return 0;
   }
-  for (std::size_t i = 0; i < count; ++i) wide[i] = WideOf(static_cast<unsigned char>(text[i]));
-  return static_cast<int>(count);
+  std::copy(converted->begin(), converted->end(), wide);
+  return static_cast<int>(converted->size());
 }
 
 }  // namespace winapi

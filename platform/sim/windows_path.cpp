@@ -168,17 +168,40 @@ std::string UpperName(std::string_view name) {
   return UpperAscii(std::string(name), SystemCodePage());
 }
 
-bool MatchesPattern(std::string_view name, std::string_view pattern) {
-  if (pattern == "*.*") pattern = "*";
+namespace {
+
+// Whether the character of `length` bytes at a[at] is the one at b[bt] of the same length,
+// a single-byte one without regard to case.
+bool SameCharacter(const std::string& a, std::size_t at, const std::string& b, std::size_t bt,
+                   std::size_t length) {
+  if (length == 1) return Upper(a[at]) == Upper(b[bt]);
+  return a.compare(at, length, b, bt, length) == 0;
+}
+
+}  // namespace
+
+// Walks both texts by the characters of the system's code page: "?" takes a whole character,
+// and the second byte of a double-byte one is never taken for a letter of its own.
+bool MatchesPattern(std::string_view nameView, std::string_view patternView) {
+  if (patternView == "*.*") patternView = "*";
+  const CodePage codePage = SystemCodePage();
+  const std::string name(nameView);
+  const std::string pattern(patternView);
   // Classic backtracking match: remember the last '*' and retry from one character further.
-  std::size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
+  std::size_t n = 0, p = 0, starP = std::string::npos, starN = 0;
   while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || Upper(pattern[p]) == Upper(name[n]))) {
-      ++n, ++p;
+    const std::size_t nameLength = CharacterLength(codePage, name, n);
+    const std::size_t patternLength =
+        p < pattern.size() ? CharacterLength(codePage, pattern, p) : 0;
+    if (p < pattern.size() && pattern[p] == '?') {
+      n += nameLength, ++p;
+    } else if (patternLength == nameLength && SameCharacter(pattern, p, name, n, nameLength)) {
+      n += nameLength, p += patternLength;
     } else if (p < pattern.size() && pattern[p] == '*') {
       starP = p++, starN = n;
-    } else if (starP != std::string_view::npos) {
-      p = starP + 1, n = ++starN;
+    } else if (starP != std::string::npos) {
+      starN += CharacterLength(codePage, name, starN);
+      p = starP + 1, n = starN;
     } else {
       return false;
     }
@@ -198,26 +221,44 @@ bool IsShortNameCharacter(char c) {
   return std::isalnum(byte) != 0 || byte >= 0x80 || std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
 }
 
-// The characters of part that an 8.3 name keeps, in upper case, at most `most` of them.
-std::string ShortPart(std::string_view part, std::size_t most) {
+// The characters of part that an 8.3 name keeps, in upper case, at most `most` bytes of them;
+// a double-byte character is kept whole or not at all.
+std::string ShortPart(std::string_view partView, std::size_t most) {
+  const CodePage codePage = SystemCodePage();
+  const std::string part(partView);
   std::string kept;
-  for (char c : part) {
-    if (kept.size() == most) break;
-    if (c == ' ' || c == '.') continue;
-    kept += IsShortNameCharacter(c) ? c : '_';
+  for (std::size_t at = 0; at < part.size();) {
+    const std::size_t length = CharacterLength(codePage, part, at);
+    const char c = part[at];
+    std::string character = part.substr(at, length);
+    at += length;
+    if (length == 1 && (c == ' ' || c == '.')) continue;
+    if (length == 1 && !IsShortNameCharacter(c)) character = "_";
+    if (kept.size() + character.size() > most) break;
+    kept += character;
   }
   return UpperName(kept);
+}
+
+// Every character of part may stand in an 8.3 name: a double-byte one always.
+bool IsPlainShortPart(std::string_view partView) {
+  const CodePage codePage = SystemCodePage();
+  const std::string part(partView);
+  for (std::size_t at = 0; at < part.size();) {
+    const std::size_t length = CharacterLength(codePage, part, at);
+    if (length == 1 && !IsShortNameCharacter(part[at])) return false;
+    at += length;
+  }
+  return true;
 }
 
 bool IsShortName(std::string_view name) {
   const std::size_t dot = name.find('.');
   const std::string_view base = name.substr(0, dot);
   const std::string_view extension = dot == std::string_view::npos ? "" : name.substr(dot + 1);
-  const auto plain = [](std::string_view part) {
-    return std::all_of(part.begin(), part.end(), IsShortNameCharacter);
-  };
   return !base.empty() && base.size() <= 8 && extension.size() <= 3 &&
-         extension.find('.') == std::string_view::npos && plain(base) && plain(extension);
+         extension.find('.') == std::string_view::npos && IsPlainShortPart(base) &&
+         IsPlainShortPart(extension);
 }
 
 }  // namespace

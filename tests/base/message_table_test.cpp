@@ -49,6 +49,14 @@ TEST(MessageTable, ReadsBackTheTextItsResourceIsWrittenIn) {
   EXPECT_EQ(table.Text(MessageKey::kNothingLeft), "There is nothing left of %1 to remove.");
 }
 
+// The setup program refuses a Windows of another code page when any text is beyond ASCII.
+TEST(MessageTable, KnowsWhetherEveryTextIsPlainAscii) {
+  EXPECT_TRUE(MessageTable().IsPlainAscii());
+  EXPECT_TRUE(MessageTable::Parse("DiskPrompt = \"Disk %1, please\"\r\n", "M").IsPlainAscii());
+  EXPECT_FALSE(MessageTable::Parse("DiskPrompt = \"Diskette %1 einlegen, bitte (\xFC)\"\r\n", "M")
+                   .IsPlainAscii());
+}
+
 TEST(MessageTable, FillsEachPlaceholderOnceAndKeepsPercentSigns) {
   EXPECT_EQ(FillPlaceholders("%2 vor %1, 100%% %x %", {"A%1", "B"}), "B vor A%1, 100% %x %");
   EXPECT_EQ(FillPlaceholders("Disk %1 of %2", {"3"}), "Disk 3 of %2");

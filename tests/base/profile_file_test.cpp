@@ -222,8 +222,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadProfile{12, nullptr, "bad.ini:21: missing key VolumeCount"},
         BadProfile{4, nullptr, "bad.ini:21: missing key BannerColor"},
         BadProfile{22, nullptr, "bad.ini:21: missing key FinishedTextPrefix"},
-        BadProfile{11, "Volumes = 3", "bad.ini:11: unknown key Volumes"},
-        BadProfile{11, "productname = \"x\"", "bad.ini:11: unknown key productname"},
+        BadProfile{11, "Volumes = 3",
+                   "bad.ini:11: unknown key Volumes: the nearest known key is VolumeCount"},
+        BadProfile{11, "productname = \"x\"",
+                   "bad.ini:11: unknown key productname: the nearest known key is ProductName"},
         BadProfile{11, "ProductName = \"Other\"",
                    "bad.ini:11: ProductName is given twice (first on line 7)"},
         BadProfile{11, "just words", "bad.ini:11: expected \"Key = value\": just words"},
@@ -420,10 +422,11 @@ TEST(ProfileAsCode, AssignsEveryFieldOnceWithEscapedTexts) {
   EXPECT_NE(code.find("  p.Company = \"\";\n"), std::string::npos) << code;
   EXPECT_NE(code.find("  p.LongestFileName = 0;\n"), std::string::npos) << code;
   EXPECT_NE(code.find("  p.CodePage = 1252;\n"), std::string::npos) << code;
+  EXPECT_NE(code.find("  p.NonAsciiFileNames = 0;\n"), std::string::npos) << code;
   // Every line but a comment and a blank one, and the PumpInterval, LongestFileName,
-  // CodePage, Company, Version, URLInfoAbout, HelpLink, UninstallEntry and RememberDestination
-  // that no line gives.
-  EXPECT_EQ(assignments, static_cast<std::size_t>(kLineCount - 2 + 9));
+  // CodePage, NonAsciiFileNames, Company, Version, URLInfoAbout, HelpLink, UninstallEntry and
+  // RememberDestination that no line gives.
+  EXPECT_EQ(assignments, static_cast<std::size_t>(kLineCount - 2 + 10));
 }
 
 // Every field of a record set to a value of its own, with the texts given by `text`; with

@@ -58,6 +58,6 @@ function(bad_profile name find replace expected)
 endfunction()
 
 bad_profile(missing "VolumeCount" "" "@LAST@: missing key VolumeCount")
-bad_profile(unknown "VolumeCount" "Volumes = 1" "@LINE@: unknown key Volumes")
+bad_profile(unknown "VolumeCount" "Volumes = 1" "@LINE@: unknown key Volumes: the nearest known key is VolumeCount")
 bad_profile(malformed "ExpectedJoinedSize" "ExpectedJoinedSize = 1.1e6"
             "@LINE@: ExpectedJoinedSize must be a decimal 32-bit integer, not 1.1e6")

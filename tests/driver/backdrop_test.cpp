@@ -245,6 +245,23 @@ TEST_F(BackdropTest, IsDrawnToTheSystemsDpi) {
             255);
 }
 
+// The banner and the notice take the character set of the product's code page: a Cyrillic
+// title drawn in an ANSI font would show Western letters.
+TEST_F(BackdropTest, FontsTakeTheCharacterSetOfTheProductsCodePage) {
+  const struct {
+    std::int32_t codePage;
+    DWORD characterSet;
+  } cases[] = {{1251, 204}, {932, 128}, {1250, 238}, {1252, ANSI_CHARSET}};
+  for (const auto& c : cases) {
+    InstallProfile.CodePage = c.codePage;
+    PaintOn(1024, 768);
+    const auto texts = Calls(sim::DrawKind::kTextOut);
+    ASSERT_EQ(texts.size(), 3u);
+    for (const sim::DrawCall& text : texts)
+      EXPECT_EQ(text.font.charSet, c.characterSet) << c.codePage << " " << text.text;
+  }
+}
+
 TEST_F(BackdropTest, EveryPaintGivesBackWhatItMade) {
   PaintOn(1024, 768);
   for (int paint = 0; paint < 2; ++paint) {

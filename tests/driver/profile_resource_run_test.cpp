@@ -92,12 +92,12 @@ INSTANTIATE_TEST_SUITE_P(
                        "SETUP.EXE:PROFILE: the resource cannot be loaded"},
         BrokenResource{"Empty", [](sim::Machine& m) { PutText(m, ""); },
                        "SETUP.EXE:PROFILE: the resource cannot be loaded"},
-        BrokenResource{"UnknownKey",
-                       [](sim::Machine& m) {
-                         PutText(m, "# a profile\r\nVolumes = 2\r\n" +
-                                        ProfileAsText(ProfileStartValues()));
-                       },
-                       "SETUP.EXE:PROFILE:2: unknown key Volumes"},
+        BrokenResource{
+            "UnknownKey",
+            [](sim::Machine& m) {
+              PutText(m, "# a profile\r\nVolumes = 2\r\n" + ProfileAsText(ProfileStartValues()));
+            },
+            "SETUP.EXE:PROFILE:2: unknown key Volumes: the nearest known key is VolumeCount"},
         BrokenResource{"KeyMissing",
                        [](sim::Machine& m) { PutText(m, "ProductName = \"Tern\"\r\n"); },
                        "SETUP.EXE:PROFILE:1: missing key BannerColor"}),

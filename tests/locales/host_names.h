@@ -11,9 +11,12 @@
 namespace locale_test {
 
 // The host name of a file or folder that Windows names `utf8Name` (given in UTF-8) on a
-// machine of codePage: the 8-bit name that the program uses, byte for byte.
+// machine of codePage: the simulated Windows keeps its names in UTF-8 on the host
+// (platform/sim/host_names.h), so it is the name as given, once the code page is known to
+// hold it (ConversionError otherwise).
 inline std::string HostNameOf(const std::string& utf8Name, CodePage codePage) {
-  return Utf8ToCodePage(utf8Name, codePage);
+  Utf8ToCodePage(utf8Name, codePage);
+  return utf8Name;
 }
 
 }  // namespace locale_test

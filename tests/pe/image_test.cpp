@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pe/file_flags.h"
 #include "pe/minimal_image.h"
 #include "pe/pe_error.h"
 #include "pe/resource_tree.h"
@@ -81,6 +82,22 @@ TEST(ImageCheckSum, MatchesAnIndependentSum) {
   }
   pe::Bytes ones(0x20000, 0xFF);  // many carries
   EXPECT_EQ(pe::ImageCheckSum(ones, 64), pe_test::IndependentCheckSum(ones, 64));
+}
+
+TEST(FileCharacteristics, AddsFlagsAndKeepsTheCheckSumRight) {
+  for (bool pe32Plus : {false, true}) {
+    pe::Bytes image = BuildImage(pe_test::WithTree(pe32Plus, pe_test::SampleTree(), true));
+    const std::uint16_t before = pe::FileCharacteristics(image);
+    ASSERT_EQ(before & pe::kRemovableRunFromSwap, 0);
+    pe::AddFileCharacteristics(image, pe::kRemovableRunFromSwap);
+    EXPECT_EQ(pe::FileCharacteristics(image), before | pe::kRemovableRunFromSwap);
+    const std::size_t field = pe_test::kOptionalHeader + 64;
+    EXPECT_EQ(pe_test::Get(image, field, 4), pe_test::IndependentCheckSum(image, field));
+    pe::AddFileCharacteristics(image, pe::kRemovableRunFromSwap);  // set once, stays once
+    EXPECT_EQ(pe::FileCharacteristics(image), before | pe::kRemovableRunFromSwap);
+  }
+  pe::Bytes notAnImage(64, 0);
+  EXPECT_THROW(pe::AddFileCharacteristics(notAnImage, pe::kRemovableRunFromSwap), pe::PeError);
 }
 
 TEST(ImageCheckSum, MatchesWhatTheLinkerWroteInRealImages) {

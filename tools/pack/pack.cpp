@@ -4,14 +4,19 @@
 #include <climits>
 #include <filesystem>
 
+#include "base/paths.h"
 #include "base/profile_file.h"
+#include "base/system_code_page.h"
 #include "formats/manifest_rules.h"
 #include "formats/trailer_format.h"
+#include "formats/uninstall_list.h"
 #include "pe/image.h"
+#include "tools/pack/banner_width.h"
 #include "tools/pack/container_encoding.h"
 #include "tools/pack/packed_setup.h"
 #include "tools/pack/pending_outputs.h"
 #include "tools/pack/product_text.h"
+#include "tools/pack/stale_volumes.h"
 #include "tools/pack/stamp.h"
 #include "tools/pack/stream_files.h"
 #include "tools/pack/uninstaller_copy.h"
@@ -176,18 +181,11 @@ void SplitStream(PendingOutputs& outputs, const std::vector<std::uint64_t>& size
   stream.Truncate(sizes[0]);
 }
 
-void CheckStreamFits(std::uint64_t streamSize, int count,
-                     const std::optional<std::uint64_t>& limit) {
+// The profile's VolumeCount, without a disk to fit, splits the stream in equal parts.
+void CheckStreamFills(std::uint64_t streamSize, int count) {
   if (count > 1 && streamSize < static_cast<std::uint64_t>(count)) {
     throw PackError("the stream of " + std::to_string(streamSize) + " bytes is too short to fill " +
                     std::to_string(count) + " volumes: lower VolumeCount in the profile");
-  }
-  std::uint64_t largest = VolumeSizesFor(streamSize, count)[0];
-  if (limit && largest > *limit) {
-    throw PackError("the stream of " + std::to_string(streamSize) + " bytes does not fit " +
-                    std::to_string(count) + " volumes of " + std::to_string(*limit) +
-                    " bytes: raise VolumeCount in the profile (at most " +
-                    std::to_string(kMaxVolumeCount) + ") or --volume-size");
   }
 }
 
@@ -200,20 +198,6 @@ std::size_t AlignmentPadding(std::size_t imageSize, std::size_t trailerSize) {
   return (8 - (imageSize + trailerSize) % 8) % 8;
 }
 
-// The fewest volumes, at most kMaxVolumeCount, of which none is larger than volumeSize.
-int VolumeCountFor(std::uint64_t streamSize, std::uint64_t volumeSize) {
-  const std::uint64_t needed = (streamSize + volumeSize - 1) / volumeSize;
-  const std::uint64_t most = kMaxVolumeCount;
-  if (needed > most) {
-    throw PackError("the stream of " + std::to_string(streamSize) + " bytes needs " +
-                    std::to_string(needed) + " volumes of at most " + std::to_string(volumeSize) +
-                    " bytes, but the setup program reads at most " + std::to_string(most) +
-                    ": give a volume size of at least " +
-                    std::to_string((streamSize + most - 1) / most) + " bytes");
-  }
-  return static_cast<int>(std::max<std::uint64_t>(needed, 1));
-}
-
 // The length of the longest carried name in UTF-16 units, counted as one a byte: a bound
 // that holds in UTF-8 and in every ANSI code page, where no character takes less than a byte.
 std::int32_t LongestNameLength(const std::vector<ManifestEntry>& entries) {
@@ -222,8 +206,18 @@ std::int32_t LongestNameLength(const std::vector<ManifestEntry>& entries) {
   return static_cast<std::int32_t>(longest);
 }
 
+// 1 when a carried name holds a byte above ASCII: such a product needs a Windows of its own
+// code page, which the setup program checks before its first page, long before it reads the
+// names.
+std::int32_t AnyNonAsciiName(const std::vector<ManifestEntry>& entries) {
+  for (const ManifestEntry& entry : entries)
+    if (!IsAsciiText(entry.Name)) return 1;
+  return 0;
+}
+
 // The profile that the setup copy is to carry: the product's, with the volumes made, the
-// length of the longest carried name (the destination page's limit on the folder) and,
+// length of the longest carried name (the destination page's limit on the folder), whether a
+// carried name is other than plain ASCII and,
 // unless the product fixes it, their joined size as the joining meter's 100 %.
 InstallProfileRecord EffectiveProfile(const InstallProfileRecord& profile,
                                       const PackOptions& options, int volumeCount,
@@ -232,6 +226,7 @@ InstallProfileRecord EffectiveProfile(const InstallProfileRecord& profile,
   InstallProfileRecord effective = profile;
   effective.VolumeCount = volumeCount;
   effective.LongestFileName = LongestNameLength(entries);
+  effective.NonAsciiFileNames = AnyNonAsciiName(entries);
   if (!options.keepExpectedJoinedSize) {
     effective.ExpectedJoinedSize =
         static_cast<std::int32_t>(std::min<std::uint64_t>(streamSize, INT32_MAX));
@@ -284,6 +279,19 @@ struct StampedProduct {
   StampedSetup setup;
 };
 
+// The backdrop draws the banner title on the smallest screen too: one too wide is cut off.
+void CheckBannerTitle(const InstallProfileRecord& profile, const PackOptions& options,
+                      const std::string& profileSource) {
+  const std::string source =
+      options.bannerTitleSource.empty() ? profileSource : options.bannerTitleSource;
+  const CodePage codePage = static_cast<CodePage>(profile.CodePage);
+  const std::string problem =
+      BannerTitleProblem(ProductUtf16(profile.BannerTitle, codePage, source + ": the BannerTitle"));
+  if (problem.empty()) return;
+  throw PackError(source + ": the BannerTitle \"" + HostText(profile.BannerTitle, codePage) +
+                  "\" " + problem + ": choose a shorter BannerTitle");
+}
+
 // Reads and stamps the setup program: whatever cannot be stamped is refused before the long
 // work.
 StampedProduct StampProduct(const PackOptions& options) {
@@ -299,6 +307,10 @@ StampedProduct StampProduct(const PackOptions& options) {
   stamp.logoPath = options.logoPath;
   stamp.iconPath = options.iconPath;
   stamp.messages = options.messages;
+  stamp.productNameSource = options.productNameSource;
+  stamp.logoSource = options.logoSource;
+  stamp.iconSource = options.iconSource;
+  CheckBannerTitle(profile, options, stamp.profileSource);
   StampedSetup stamped(std::move(setup), options.setupPath, stamp);
   return {std::move(profile), std::move(stamp), std::move(stamped)};
 }
@@ -315,6 +327,20 @@ std::vector<std::uint8_t> ProductUninstaller(const PackOptions& options, const S
                                warnings);
 }
 
+// The setup program registers InstallDir\UnInstal.Exe as the product's uninstaller: without
+// one carried under that name, removing the product from the Control Panel fails.
+void WarnOfAMissingUninstaller(const PackOptions& options, std::vector<std::string>& warnings) {
+  const std::string wanted = UpperAscii(uninstall::kUninstallerName, kWesternCodePage);
+  for (const std::string& path : options.filePaths)
+    if (UpperAscii(fs::path(path).filename().string(), kWesternCodePage) == wanted) return;
+  warnings.push_back(std::string("no uninstaller is carried, but the setup program registers ") +
+                     uninstall::kUninstallerName +
+                     " in the install folder as the product's uninstaller, so the product "
+                     "cannot be removed: give --uninstaller (Uninstaller = yes in a project's "
+                     "[Output]) to carry the toolkit's, or carry the product's own as " +
+                     uninstall::kUninstallerName);
+}
+
 // The container's entries and unpacked size in result: the main program, each file, and the
 // uninstaller's copy last (made into `uninstaller`), stamped with `stamp`, when the product
 // carries one.
@@ -322,6 +348,7 @@ void LayOutContainer(const PackOptions& options, const InstallProfileRecord& pro
                      const StampInput& stamp, PackResult& result,
                      std::optional<UninstallerCopy>& uninstaller) {
   const bool carriesUninstaller = options.uninstallerFromSetup || options.uninstallerPath;
+  if (!carriesUninstaller) WarnOfAMissingUninstaller(options, result.warnings);
   if (carriesUninstaller) {
     std::vector<std::string> productPaths = options.filePaths;
     productPaths.push_back(options.mainPath);
@@ -347,8 +374,11 @@ OutputNames OutputNamesFor(const PackOptions& options, const InstallProfileRecor
   const fs::path outDir(options.outDir);
   OutputNames names;
   names.setup = outDir / fs::path(options.setupPath).filename();
+  names.volumes = VolumePaths(names.setup.string(), profile);  // refuses a count out of range
+  // With --force every volume name is taken, so that those an earlier build made and this one
+  // does not make go with the rest of that build.
   InstallProfileRecord reserved = profile;
-  if (options.volumeSize) reserved.VolumeCount = kMaxVolumeCount;
+  if (options.volumeSize || options.force) reserved.VolumeCount = kMaxVolumeCount;
   names.volumes = VolumePaths(names.setup.string(), reserved);
   if (fs::exists(outDir) && !fs::is_directory(outDir)) {
     throw PackError("the output directory " + options.outDir + " is a file: give a folder");
@@ -385,20 +415,42 @@ std::vector<ContainerPart> ContainerParts(const PackOptions& options,
   return parts;
 }
 
+// The bytes that the setup copy takes for a count of volumes: the stamped image with the
+// profile of that count, the padding and the trailer with the integrity block of that count.
+std::uint64_t SetupCopySize(const StampedProduct& product, const PackOptions& options,
+                            const PackResult& result, std::uint64_t streamSize, int count) {
+  const InstallProfileRecord profile =
+      EffectiveProfile(product.profile, options, count, streamSize, result.entries);
+  const std::size_t image = product.setup.WithProfile(ProfileText(profile)).size();
+  const std::size_t trailer = trailer::IntegrityBlockSize(static_cast<std::size_t>(count)) +
+                              trailer::EncodeTrailer(result.entries, result.UnpackedSize).size();
+  return image + AlignmentPadding(image, trailer) + trailer;
+}
+
+// The volumes' sizes: the profile's count in equal parts, or with a volume size the fewest
+// that fit its disks, disk 1 holding the setup copy and the room kept for its signature.
+std::vector<std::uint64_t> PlanVolumes(const StampedProduct& product, const PackOptions& options,
+                                       const PackResult& result, std::uint64_t streamSize) {
+  if (!options.volumeSize) {
+    CheckStreamFills(streamSize, product.profile.VolumeCount);
+    return VolumeSizesFor(streamSize, product.profile.VolumeCount);
+  }
+  return VolumesForDisks(streamSize, *options.volumeSize, kMaxVolumeCount, [&](int count) {
+    return SetupCopySize(product, options, result, streamSize, count) + options.disk1Reserve;
+  });
+}
+
 // Encodes the container into the first output and splits the stream into the volumes, the
 // names not needed discarded; gives the stream's size, and puts the volumes' sizes in result.
-std::uint64_t WriteVolumes(const PackOptions& options, const InstallProfileRecord& profile,
+std::uint64_t WriteVolumes(const PackOptions& options, const StampedProduct& product,
                            const UninstallerCopy* uninstaller, std::size_t reservedVolumes,
                            PendingOutputs& outputs, PackResult& result) {
   const std::vector<ContainerPart> parts = ContainerParts(options, uninstaller, result);
   const std::uint64_t streamSize = EncodeContainer(parts, options.best, outputs.File(0));
-  const int count =
-      options.volumeSize ? VolumeCountFor(streamSize, *options.volumeSize) : profile.VolumeCount;
-  CheckStreamFits(streamSize, count, options.volumeSize);
-  result.volumeSizes = VolumeSizesFor(streamSize, count);
+  result.volumeSizes = PlanVolumes(product, options, result, streamSize);
   SplitStream(outputs, result.volumeSizes);
   for (std::size_t unused = result.volumeSizes.size(); unused < reservedVolumes; ++unused)
-    outputs.Discard(unused);
+    options.force ? outputs.Retire(unused) : outputs.Discard(unused);
   return streamSize;
 }
 
@@ -444,8 +496,8 @@ PackResult Pack(const PackOptions& options) {
   PendingOutputs outputs(options.force);
   ReserveOutputs(options, names, outputs);
   const std::uint64_t streamSize =
-      WriteVolumes(options, product.profile, uninstaller ? &*uninstaller : nullptr,
-                   names.volumes.size(), outputs, result);
+      WriteVolumes(options, product, uninstaller ? &*uninstaller : nullptr, names.volumes.size(),
+                   outputs, result);
   const int count = static_cast<int>(result.volumeSizes.size());
   result.profile = EffectiveProfile(product.profile, options, count, streamSize, result.entries);
   const std::string profileText = ProfileText(result.profile);
@@ -458,5 +510,10 @@ PackResult Pack(const PackOptions& options) {
   result.outputPaths.push_back(names.setup.string());
   result.streamSize = streamSize;
   WarnOfProfileDifferences(result.profile, streamSize, result.warnings);
+  for (const std::string& stale : StaleVolumes(names.setup.string(), result.profile)) {
+    result.warnings.push_back(stale + " is left from an earlier build: it is not one of the " +
+                              std::to_string(count) + " volumes made; give --force to remove " +
+                              "it, or remove it before the folder goes onto the medium");
+  }
   return result;
 }

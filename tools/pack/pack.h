@@ -8,13 +8,14 @@
 //
 // The container is the main program followed by each file, in the order given; it is
 // compressed into one LZH stream as it is read, so memory does not grow with the product.
-// The stream is split into the profile's VolumeCount volumes, or with a volume size into the
-// fewest (at most 4) that are no larger, in as equal parts as bytes allow: with S stream bytes and
-// N volumes, the first S mod N volumes hold one byte more than the others (S div N), so no volume
-// is empty and none exceeds the others by more than a byte. Volume 1 is named FirstVolumeName, the
-// others take the extensions ".002" to
-// ".004". The setup program's copy carries, in front of the trailer's records, the integrity
-// block with each volume's size and CRC-32 (formats/trailer_format.h).
+// The stream is split into the profile's VolumeCount volumes, in as equal parts as bytes allow:
+// with S stream bytes and N volumes, the first S mod N volumes hold one byte more than the
+// others (S div N), so no volume is empty and none exceeds the others by more than a byte.
+// With a volume size the count is the fewest (at most 4) that fit its disks, and the parts are
+// equal unless volume 1 would not fit beside the setup copy on disk 1 (tools/pack/disk_size.h).
+// Volume 1 is named FirstVolumeName, the others take the extensions ".002" to ".004". The
+// setup program's copy carries, in front of the trailer's records, the integrity block with
+// each volume's size and CRC-32 (formats/trailer_format.h).
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "base/records.h"
+#include "tools/pack/disk_size.h"
 #include "tools/pack/product_messages.h"
 
 struct PackOptions {
@@ -38,9 +40,19 @@ struct PackOptions {
   std::optional<InstallProfileRecord> profile;
   std::optional<std::string> logoPath;  // a bitmap for the backdrop's logo
   std::optional<std::string> iconPath;  // an icon file for the program's icon
-  // The largest volume allowed: with it the count of volumes is the fewest (at most 4) of
-  // which none is larger, whatever the profile's VolumeCount says.
-  std::optional<std::uint64_t> volumeSize;
+  // Where a project gave these values ("atlas.ini:37"), for the messages that refuse them;
+  // empty when no project gave them.
+  std::string productNameSource;
+  std::string bannerTitleSource;
+  std::string logoSource;
+  std::string iconSource;
+  // The disk each volume goes on: with it the count of volumes is the fewest (at most 4) that
+  // fit such disks, disk 1 holding the setup copy too, whatever the profile's VolumeCount says
+  // (tools/pack/disk_size.h).
+  std::optional<DiskSize> volumeSize;
+  // Bytes kept free on disk 1 beside the setup copy: the room that signing the copy after
+  // packing adds to it (its certificate table).
+  std::uint64_t disk1Reserve = 0;
   // The profile's ExpectedJoinedSize stands as given; otherwise the effective profile takes
   // the joined size of the volumes made. A Profile whose ExpectedJoinedSize is left to the
   // packer (a project's, without KeepExpectedJoinedSize) gets no warning about either value.

@@ -102,14 +102,19 @@ void PendingOutputs::Discard(std::size_t index) {
   outputs_[index].discarded = true;
 }
 
+void PendingOutputs::Retire(std::size_t index) {
+  Discard(index);
+  outputs_[index].retired = true;
+}
+
 std::vector<std::pair<fs::path, fs::path>> PendingOutputs::SetAsideExisting() {
   std::vector<std::pair<fs::path, fs::path>> setAside;
   for (const Output& output : outputs_) {
     std::error_code ignored;
     fs::file_status status = fs::symlink_status(output.final, ignored);
     // A folder that appeared since Reserve is not moved: the rename below then fails.
-    if (output.discarded || !replaceExisting_ || !fs::exists(status) || fs::is_directory(status))
-      continue;
+    const bool skipped = output.discarded && !output.retired;
+    if (skipped || !replaceExisting_ || !fs::exists(status) || fs::is_directory(status)) continue;
     for (int attempt = 1;; ++attempt) {
       fs::path spare = SpareNameBeside(output.final, ".old");
       if (RenameNoReplace(output.final, spare)) {

@@ -29,6 +29,10 @@ class PendingOutputs {
   NewFile& File(std::size_t index) { return outputs_[index].file; }
   // File(index) is not made after all: its temporary is removed, and Commit passes over it.
   void Discard(std::size_t index);
+  // File(index) is not made, and when existing files may be replaced the file that holds its
+  // name goes at Commit (set aside with the replaced ones, and put back if Commit fails): a
+  // name that an earlier run made and this one no longer does.
+  void Retire(std::size_t index);
 
   // Closes the temporaries and renames each to its final name; a file that held the name is
   // set aside first and removed at the end. When a step fails, every name gets back what it
@@ -41,6 +45,7 @@ class PendingOutputs {
     NewFile file;
     interrupt_cleanup::Registration registration;
     bool discarded = false;
+    bool retired = false;  // discarded, and what holds the name goes at Commit
   };
   // Moves the files that hold the final names aside; gives (spare, final) for each.
   std::vector<std::pair<std::filesystem::path, std::filesystem::path>> SetAsideExisting();

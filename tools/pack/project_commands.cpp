@@ -7,9 +7,11 @@
 #include <iostream>
 
 #include "tools/pack/commands.h"
+#include "tools/pack/option_values.h"
 #include "tools/pack/pack.h"
 #include "tools/pack/packed_setup.h"
 #include "tools/pack/pending_outputs.h"
+#include "tools/pack/product_names.h"
 #include "tools/pack/product_text.h"
 #include "tools/pack/project_file.h"
 
@@ -71,20 +73,39 @@ int RunBuild(cli::Arguments& args) {
   return 0;
 }
 
+// The names that `new` is given; a placeholder for each one left out.
+ProductNames NamesGiven(cli::Arguments& args) {
+  ProductNames names;
+  const std::pair<const char*, std::string*> options[] = {
+      {"--name", &names.name}, {"--company", &names.company}, {"--main", &names.mainPath}};
+  for (const auto& [option, name] : options) {
+    if (std::optional<std::string> value = TakeOptionalValue(args, option)) {
+      CheckProductName(*value, option);
+      *name = *value;
+    }
+  }
+  return names;
+}
+
 int RunNew(cli::Arguments& args) {
   const std::string path = args.TakeOperand("PROJECT.ini");
   const bool force = args.TakeFlag("--force");
+  const ProductNames names = NamesGiven(args);
   args.ExpectNoMore();
-  const std::string text = ProjectTemplate(ProfileStartValues());
+  const std::string text =
+      ProjectTemplate(ProfileForProduct(names, ProfileStartValues()), names.mainPath);
   PendingOutputs outputs(force);
   fs::path target(path);
   if (target.has_parent_path()) outputs.MakeFolder(target.parent_path());
   outputs.Reserve({target});
   outputs.File(0).Write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   outputs.Commit();
-  std::cout << "wrote " << path << " (" << text.size()
-            << " bytes): fill in the [Profile], name the files, then: setup-pack build " << path
-            << '\n';
+  const std::string unfilled = PlaceholderProblem(text, path);
+  std::cout << "wrote " << path << " (" << text.size() << " bytes): "
+            << (unfilled.empty() ? "check the [Profile]"
+                                 : "fill in the placeholders " + std::string(kProductPlaceholder) +
+                                       ", " + kCompanyPlaceholder + " and " + kMainPlaceholder)
+            << ", name the files, then: setup-pack build " << path << '\n';
   return 0;
 }
 
@@ -101,20 +122,28 @@ const cli::Command kBuildCommand = {
     "an uninstaller image). Paths are relative to the project file; a Main or File outside\n"
     "its folder is packed with a warning that names it. Every error names the file and the\n"
     "line.\n"
-    "Then it packs as pack does, with the fewest volumes (at most 4) of at most VolumeSize,\n"
+    "Then it packs as pack does, with the fewest volumes (at most 4) that fit VolumeSize's disks,\n"
     "and ends with every file made and its size, the stream's size against the files', and\n"
     "the time taken. A progress bar shows on a terminal while the files are compressed.\n\n"
-    "  --force  replace the files of those names already in the output folder\n",
+    "  --force  replace the files of those names already in the output folder, and remove\n"
+    "           the product's volumes there beyond the count made\n",
     {{"--force"}, {}},
     RunBuild};
 
 const cli::Command kNewCommand = {
     "new",
-    "new PROJECT.ini [--force]",
+    "new PROJECT.ini [--name NAME] [--company COMPANY] [--main MAIN.EXE] [--force]",
     "write a project file to start a product from",
     "Writes PROJECT.ini: every section and key of a project, each with a comment that\n"
-    "explains it, the [Profile] holding the build's profile to edit. A file of that name is\n"
-    "refused unless --force.\n\n"
-    "  --force  replace PROJECT.ini when it exists\n",
-    {{"--force"}, {}},
+    "explains it. Every name of the [Profile] is derived from the product: the texts, the\n"
+    "banner, the group and the install folder from NAME; the notice, Company and the\n"
+    "registry key from COMPANY; MainExeName, the volumes and the joined archive from\n"
+    "MAIN.EXE (MINES.EXE gives MINES.001 and MINES._PM for \"Pebblefield Mines\"). What is\n"
+    "not given stays a placeholder, <PRODUCT>, <COMPANY> or <MAIN>, that build refuses\n"
+    "until it is filled in. A file of that name is refused unless --force.\n\n"
+    "  --name NAME        the product's name, as the user is to see it\n"
+    "  --company COMPANY  its maker\n"
+    "  --main MAIN.EXE    its main program, relative to PROJECT.ini's folder\n"
+    "  --force            replace PROJECT.ini when it exists\n",
+    {{"--force"}, {"--name", "--company", "--main"}},
     RunNew};

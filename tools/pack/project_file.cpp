@@ -11,6 +11,7 @@
 #include "base/profile_file.h"
 #include "tools/pack/cli.h"
 #include "tools/pack/option_values.h"
+#include "tools/pack/product_names.h"
 #include "tools/pack/product_text.h"
 #include "tools/pack/stream_files.h"
 
@@ -25,8 +26,9 @@ struct Where {
   const std::string& file;
   int line;
   [[noreturn]] void Fail(const std::string& what) const {
-    throw cli::ToolError(file + ":" + std::to_string(line) + ": " + what);
+    throw cli::ToolError(Source() + ": " + what);
   }
+  std::string Source() const { return file + ":" + std::to_string(line); }
 };
 
 std::string Unquoted(const std::string& value) {
@@ -186,10 +188,12 @@ class ProjectReader {
         where.Fail("Level must be normal or best, not " + value);
       project_.best = value == "best";
     } else if (key == "Logo") {
+      project_.logoSource = where.Source();
       project_.logoPath = ExistingFile(value, where);
       if (!IsBitmapFile(*project_.logoPath))
         where.Fail(value + " is not a Windows bitmap (.bmp): give the logo as a .bmp file");
     } else if (key == "Icon") {
+      project_.iconSource = where.Source();
       project_.iconPath = ExistingFile(value, where);
       if (!IsIconFile(*project_.iconPath))
         where.Fail(value + " is not an icon file (.ico): give the icon as a .ico file");
@@ -243,6 +247,12 @@ class ProjectReader {
       return 0;
     };
     const int volumeCountLine = given("VolumeCount");
+    const auto source = [&](const char* key) {
+      const int line = given(key);
+      return line == 0 ? std::string() : Where{path_, line}.Source();
+    };
+    project_.productNameSource = source("ProductName");
+    project_.bannerTitleSource = source("BannerTitle");
     project_.fixedVolumeCount = volumeCountLine != 0;
     project_.fixedExpectedJoinedSize = given("ExpectedJoinedSize") != 0;
     if (project_.fixedVolumeCount && project_.volumeSize) {
@@ -323,6 +333,8 @@ std::string MessageTemplateLines() {
 
 Project ParseProject(const std::string& text, const std::string& path) {
   RequireUtf8(text, path);
+  const std::string placeholders = PlaceholderProblem(text, path);
+  if (!placeholders.empty()) throw cli::ToolError(placeholders);
   return ProjectReader(path).Read(text);
 }
 
@@ -338,6 +350,10 @@ PackOptions PackOptionsFor(const Project& project, bool force) {
   options.profile = project.profile;
   options.logoPath = project.logoPath;
   options.iconPath = project.iconPath;
+  options.productNameSource = project.productNameSource;
+  options.bannerTitleSource = project.bannerTitleSource;
+  options.logoSource = project.logoSource;
+  options.iconSource = project.iconSource;
   options.uninstallerFromSetup = project.uninstallerFromSetup;
   options.uninstallerPath = project.uninstallerPath;
   options.volumeSize = project.volumeSize;
@@ -349,7 +365,17 @@ PackOptions PackOptionsFor(const Project& project, bool force) {
   return options;
 }
 
-std::string ProjectTemplate(const InstallProfileRecord& profile) {
+namespace {
+
+// The destination page always proposes the remembered folder, or the program files folder
+// with ProgramFilesFolder, so the profile's DefaultInstallDir is never shown.
+constexpr const char* kDefaultInstallDirComment =
+    "# DefaultInstallDir is not shown: the destination page proposes the folder remembered\n"
+    "# under RememberedDirKey, else the Program Files folder with ProgramFilesFolder.\n";
+
+}  // namespace
+
+std::string ProjectTemplate(const InstallProfileRecord& profile, const std::string& mainPath) {
   // The keys left to setup-pack are left out; PumpInterval, Company and Version stand apart,
   // each with its comment, the last two commented with an example when the profile has none.
   std::string profileLines;
@@ -369,6 +395,7 @@ std::string ProjectTemplate(const InstallProfileRecord& profile) {
     if (apart.count(key) != 0) {
       apart[key] = line + "\n";
     } else {
+      if (key == "DefaultInstallDir") profileLines += kDefaultInstallDirComment;
       profileLines += line + "\n";
     }
   }
@@ -407,17 +434,20 @@ std::string ProjectTemplate(const InstallProfileRecord& profile) {
          "[Files]\n"
          "# The main program, installed under MainExeName, then each file it carries, in\n"
          "# order; each keeps its own name (at most 19 characters, no path).\n"
-         "Main = bin/PRODUCT.EXE\n"
-         "# File = bin/PRODUCT.HLP\n"
-         "# File = bin/PRODUCT.DLL\n"
+         "Main = " +
+         mainPath +
+         "\n"
+         "# File = bin/HELP.HLP\n"
+         "# File = bin/LIBRARY.DLL\n"
          "\n"
          "[Output]\n"
          "# The setup.exe that the build made, unsigned: sign the packed copy after packing.\n"
          "Setup = setup.exe\n"
          "# Where the volumes and the packed setup.exe go.\n"
          "Folder = dist\n"
-         "# The largest volume: bytes, 1.44M or 2.88M for floppy disks, 650M or 700M for a CD.\n"
-         "# setup-pack takes the fewest volumes, at most 4, that are no larger.\n"
+         "# The disk each volume goes on: 720K, 1.2M, 1.44M or 2.88M for floppy disks (what a\n"
+         "# formatted disk holds), CD650 or CD700 for a CD, or a number of bytes (600M).\n"
+         "# setup-pack takes the fewest volumes, at most 4, that fit; disk 1 holds setup.exe.\n"
          "VolumeSize = 1.44M\n"
          "# normal, or best: a slower search for a smaller stream.\n"
          "Level = normal\n"
@@ -425,8 +455,10 @@ std::string ProjectTemplate(const InstallProfileRecord& profile) {
          "# Logo = art/logo.bmp\n"
          "# Icon = art/product.ico\n"
          "# Carry the toolkit's uninstaller, the one Setup carries, as UnInstal.Exe with the\n"
-         "# list of what it removes; or name an uninstaller image in place of yes.\n"
-         "# Uninstaller = yes\n"
+         "# list of what it removes; or name an uninstaller image in place of yes. The setup\n"
+         "# program registers UnInstal.Exe as the product's uninstaller: without one, the\n"
+         "# product cannot be removed.\n"
+         "Uninstaller = yes\n"
          "\n"
          "[Messages]\n"
          "# The setup program's and the uninstaller's own words, in the product's language:\n"

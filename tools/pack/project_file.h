@@ -43,10 +43,15 @@ struct Project {
   std::string mainPath;
   std::vector<std::string> filePaths;
   std::string outDir;
-  std::optional<std::uint64_t> volumeSize;
+  std::optional<DiskSize> volumeSize;
   bool best = false;
   std::optional<std::string> logoPath;
   std::optional<std::string> iconPath;
+  // "file:line" of the settings that stamping may refuse, for its messages.
+  std::string productNameSource;
+  std::string bannerTitleSource;
+  std::string logoSource;
+  std::string iconSource;
   bool uninstallerFromSetup = false;           // Uninstaller = yes
   std::optional<std::string> uninstallerPath;  // Uninstaller = an image
   // One line each, "<file>:<line>: ...": what may be amiss without failing (a Main or File
@@ -57,7 +62,9 @@ struct Project {
 
 // Reads a project's text; path names it in errors and gives the folder that relative paths
 // start from. Checks that the named files exist and are files, and that the logo is a
-// Windows bitmap and the icon an icon file. Throws cli::ToolError "<path>:<line>: ...".
+// Windows bitmap and the icon an icon file. A setting that still holds a placeholder of the
+// template (tools/pack/product_names.h) is refused first, every such line named. Throws
+// cli::ToolError "<path>:<line>: ...".
 Project ParseProject(const std::string& text, const std::string& path);
 
 // Reads and parses the project file at path. Throws cli::ToolError, also when it cannot be
@@ -68,5 +75,6 @@ Project LoadProject(const std::string& path);
 PackOptions PackOptionsFor(const Project& project, bool force);
 
 // The text of a new project: every section and key with comments that explain them, the
-// profile's keys holding the values of `profile`.
-std::string ProjectTemplate(const InstallProfileRecord& profile);
+// profile's keys holding the values of `profile`, and mainPath as the main program.
+std::string ProjectTemplate(const InstallProfileRecord& profile,
+                            const std::string& mainPath = "bin/PRODUCT.EXE");

@@ -10,10 +10,13 @@
 #include "base/text_conversion.h"
 #include "pe/bitmap_file.h"
 #include "pe/dialog_template.h"
+#include "pe/file_flags.h"
 #include "pe/icon_file.h"
 #include "pe/pe_error.h"
 #include "pe/resource_tree.h"
 #include "pe/version_info.h"
+#include "tools/pack/banner_width.h"
+#include "tools/pack/dialog_font.h"
 #include "tools/pack/manifest_identity.h"
 #include "tools/pack/packed_setup.h"
 #include "tools/pack/product_text.h"
@@ -25,8 +28,6 @@ namespace {
 using pe::ResourceId;
 
 constexpr std::uint16_t kStaticClass = 0x82;
-constexpr int kLineHeight = 8;  // dialog units: one line of MS Sans Serif 8
-constexpr int kPixelsPerFourUnits = 6;
 const char* const kStampedDialogs[] = {"MAIN", "GROUP", "IPROGRESS", "PROGRESS"};
 const pe::BitmapShape kLogoShape = {204, 66};  // as the backdrop shows it
 
@@ -35,24 +36,6 @@ const ResourceId kRcData = ResourceId::Number(pe::kRtRcData);
 constexpr const char* kSetupRole = "Setup";
 constexpr const char* kUninstallerRole = "Uninstaller";
 const ResourceId kProfileName = ResourceId::Named("PROFILE");
-
-// The width of a character in pixels of MS Sans Serif 8, by classes.
-int PixelWidth(unsigned char c) {
-  static const std::string kNarrow = "ijl.,:;'!|";
-  static const std::string kThin = "frtI-()[] \"/";
-  static const std::string kWide = "mwMW@";
-  if (kNarrow.find(static_cast<char>(c)) != std::string::npos) return 2;
-  if (kThin.find(static_cast<char>(c)) != std::string::npos) return 3;
-  if (kWide.find(static_cast<char>(c)) != std::string::npos) return 9;
-  if (c >= 'A' && c <= 'Z') return 7;
-  return 5;
-}
-
-int PixelWidth(const std::string& text) {
-  int width = 0;
-  for (unsigned char c : text) width += PixelWidth(c);
-  return width;
-}
 
 template <typename Text>
 Text ReplaceAll(Text text, const Text& from, const Text& to) {
@@ -100,6 +83,20 @@ std::string MeasuredText(const std::u16string& text, CodePage codePage) {
   }
 }
 
+// The most characters of the product's name, from its start, with which the control's text
+// still fits the control.
+std::size_t NameCharactersThatFit(const std::u16string& text, const std::u16string& ownName,
+                                  const std::u16string& productName,
+                                  const pe::DialogControl& control, CodePage codePage) {
+  std::u16string name;
+  for (char16_t unit : productName) {
+    name += unit;
+    const std::string measured = MeasuredText(ReplaceAll(text, ownName, name), codePage);
+    if (!TextFitsControl(measured, control.width, control.height, codePage)) return name.size() - 1;
+  }
+  return name.size();
+}
+
 void StampDialogs(pe::ResourceTree& tree, const std::u16string& ownName, const StampInput& input) {
   const std::u16string productName =
       ProductUtf16(input.productName, input.codePage, input.profileSource + ": the ProductName");
@@ -114,6 +111,7 @@ void StampDialogs(pe::ResourceTree& tree, const std::u16string& ownName, const S
       throw PackError("the dialog " + std::string(name) +
                       " of the setup program cannot be read: " + error.what());
     }
+    StampDialogFont(dialog, input.codePage);
     for (pe::DialogControl& control : dialog.controls) {
       if (pe::PredefinedClass(control.windowClass) != kStaticClass || control.text.ordinal) {
         continue;
@@ -121,12 +119,17 @@ void StampDialogs(pe::ResourceTree& tree, const std::u16string& ownName, const S
       const std::u16string& text = control.text.text;
       std::u16string stamped = ReplaceAll(text, ownName, productName);
       if (stamped == text) continue;
-      if (!TextFitsControl(MeasuredText(stamped, input.codePage), control.width, control.height)) {
-        throw PackError(input.profileSource + ": the ProductName \"" + Utf16ToUtf8(productName) +
-                        "\" makes the text \"" + Utf16ToUtf8(stamped) + "\" of the dialog " + name +
-                        " too long for its " + std::to_string(control.width) + " x " +
-                        std::to_string(control.height) +
-                        " dialog units: choose a shorter ProductName");
+      if (!TextFitsControl(MeasuredText(stamped, input.codePage), control.width, control.height,
+                           input.codePage)) {
+        const std::size_t fitting =
+            NameCharactersThatFit(text, ownName, productName, control, input.codePage);
+        throw PackError(
+            (input.productNameSource.empty() ? input.profileSource : input.productNameSource) +
+            ": the ProductName \"" + Utf16ToUtf8(productName) + "\" makes the text \"" +
+            Utf16ToUtf8(stamped) + "\" of the dialog " + name + " too long for its " +
+            std::to_string(control.width) + " x " + std::to_string(control.height) +
+            " dialog units: " + FitWords(fitting, productName.size()) +
+            ": choose a shorter ProductName");
       }
       control.text.text = stamped;
     }
@@ -267,18 +270,23 @@ void StampManifest(pe::ResourceTree& tree, const std::u16string& ownName, const 
   tree.Put(type, name, pe::Bytes(xml.begin(), xml.end()));
 }
 
-void StampLogo(pe::ResourceTree& tree, const std::string& path) {
+// The message about a file given at source (a project's line), or given on its own.
+std::string FromSource(const std::string& source, const std::string& message) {
+  return source.empty() ? message : source + ": " + message;
+}
+
+void StampLogo(pe::ResourceTree& tree, const std::string& path, const std::string& source) {
   try {
     pe::Bytes dib =
         pe::BitmapResourceFromFile(cli::ReadWholeFile(path, cli::kLogoInput), kLogoShape);
     tree.Put(ResourceId::Number(pe::kRtBitmap), ResourceId::Named("LOGO"), std::move(dib));
   } catch (const pe::PeError& error) {
-    throw PackError("cannot use the logo " + path + ": " + error.what());
+    throw PackError(FromSource(source, "cannot use the logo " + path + ": " + error.what()));
   }
 }
 
 // The images of the old MAINICON leave; the new ones take ids above every icon's.
-void StampIcon(pe::ResourceTree& tree, const std::string& path) {
+void StampIcon(pe::ResourceTree& tree, const std::string& path, const std::string& source) {
   const ResourceId groupType = ResourceId::Number(pe::kRtGroupIcon);
   const ResourceId iconType = ResourceId::Number(pe::kRtIcon);
   const ResourceId groupName = ResourceId::Named("MAINICON");
@@ -301,7 +309,7 @@ void StampIcon(pe::ResourceTree& tree, const std::string& path) {
     }
     tree.Put(groupType, groupName, std::move(icon.group));
   } catch (const pe::PeError& error) {
-    throw PackError("cannot use the icon " + path + ": " + error.what());
+    throw PackError(FromSource(source, "cannot use the icon " + path + ": " + error.what()));
   }
 }
 
@@ -330,15 +338,19 @@ pe::ResourceTree StampedTree(const pe::Bytes& setup, const std::string& setupPat
   StampMessages(tree, input.messages, input.productName);
   StampVersion(tree, input, setupPath, kSetupRole);
   StampManifest(tree, ownName, input, kSetupRole);
-  if (input.logoPath) StampLogo(tree, *input.logoPath);
-  if (input.iconPath) StampIcon(tree, *input.iconPath);
+  if (input.logoPath) StampLogo(tree, *input.logoPath, input.logoSource);
+  if (input.iconPath) StampIcon(tree, *input.iconPath, input.iconSource);
   return tree;
 }
 
+// The setup copy with its new resources. It runs from disk 1 while the user swaps disks, so it
+// asks the loader to run it from the paging file (the linker has no switch for the flag).
 pe::Bytes WrittenCopy(const pe::Bytes& setup, const std::string& setupPath,
                       const pe::ResourceTree& tree) {
   try {
-    return pe::WriteResources(setup, tree);
+    pe::Bytes copy = pe::WriteResources(setup, tree);
+    pe::AddFileCharacteristics(copy, pe::kRemovableRunFromSwap);
+    return copy;
   } catch (const pe::PeError& error) {
     throw PackError(setupPath + ": its resources cannot be rewritten: " + error.what());
   }
@@ -372,7 +384,7 @@ pe::Bytes StampUninstaller(const pe::Bytes& image, const std::string& imagePath,
   StampVersion(tree, input, imagePath, kUninstallerRole);
   StampManifest(tree, ownName, input, kUninstallerRole);
   StampMessages(tree, input.messages, input.productName);
-  if (input.iconPath) StampIcon(tree, *input.iconPath);
+  if (input.iconPath) StampIcon(tree, *input.iconPath, input.iconSource);
   try {
     return pe::WriteResources(image, tree);
   } catch (const pe::PeError& error) {
@@ -392,33 +404,4 @@ pe::Bytes StampedSetup::WithProfile(const std::string& profileText) const {
   pe::ResourceTree tree = stamped_;
   PutProfile(tree, profileText);
   return WrittenCopy(setup_, setupPath_, tree);
-}
-
-bool TextFitsControl(const std::string& text, int width, int height) {
-  const int maxPixels = width * kPixelsPerFourUnits / 4;
-  const int maxLines = std::max(1, height / kLineHeight);
-  int lines = 0;
-  // Each paragraph (between line breaks) wraps on its own.
-  std::string rest = ReplaceAll<std::string>(text, "\r\n", "\n");
-  for (std::size_t start = 0; start <= rest.size();) {
-    std::size_t end = std::min(rest.find('\n', start), rest.size());
-    std::string paragraph = rest.substr(start, end - start);
-    int line = 0;
-    ++lines;
-    for (std::size_t word = 0; word < paragraph.size();) {
-      std::size_t space = std::min(paragraph.find(' ', word), paragraph.size());
-      int wordPixels = PixelWidth(paragraph.substr(word, space - word));
-      if (wordPixels > maxPixels) return false;
-      int withSpace = line == 0 ? wordPixels : line + PixelWidth(' ') + wordPixels;
-      if (withSpace > maxPixels) {
-        ++lines;
-        line = wordPixels;
-      } else {
-        line = withSpace;
-      }
-      word = space + 1;
-    }
-    start = end + 1;
-  }
-  return lines <= maxLines;
 }

@@ -16,12 +16,9 @@
 // Resources that the setup program lacks are left out, except the profile, the version
 // information, the logo and the icon, which are added.
 //
-// A text must fit its control. The estimate follows the dialog's font, MS Sans Serif 8 (its
-// dialog base unit is 6 x 13 pixels, so a dialog unit is 1.5 pixels across and a line 8 units
-// high): each character takes its width in that font, rounded to one of a few classes (2
-// pixels for i, l, j and punctuation up to 9 for M and W); the words are wrapped at spaces
-// into lines no wider than the control, and the lines must fit its height. A text that
-// does not is refused, naming the dialog and the text.
+// The dialogs' font follows the profile's CodePage, and a text must fit its control in that
+// font (tools/pack/dialog_font.h: TextFitsControl); a text that does not is refused, naming
+// the dialog and the text.
 #pragma once
 
 #include <optional>
@@ -30,6 +27,7 @@
 #include "base/code_page.h"
 #include "pe/bytes.h"
 #include "pe/resource_tree.h"
+#include "tools/pack/dialog_font.h"
 #include "tools/pack/product_messages.h"
 
 // The texts are of the product's code page, as the profile holds them.
@@ -46,6 +44,11 @@ struct StampInput {
   std::optional<std::string> iconPath;
   std::string profileSource;  // the file that gave the product's values, for messages
   ProductMessages messages;   // the product's own words (tools/pack/stamp_messages.h)
+  // Where a project gave the ProductName, the logo and the icon ("atlas.ini:37"), for
+  // messages; empty when they came from no project.
+  std::string productNameSource;
+  std::string logoSource;
+  std::string iconSource;
 };
 
 // The text of the setup program's PROFILE resource, when it carries one. Throws PackError
@@ -85,6 +88,3 @@ class StampedSetup {
   std::string setupPath_;
   pe::ResourceTree stamped_;
 };
-
-// Whether text fits a static control of width x height dialog units (see above).
-bool TextFitsControl(const std::string& text, int width, int height);

@@ -5,6 +5,7 @@
 #include "tools/pack/option_values.h"
 #include "tools/pack/pack.h"
 #include "tools/pack/packed_setup.h"
+#include "tools/pack/stale_volumes.h"
 #include "tools/pack/unpack.h"
 
 namespace {
@@ -19,6 +20,11 @@ int RunVerify(cli::Arguments& args) {
             << checked.UnpackedSize << " bytes, from " << checked.streamSize << " bytes in "
             << checked.VolumeCount << (checked.VolumeCount == 1 ? " volume" : " volumes")
             << (checked.volumesChecked ? "\n" : " (no integrity block: CRC-32s not checked)\n");
+  for (const std::string& stale : StaleVolumes(setup, profile)) {
+    std::cerr << "setup-pack: warning: " << stale << " lies beside " << setup
+              << " but is not one of its " << checked.VolumeCount
+              << " volumes: remove it before the folder goes onto the medium\n";
+  }
   return 0;
 }
 
@@ -40,7 +46,8 @@ const cli::Command kVerifyCommand = {
     "than two bytes past it (the decoder's look-ahead; decoding stops there), and must decode\n"
     "to exactly the unpacked size. A setup program packed without an integrity block is\n"
     "checked by its stream alone, which carries no checksum, so damage that keeps its length\n"
-    "can pass. Exit code 0 when sound, 1 with the reason.\n\n"
+    "can pass. Exit code 0 when sound, 1 with the reason. A volume name beyond the count\n"
+    "that a file holds beside SETUP.EXE (left by an earlier build) is warned of.\n\n"
     "  --profile PROFILE.ini  the installation profile (default: the one SETUP.EXE carries)\n",
     {{}, {"--profile"}},
     RunVerify};

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -31,9 +32,21 @@ ProgramRun SetupPack(const std::string& arguments) {
   return run;
 }
 
+// The names of a product that `new` derives a project from.
+constexpr const char* kAtlasNames =
+    " --name 'Corvane Atlas' --company 'Corvane Maps' --main bin/PRODUCT.EXE";
+
 class SetupPackProgram : public PackTest {
  protected:
   std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+  // The project of a product named on the command line, for a setup program that carries no
+  // uninstaller (the test's minimal image): the template's Uninstaller = yes is commented out.
+  std::string NewAtlasProject(const std::string& project) {
+    EXPECT_EQ(SetupPack("new " + Quoted(project) + kAtlasNames).exitCode, 0);
+    std::string text = test_support::ReadHostFile(project);
+    text.replace(text.find("\nUninstaller = yes\n"), 1, "\n# ");
+    return text;
+  }
   // The command line that packs Product(files) into out.
   std::string PackArguments(const PackOptions& options) {
     std::string arguments = "pack --setup " + Quoted(options.setupPath) + " --main " +
@@ -142,14 +155,53 @@ TEST_F(SetupPackProgram, ExistingOutputsNeedForce) {
   }
 }
 
+TEST_F(SetupPackProgram, ForceReplacesAWholeEarlierBuild) {
+  PackOptions options = Product({{"data.bin", 40000}});
+  const std::string two = PackArguments(options) + " --profile " + Quoted(WriteProfile(dir, 2));
+  ASSERT_EQ(SetupPack(two).exitCode, 0);
+  const std::string second = dir / "out/Morvelane.002";
+  ASSERT_TRUE(std::filesystem::exists(second));
+
+  ProgramRun forced = SetupPack(PackArguments(options) + " --force");
+  ASSERT_EQ(forced.exitCode, 0) << forced.output;
+  EXPECT_FALSE(std::filesystem::exists(second)) << "the earlier build's volume 2 stays";
+  ProgramRun verified = SetupPack("verify " + Quoted(dir / "out/SETUP.EXE"));
+  EXPECT_EQ(verified.exitCode, 0) << verified.output;
+  EXPECT_EQ(verified.output.find("warning"), std::string::npos) << verified.output;
+}
+
+TEST_F(SetupPackProgram, VolumesBeyondTheCountAreWarnedOf) {
+  PackOptions options = Product({{"data.bin", 40000}});
+  ASSERT_EQ(SetupPack(PackArguments(options)).exitCode, 0);
+  const std::string stale = dir.Write("out/Morvelane.003", SampleData(100, 4));
+  ProgramRun verified = SetupPack("verify " + Quoted(dir / "out/SETUP.EXE"));
+  EXPECT_EQ(verified.exitCode, 0) << verified.output;
+  EXPECT_NE(verified.output.find("setup-pack: warning: " + stale + " lies beside " +
+                                 std::string(dir / "out/SETUP.EXE") +
+                                 " but is not one of its 1 volumes: remove it before the "
+                                 "folder goes onto the medium"),
+            std::string::npos)
+      << verified.output;
+
+  // A build without --force keeps it, and says so.
+  options.outDir = dir / "out";
+  std::filesystem::remove(dir / "out/SETUP.EXE");
+  std::filesystem::remove(dir / "out/Morvelane.001");
+  ProgramRun packed = SetupPack(PackArguments(options));
+  EXPECT_EQ(packed.exitCode, 0) << packed.output;
+  EXPECT_NE(packed.output.find(stale + " is left from an earlier build"), std::string::npos)
+      << packed.output;
+  EXPECT_TRUE(std::filesystem::exists(stale));
+}
+
 TEST_F(SetupPackProgram, FailuresGiveOneLineAndOne) {
   PackOptions options = Product({{"data.bin", 20000}});
   ProgramRun malformed = SetupPack(PackArguments(options) + " --volume-size 12q");
   EXPECT_EQ(malformed.exitCode, 1);
   EXPECT_EQ(malformed.output,
             "setup-pack: error: --volume-size '12q' is not a volume size: give a number of bytes "
-            "above 0, one with K or M (650M), or a floppy disk's size (1.44M, 2.88M, 1.2M, "
-            "720K)\n");
+            "above 0, one with K or M (600M), a floppy disk's size (720K, 1.2M, 1.44M, 2.88M) "
+            "or a CD's (CD650, CD700)\n");
 
   ProgramRun tooSmall = SetupPack(PackArguments(options) + " --volume-size 100");
   EXPECT_EQ(tooSmall.exitCode, 1);
@@ -279,10 +331,9 @@ TEST_F(SetupPackProgram, RefusesSpecialHugeAndChangingInputsNamingThem) {
 // A project's Main or File outside its folder is packed, and named in a warning.
 TEST_F(SetupPackProgram, BuildWarnsOfProductFilesOutsideTheProject) {
   const std::string project = dir / "atlas/atlas.ini";
-  ASSERT_EQ(SetupPack("new " + Quoted(project)).exitCode, 0);
+  std::string text = NewAtlasProject(project);
   const std::string outside = dir.Write("elsewhere/PRODUCT.EXE", SampleData(2000, 7));
   dir.Write("atlas/setup.exe", PeFile{}.Bytes());
-  std::string text = test_support::ReadHostFile(project);
   text.replace(text.find("Main = bin/PRODUCT.EXE"), 22, "Main = ../elsewhere/PRODUCT.EXE");
   std::ofstream(project) << text;
   const ProgramRun built = SetupPack("build " + Quoted(project));
@@ -298,9 +349,12 @@ TEST_F(SetupPackProgram, BuildWarnsOfProductFilesOutsideTheProject) {
 
 TEST_F(SetupPackProgram, NewThenBuildPacksAProductFromOneFile) {
   const std::string project = dir / "atlas/atlas.ini";
-  ProgramRun made = SetupPack("new " + Quoted(project));
+  ProgramRun made = SetupPack("new " + Quoted(project) + kAtlasNames);
   ASSERT_EQ(made.exitCode, 0) << made.output;
   EXPECT_NE(made.output.find("setup-pack build " + project), std::string::npos) << made.output;
+  std::string text = test_support::ReadHostFile(project);
+  text.replace(text.find("\nUninstaller = yes\n"), 1, "\n# ");
+  std::ofstream(project) << text;
   ProgramRun again = SetupPack("new " + Quoted(project));
   EXPECT_EQ(again.exitCode, 1);
   EXPECT_NE(again.output.find("already holds atlas.ini: remove it or give --force"),
@@ -316,13 +370,13 @@ TEST_F(SetupPackProgram, NewThenBuildPacksAProductFromOneFile) {
 
   dir.Write("atlas/bin/PRODUCT.EXE", SampleData(200000, 7));
   dir.Write("atlas/setup.exe", PeFile{}.Bytes());
-  std::string text = test_support::ReadHostFile(project);
+  text = test_support::ReadHostFile(project);
   text.replace(text.find("VolumeSize = 1.44M"), 18, "VolumeSize = 32K");
   std::ofstream(project) << text;
   ProgramRun built = SetupPack("build " + Quoted(project));
   ASSERT_EQ(built.exitCode, 0) << built.output;
   // Every output with its size, the stream's share of the files' size and the time taken.
-  for (const char* volume : {"Morvelane.001", "Morvelane.002"}) {
+  for (const char* volume : {"PRODUCT.001", "PRODUCT.002"}) {
     const std::string path = dir / ("atlas/dist/" + std::string(volume));
     EXPECT_NE(built.output.find(path), std::string::npos) << built.output;
     EXPECT_LE(fs::file_size(path), 32768u);
@@ -334,6 +388,65 @@ TEST_F(SetupPackProgram, NewThenBuildPacksAProductFromOneFile) {
   ProgramRun refused = SetupPack("build " + Quoted(project));
   EXPECT_EQ(refused.exitCode, 1) << "the outputs exist now";
   EXPECT_EQ(SetupPack("build " + Quoted(project) + " --force").exitCode, 0);
+}
+
+TEST_F(SetupPackProgram, NewDerivesEveryNameFromTheProduct) {
+  const std::string project = dir / "mines/mines.ini";
+  ProgramRun made = SetupPack("new " + Quoted(project) +
+                              " --name 'Pebblefield Mines' --company 'Harrowgate Games' "
+                              "--main MINES.EXE");
+  ASSERT_EQ(made.exitCode, 0) << made.output;
+  const std::string text = test_support::ReadHostFile(project);
+  for (const char* line :
+       {"\nProductName = \"Pebblefield Mines\"\n",
+        "\nBannerTitle = \"Pebblefield Mines Installation\"\n",
+        "\nNoticeLine = \"(c) Harrowgate Games\"\n", "\nMainExeName = \"MINES.EXE\"\n",
+        "\nGroupName = \"Pebblefield Mines\"\n",
+        "\nDefaultInstallDir = \"C:\\Program Files\\Pebblefield Mines\"\n",
+        "\nFirstVolumeName = \"MINES.001\"\n", "\nJoinedArchiveName = \"MINES._PM\"\n",
+        "\nRememberedDirKey = \"Software\\Harrowgate Games\"\n",
+        "\nRememberedDirSubkey = \"Pebblefield Mines\"\n",
+        "\nProgramFilesFolder = \"Pebblefield Mines\"\n",
+        "\nFinishedTextPrefix = \"Pebblefield Mines has been successfully installed.",
+        "\nCompany = \"Harrowgate Games\"\n", "\nMain = MINES.EXE\n", "\nUninstaller = yes\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  for (const char* old : {"Morvelane", "Quillatern", "<PRODUCT>", "<COMPANY>", "<MAIN>"})
+    EXPECT_EQ(text.find(old), std::string::npos) << old;
+}
+
+TEST_F(SetupPackProgram, BuildRefusesTheTemplatesPlaceholdersNamingEachLine) {
+  const std::string project = dir / "new.ini";
+  ProgramRun made = SetupPack("new " + Quoted(project) + " --name 'Pebblefield Mines'");
+  ASSERT_EQ(made.exitCode, 0) << made.output;
+  EXPECT_NE(made.output.find("fill in the placeholders"), std::string::npos) << made.output;
+  const std::string text = test_support::ReadHostFile(project);
+  ProgramRun refused = SetupPack("build " + Quoted(project));
+  EXPECT_EQ(refused.exitCode, 1);
+  // The maker's names and the main program's, each on its line.
+  const auto lineOf = [&](const std::string& start) {
+    const std::size_t at = text.find("\n" + start + " =");
+    return 2 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n');
+  };
+  EXPECT_EQ(refused.output.rfind("setup-pack: error: " + project + ":" +
+                                     std::to_string(lineOf("NoticeLine")) +
+                                     ": NoticeLine holds one of the template's placeholders; "
+                                     "so do lines " +
+                                     std::to_string(lineOf("MainExeName")) + " (MainExeName), ",
+                                 0),
+            0u)
+      << refused.output;
+  for (const char* key :
+       {"FirstVolumeName", "JoinedArchiveName", "RememberedDirKey", "Company", "Main"}) {
+    EXPECT_NE(refused.output.find(std::to_string(lineOf(key)) + " (" + key + ")"),
+              std::string::npos)
+        << key << ": " << refused.output;
+  }
+  EXPECT_EQ(refused.output.find("(ProductName)"), std::string::npos) << "the name was given";
+  EXPECT_NE(refused.output.find("setup-pack new PROJECT.ini --name NAME --company COMPANY "
+                                "--main MAIN.EXE\n"),
+            std::string::npos)
+      << refused.output;
+  EXPECT_FALSE(fs::exists(dir / "dist")) << "nothing was packed";
 }
 
 }  // namespace

@@ -265,15 +265,19 @@ TEST_P(VolumeSizeChoosesTheCount, FewestVolumesThatAreNoLarger) {
   PackQuietly(options, &plain);
   const std::uint64_t stream = plain.streamSize;
   options.outDir = dir / "sized";
-  options.volumeSize = (stream + c.sizeDivisor - 1) / c.sizeDivisor;
+  // Disk 1 holds the setup copy as well (its integrity block grows by a few bytes a volume).
+  const std::uint64_t setupRoom = fs::file_size(plain.outputPaths.back()) + 64;
+  const std::uint64_t diskBytes = (stream + c.sizeDivisor - 1) / c.sizeDivisor + setupRoom;
+  options.volumeSize = diskBytes;
   PackResult sized;
   PackQuietly(options, &sized);
   ASSERT_EQ(sized.volumeSizes.size(), static_cast<std::size_t>(c.volumeCount));
   ASSERT_EQ(sized.outputPaths.size(), static_cast<std::size_t>(c.volumeCount + 1));
   for (std::size_t i = 0; i < sized.volumeSizes.size(); ++i) {
-    EXPECT_LE(sized.volumeSizes[i], *options.volumeSize);
+    EXPECT_LE(sized.volumeSizes[i], diskBytes);
     EXPECT_EQ(fs::file_size(sized.outputPaths[i]), sized.volumeSizes[i]);
   }
+  EXPECT_LE(sized.volumeSizes[0] + fs::file_size(sized.outputPaths.back()), diskBytes);
   // No volume name beyond the count is left, not even a temporary.
   std::size_t files = 0;
   for (const auto& entry : fs::directory_iterator(options.outDir)) {
@@ -324,6 +328,36 @@ TEST_F(PackTest, TheStampedProfileCarriesTheLongestNamesLength) {
   EXPECT_EQ(ParseProfile(*carried, "carried").LongestFileName, 17);
 }
 
+// The copy's profile says whether a carried name is other than plain ASCII, which the setup
+// program must know before it reads the names; a value that the given profile holds is
+// replaced by the one measured.
+TEST_F(PackTest, TheStampedProfileSaysWhetherACarriedNameIsNotAscii) {
+  const struct {
+    const char* name;
+    std::int32_t nonAscii;
+    std::int32_t given;
+  } cases[] = {{"plain.txt", 0, 1},
+               {"\xDC"
+                "bersicht.txt",
+                1, 0}};
+  for (const auto& c : cases) {
+    PackOptions options = Product({{"a.bin", 100}, {c.name, 10}});
+    InstallProfileRecord profile = ProfileFor(std::nullopt);
+    profile.NonAsciiFileNames = c.given;
+    options.profile = profile;
+    options.force = true;
+    PackResult result;
+    PackQuietly(options, &result);
+    EXPECT_EQ(result.profile.NonAsciiFileNames, c.nonAscii) << c.name;
+    pe::Bytes packed = ReadHostBytes(dir / "out/SETUP.EXE");
+    packed.resize(*PeImageEnd(dir / "out/SETUP.EXE"));
+    const std::optional<std::string> carried = CarriedProfileText(packed, "SETUP.EXE");
+    ASSERT_TRUE(carried.has_value());
+    EXPECT_EQ(ParseProfile(*carried, "carried").NonAsciiFileNames, c.nonAscii) << *carried;
+    EXPECT_EQ(carried->find("NonAsciiFileNames") != std::string::npos, c.nonAscii == 1);
+  }
+}
+
 TEST_F(PackTest, RefusesASetupThatCarriesATrailer) {
   PackOptions options = Product({{"data.bin", 100}});
   PackQuietly(options);
@@ -367,7 +401,7 @@ TEST_F(PackTest, RefusesMissingInputs) {
 // The copy carries the joined size of the volumes made, unless the product keeps its own:
 // then a joined size that differs is warned about.
 TEST_F(PackTest, WarnsWhenAKeptJoinedSizeIsNotTheStreams) {
-  PackOptions options = Product({{"data.bin", 100}});
+  PackOptions options = Product({{"data.bin", 100}, {"UnInstal.Exe", 100}});
   EXPECT_EQ(PackQuietly(options), "");
   options.keepExpectedJoinedSize = true;
   options.force = true;
@@ -375,6 +409,27 @@ TEST_F(PackTest, WarnsWhenAKeptJoinedSizeIsNotTheStreams) {
   std::string warnings = PackQuietly(options, &result);
   EXPECT_NE(warnings.find("ExpectedJoinedSize is 1100000"), std::string::npos) << warnings;
   EXPECT_EQ(result.profile.ExpectedJoinedSize, 1100000);
+}
+
+// The setup program registers UnInstal.Exe in the install folder: a product without one
+// could not be removed from the Control Panel.
+TEST_F(PackTest, WarnsWhenNoUninstallerIsCarried) {
+  PackOptions options = Product({{"data.bin", 100}});
+  const std::string warnings = PackQuietly(options);
+  EXPECT_NE(warnings.find("no uninstaller is carried, but the setup program registers "
+                          "UnInstal.Exe in the install folder as the product's uninstaller"),
+            std::string::npos)
+      << warnings;
+  EXPECT_NE(warnings.find("give --uninstaller (Uninstaller = yes in a project's [Output])"),
+            std::string::npos)
+      << warnings;
+
+  options.force = true;
+  options.filePaths.push_back(dir.Write("in/own/uninstal.exe", SampleData(100, 8)));
+  EXPECT_EQ(PackQuietly(options), "") << "the product carries its own";
+  options.filePaths.pop_back();
+  options.uninstallerPath = dir.Write("in/UnInstal.Exe", PeFile{}.Bytes());
+  EXPECT_EQ(PackQuietly(options), "") << "the toolkit's is carried";
 }
 
 TEST_F(PackTest, RefusesASetupThatIsNoPeImage) {
@@ -426,7 +481,8 @@ TEST_F(PackTest, TheSetupProgramsOwnProfileWithoutOne) {
 
 struct VolumeSizeText {
   const char* text;
-  std::uint64_t bytes;  // 0: refused
+  std::uint64_t bytes;  // the bytes for files; 0: refused
+  std::uint64_t unit;   // what each file is rounded up to
 };
 
 class VolumeSizeTexts : public ::testing::TestWithParam<VolumeSizeText> {};
@@ -436,21 +492,28 @@ TEST_P(VolumeSizeTexts, AreBytesMediaOrRefused) {
   if (c.bytes == 0) {
     EXPECT_THROW(ParseVolumeSize(c.text, "VolumeSize"), cli::ToolError) << c.text;
   } else {
-    EXPECT_EQ(ParseVolumeSize(c.text, "VolumeSize"), c.bytes) << c.text;
+    const DiskSize disk = ParseVolumeSize(c.text, "VolumeSize");
+    EXPECT_EQ(disk.capacity, c.bytes) << c.text;
+    EXPECT_EQ(disk.unit, c.unit) << c.text;
   }
 }
 
+// A floppy disk holds its free clusters once formatted (as mformat makes them); a CD the
+// sectors of its ISO 9660 image less the image's own; a count of bytes its bytes.
 INSTANTIATE_TEST_SUITE_P(
     Texts, VolumeSizeTexts,
-    ::testing::Values(VolumeSizeText{"1", 1}, VolumeSizeText{"1457664", 1457664},
-                      VolumeSizeText{"1.44M", 1474560}, VolumeSizeText{"1.44m", 1474560},
-                      VolumeSizeText{"2.88M", 2949120}, VolumeSizeText{"1.2M", 1228800},
-                      VolumeSizeText{"720K", 737280}, VolumeSizeText{"650M", 681574400},
-                      VolumeSizeText{"700M", 734003200}, VolumeSizeText{"64K", 65536},
-                      VolumeSizeText{"1.5M", 1572864}, VolumeSizeText{"0", 0},
-                      VolumeSizeText{"0K", 0}, VolumeSizeText{"", 0}, VolumeSizeText{"M", 0},
-                      VolumeSizeText{"1.5", 0}, VolumeSizeText{"1.M", 0}, VolumeSizeText{"-5M", 0},
-                      VolumeSizeText{"12q", 0}, VolumeSizeText{"1 44M", 0},
-                      VolumeSizeText{"1.44.1M", 0}));
+    ::testing::Values(VolumeSizeText{"1", 1, 1}, VolumeSizeText{"1457664", 1457664, 1},
+                      VolumeSizeText{"1.44M", 1457664, 512}, VolumeSizeText{"1.44m", 1457664, 512},
+                      VolumeSizeText{"2.88M", 2931712, 1024}, VolumeSizeText{"1.2M", 1213952, 512},
+                      VolumeSizeText{"720K", 730112, 1024}, VolumeSizeText{"650M", 681574400, 1},
+                      VolumeSizeText{"700M", 734003200, 1}, VolumeSizeText{"64K", 65536, 1},
+                      VolumeSizeText{"CD650", (333000 - kCdOverheadSectors) * 2048, 2048},
+                      VolumeSizeText{"cd700", (360000 - kCdOverheadSectors) * 2048, 2048},
+                      VolumeSizeText{"1.5M", 1572864, 1}, VolumeSizeText{"0", 0, 0},
+                      VolumeSizeText{"0K", 0, 0}, VolumeSizeText{"", 0, 0},
+                      VolumeSizeText{"M", 0, 0}, VolumeSizeText{"1.5", 0, 0},
+                      VolumeSizeText{"1.M", 0, 0}, VolumeSizeText{"-5M", 0, 0},
+                      VolumeSizeText{"12q", 0, 0}, VolumeSizeText{"1 44M", 0, 0},
+                      VolumeSizeText{"CD", 0, 0}, VolumeSizeText{"1.44.1M", 0, 0}));
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -81,7 +82,8 @@ TEST_F(ProjectTest, ReadsEverySetting) {
             (std::vector<std::string>{dir / "in/ATLAS.HLP", dir / "in/ATLAS.DLL"}));
   EXPECT_EQ(project.setupPath, dir / "in/SETUP.EXE");
   EXPECT_EQ(project.outDir, dir / "out");
-  EXPECT_EQ(project.volumeSize, 20u * 1024);
+  ASSERT_TRUE(project.volumeSize.has_value());
+  EXPECT_EQ(project.volumeSize->capacity, 20u * 1024);
   EXPECT_TRUE(project.best);
   EXPECT_EQ(project.logoPath, dir / "in/logo.bmp");
   EXPECT_EQ(project.iconPath, dir / "in/atlas.ico");
@@ -96,10 +98,69 @@ TEST_F(ProjectTest, BuildsTheVolumesTheSizeAllows) {
   EXPECT_EQ(result.profile.VolumeCount, static_cast<int>(result.volumeSizes.size()));
   EXPECT_EQ(result.profile.ExpectedJoinedSize, static_cast<std::int32_t>(result.streamSize));
   EXPECT_EQ(result.entries.size(), 2u);
-  EXPECT_EQ(result.warnings, std::vector<std::string>{}) << "values left to the packer";
+  // Only the missing uninstaller is warned of: the values left to the packer are not.
+  ASSERT_EQ(result.warnings.size(), 1u);
+  EXPECT_EQ(result.warnings[0].find("no uninstaller is carried"), 0u) << result.warnings[0];
   InstallProfileRecord profile = project.profile;
   profile.VolumeCount = result.profile.VolumeCount;
   EXPECT_EQ(TrailerProblem(ReadPackedSetup(result.outputPaths.back()), profile), "");
+}
+
+// The line of a key in a project's text, counted from 1.
+int LineOf(const std::string& text, const std::string& start) {
+  const std::size_t at = text.find("\n" + start);
+  return 2 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+}
+
+std::string BuildRefusal(const Project& project) {
+  try {
+    Pack(PackOptionsFor(project, false));
+  } catch (const cli::ToolError& error) {
+    return error.what();
+  }
+  return "(packed)";
+}
+
+TEST_F(ProjectTest, StampingRefusalsNameTheProjectsLine) {
+  const std::string text = GoodText();
+  const Project project = ParseProject(text, ProjectPath());
+  const std::string at = ProjectPath() + ":";
+  EXPECT_EQ(project.productNameSource, at + std::to_string(LineOf(text, "ProductName")));
+  EXPECT_EQ(project.logoSource, at + std::to_string(LineOf(text, "Logo")));
+  EXPECT_EQ(project.iconSource, at + std::to_string(LineOf(text, "Icon")));
+
+  // A bitmap of the wrong size: its line, then why.
+  std::vector<std::uint8_t> small = Bitmap();
+  small[18] = 200;
+  dir.Write("in/logo.bmp", small);
+  EXPECT_EQ(BuildRefusal(project).rfind(
+                project.logoSource + ": cannot use the logo " + *project.logoPath + ":", 0),
+            0u)
+      << BuildRefusal(project);
+}
+
+TEST_F(ProjectTest, ABannerTitleTooWideForTheSmallestScreenIsRefusedAtItsLine) {
+  std::string profile = ProfileLines();
+  const std::string title = "Morvelane Deluxe Collector's Edition Installation";
+  profile.replace(profile.find("BannerTitle"),
+                  profile.find('\n', profile.find("BannerTitle")) - profile.find("BannerTitle"),
+                  "BannerTitle = \"" + title + "\"");
+  const std::string text =
+      Text(profile, "Main = in/main.exe\n", "Setup = in/SETUP.EXE\nFolder = out\n");
+  const std::string refusal = BuildRefusal(ParseProject(text, ProjectPath()));
+  EXPECT_EQ(refusal.rfind(ProjectPath() + ":" + std::to_string(LineOf(text, "BannerTitle")) +
+                              ": the BannerTitle \"" + title + "\" is about ",
+                          0),
+            0u)
+      << refusal;
+  EXPECT_NE(refusal.find("on the smallest screen the backdrop is drawn on (640 x 480): it fits "),
+            std::string::npos)
+      << refusal;
+  EXPECT_NE(refusal.find(" characters like these; " + std::to_string(title.size()) +
+                         " given: choose a shorter BannerTitle"),
+            std::string::npos)
+      << refusal;
+  EXPECT_FALSE(fs::exists(dir / "out")) << "nothing is written";
 }
 
 TEST_F(ProjectTest, FixedValuesStand) {
@@ -124,13 +185,15 @@ TEST_F(ProjectTest, TheTemplateReadsBackOnceItsFilesExist) {
   const Project project = ParseProject(text, dir / "new.ini");
   EXPECT_EQ(ProfileAsText(project.profile).substr(0, 200),
             ProfileAsText(ProfileFor(std::nullopt)).substr(0, 200));
-  EXPECT_EQ(project.volumeSize, 1474560u);
+  ASSERT_TRUE(project.volumeSize.has_value());
+  EXPECT_EQ(project.volumeSize->name, "1.44M");
+  EXPECT_EQ(project.volumeSize->capacity, 1457664u);  // a formatted disk's free clusters
   EXPECT_EQ(project.outDir, dir / "dist");
   EXPECT_FALSE(project.logoPath.has_value());
   EXPECT_EQ(project.profile.PumpInterval, 10);
   EXPECT_EQ(project.profile.Company, "");
   EXPECT_EQ(project.profile.Version, "");
-  EXPECT_FALSE(project.uninstallerFromSetup);
+  EXPECT_TRUE(project.uninstallerFromSetup);
   EXPECT_FALSE(project.uninstallerPath.has_value());
   // Every key of the three sections is named, and each section is explained.
   for (const char* word : {"[Profile]",
@@ -151,9 +214,11 @@ TEST_F(ProjectTest, TheTemplateReadsBackOnceItsFilesExist) {
                            "# RememberDestination = yes\n",
                            "# URLInfoAbout = \"",
                            "# HelpLink = \"",
-                           "\n# Uninstaller = yes\n",
+                           "\nUninstaller = yes\n",
+                           "[Messages]",
                            "every byte",
-                           "Wine"})
+                           "Wine",
+                           "# DefaultInstallDir is not shown: the destination page proposes"})
     EXPECT_NE(text.find(word), std::string::npos) << word;
 }
 
@@ -167,9 +232,7 @@ TEST_F(ProjectTest, TheTemplatesCommentedKeysReadBack) {
   std::string text = ProjectTemplate(profile);
   for (const char* word : {"# Company", "# Version", "PumpInterval = 10"})
     EXPECT_EQ(text.find(word), std::string::npos) << word;
-  const std::string::size_type uninstaller = text.find("# Uninstaller = yes");
-  ASSERT_NE(uninstaller, std::string::npos);
-  text.erase(uninstaller, 2);
+  ASSERT_NE(text.find("\nUninstaller = yes\n"), std::string::npos);
   dir.Write("bin/PRODUCT.EXE", SampleData(100, 1));
   dir.Write("setup.exe", PeFile{}.Bytes());
   const Project project = ParseProject(text, dir / "new.ini");
@@ -252,7 +315,8 @@ INSTANTIATE_TEST_SUITE_P(
     Corpus, BadProjects,
     ::testing::Values(
         BadProject{"an unknown profile key", "Volumes = 2\n", "Main = in/main.exe\n",
-                   "Setup = in/SETUP.EXE\nFolder = out\n", "21: unknown key Volumes"},
+                   "Setup = in/SETUP.EXE\nFolder = out\n",
+                   "21: unknown key Volumes: the nearest known key is VolumeCount"},
         BadProject{"a profile text without quotes", "ProductName = Atlas\n", "Main = in/main.exe\n",
                    "Setup = in/SETUP.EXE\nFolder = out\n",
                    "21: a text must stand in double quotes: Atlas"},
@@ -302,7 +366,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadProject{"a bad volume size", "", "Main = in/main.exe\n",
                    "Setup = in/SETUP.EXE\nFolder = out\nVolumeSize = 1.44Q\n",
                    "28: VolumeSize '1.44Q' is not a volume size: give a number of bytes above 0, "
-                   "one with K or M (650M), or a floppy disk's size (1.44M, 2.88M, 1.2M, 720K)"},
+                   "one with K or M (600M), a floppy disk's size (720K, 1.2M, 1.44M, 2.88M) or a "
+                   "CD's (CD650, CD700)"},
         BadProject{"a bad level", "", "Main = in/main.exe\n",
                    "Setup = in/SETUP.EXE\nFolder = out\nLevel = fast\n",
                    "28: Level must be normal or best, not fast"},

@@ -6,7 +6,9 @@
 #include <iterator>
 
 #include "pe/dialog_template.h"
+#include "pe/file_flags.h"
 #include "pe/icon_file.h"
+#include "pe/image.h"
 #include "pe/resource_tree.h"
 #include "pe/version_info.h"
 #include "tests/tools/pack/test_files.h"
@@ -99,6 +101,16 @@ TEST(StampSetup, TheProductInEveryTextVersionAndManifest) {
       << xml;
   EXPECT_NE(xml.find("<description>Brindlewick Atlas Setup</description>"), std::string::npos);
   EXPECT_NE(xml.find("Microsoft.Windows.Common-Controls"), std::string::npos);
+}
+
+TEST(StampSetup, TheCopyRunsFromSwapWhenItsDiskIsTakenOut) {
+  const pe::Bytes built = BuiltSetup();
+  ASSERT_EQ(pe::FileCharacteristics(built) & pe::kRemovableRunFromSwap, 0);
+  const pe::Bytes stamped = StampSetup(built, "SETUP.EXE", Product("Brindlewick Atlas"));
+  EXPECT_EQ(pe::FileCharacteristics(stamped),
+            pe::FileCharacteristics(built) | pe::kRemovableRunFromSwap);
+  const pe::ImageHeaders headers = pe::ReadHeaders(stamped);
+  EXPECT_EQ(headers.checkSum, pe::ImageCheckSum(stamped, headers.CheckSumField()));
 }
 
 TEST(StampSetup, WithoutCompanyOrVersionTheBuildsStay) {
@@ -279,9 +291,16 @@ TEST(StampSetup, RefusesATextTooLongForItsControl) {
   std::string message = Refusal(BuiltSetup(), Product("The Brindlewick Atlas Of All Lands"));
   EXPECT_NE(message.find("atlas.ini: the ProductName \"The Brindlewick Atlas Of All Lands\" makes "
                          "the text \"Uncompressing the The Brindlewick Atlas Of All Lands files:\" "
-                         "of the dialog PROGRESS too long for its 160 x 8 dialog units"),
+                         "of the dialog PROGRESS too long for its 160 x 8 dialog units: it fits "),
             std::string::npos)
       << message;
+  EXPECT_NE(message.find(" characters like these; 34 given: choose a shorter ProductName"),
+            std::string::npos)
+      << message;
+  // From a project: its line.
+  StampInput input = Product("The Brindlewick Atlas Of All Lands");
+  input.productNameSource = "atlas.ini:17";
+  EXPECT_EQ(Refusal(BuiltSetup(), input).rfind("atlas.ini:17: the ProductName \"", 0), 0u);
 }
 
 TEST(TextFitsControl, WrapsWordsIntoTheControlsLines) {

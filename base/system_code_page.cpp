@@ -1,0 +1,42 @@
+#include "base/system_code_page.h"
+
+#include "base/profile_file.h"
+
+namespace {
+
+std::string Named(CodePage codePage) {
+  return std::to_string(codePage) + " (" + CodePageName(codePage) + ")";
+}
+
+}  // namespace
+
+bool IsAsciiText(const std::string& text) {
+  for (unsigned char c : text)
+    if (c >= 0x80) return false;
+  return true;
+}
+
+// The profile as its file would hold it: every text, the optional ones too, in one string
+// whose keys and numbers are ASCII, so that a text that a later field adds is checked too.
+bool ProfileIsPlainAscii(const InstallProfileRecord& profile) {
+  if (profile.NonAsciiFileNames != 0) return false;
+  try {
+    return IsAsciiText(ProfileAsText(profile));
+  } catch (const ProfileError&) {
+    return false;  // a text that no profile file can hold: not known to be ASCII
+  }
+}
+
+std::string ForeignCodePageText(CodePage productCodePage, CodePage systemCodePage) {
+  return "This product is written in code page " + Named(productCodePage) +
+         ", but this Windows uses code page " + Named(systemCodePage) +
+         " for programs that are not Unicode. Its names and texts would be stored and shown "
+         "wrongly here.\r\n\r\nInstall it on a Windows whose language for non-Unicode programs "
+         "uses code page " +
+         std::to_string(productCodePage) +
+         " (Control Panel, Region, Administrative; Windows then restarts) and start it again.";
+}
+
+bool NeedsItsOwnCodePage(bool plainAscii, CodePage productCodePage, CodePage systemCodePage) {
+  return !plainAscii && productCodePage != systemCodePage;
+}
