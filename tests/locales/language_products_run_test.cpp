@@ -99,25 +99,6 @@ TEST_P(LanguageProductTest, InstallsInItsOwnLanguage) {
   EXPECT_TRUE(bannerDrawn);
 }
 
-// The pages' texts that setup-pack stamps when a project gives none of its own.
-std::vector<std::string> EnglishPages(const std::string& name, const std::string& proposal,
-                                      const std::string& group) {
-  return {"page \"Destination Directory\" 104=\"" + proposal +
-              "\" 65535=\"Please enter the drive and directory folder where you would like " +
-              name + " to be located. To accept the default drive and directory simply press "
-              "ENTER.\"",
-          "page \"Please Stand By...\" 65535=\"Installing the " + name + " files.\"",
-          "page \"Please Stand By...\" 65535=\"Uncompressing the " + name + " files:\"",
-          "page \"Program Group\" 102=\"" + group +
-              "\" 101=\"Please enter the name of the program group that you would like " + name +
-              " to use. To accept the default, simply press ENTER.\""};
-}
-
-std::vector<std::string> With(std::vector<std::string> lines, const std::string& last) {
-  lines.push_back(last);
-  return lines;
-}
-
 const Product kZaehlwerk{
     "zaehlwerk",
     1252,
@@ -155,8 +136,16 @@ const Product kBuhgalter{
     {"Отчёты.dat", "Справка.txt"},
     "БУХГАЛТЕРИЯ",
     "Бухгалтер",
-    With(EnglishPages("Бухгалтер Плюс", "C:\\PROGRAM FILES\\БУХГАЛТЕР ПЛЮС", "Бухгалтер"),
-         "box \"Бухгалтер Плюс\" \"Бухгалтер Плюс установлен.")};
+    {"page \"Папка установки\" 104=\"C:\\PROGRAM FILES\\БУХГАЛТЕР ПЛЮС\" 65535=\"Укажите диск и "
+     "папку, в которую будет установлена программа Бухгалтер Плюс. Чтобы принять "
+     "предложенную папку, нажмите ENTER.\"",
+     "box \"Выход: Бухгалтер Плюс\" \"Прервать установку программы Бухгалтер Плюс?\"",
+     "page \"Подождите...\" 65535=\"Копирование файлов программы Бухгалтер Плюс.\"",
+     "page \"Подождите...\" 65535=\"Распаковка файлов программы Бухгалтер Плюс:\"",
+     "page \"Группа программ\" 102=\"Бухгалтер\" 101=\"Укажите имя группы программ для "
+     "Бухгалтер Плюс. Чтобы принять предложенное имя, нажмите ENTER.\"",
+     "box \"Бухгалтер Плюс\" \"Бухгалтер Плюс установлен.\\r\\n\\r\\nЗапустить программу "
+     "Бухгалтер Плюс?\""}};
 
 const Product kHyokeisan{
     "hyokeisan",
@@ -169,8 +158,18 @@ const Product kHyokeisan{
     {"ソフト表.txt", "説明書.txt"},
     "ソフト表",
     "表計算",
-    With(EnglishPages("表計算ソフト", "C:\\PROGRAM FILES\\表計算ソフト", "表計算"),
-         "box \"表計算ソフト\" \"表計算ソフトのインストールが完了しました。")};
+    {"page \"インストール先\" 104=\"C:\\PROGRAM FILES\\表計算ソフト\" 65535=\"表計算ソフト を"
+     "インストールするドライブとフォルダーを入力してください。 表示されたフォルダーでよければ "
+     "ENTER キーを押してください。\"",
+     "box \"表計算ソフト\" \"フォルダー名 C:\\表* には、Windows "
+     "のファイル名やフォルダー名に使えない"
+     "文字 * が含まれています。 別のフォルダーを入力してください。\" buttons OK",
+     "page \"お待ちください...\" 65535=\"表計算ソフト をインストール中...\"",
+     "page \"お待ちください...\" 65535=\"表計算ソフト のファイルを展開中:\"",
+     "page \"プログラム グループ\" 102=\"表計算\" 101=\"表計算ソフト で使うプログラム グループの"
+     "名前を入力してください。 ENTER キーでそのまま使えます。\"",
+     "box \"表計算ソフト\" \"表計算ソフトのインストールが完了しました。\\r\\n\\r\\n起動しますか: "
+     "表計算ソフト?\""}};
 
 INSTANTIATE_TEST_SUITE_P(Languages, LanguageProductTest,
                          ::testing::Values(kZaehlwerk, kBuhgalter, kHyokeisan),
