@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <sstream>
 #include <utility>
 
 #include "base/line_text.h"
@@ -260,11 +259,17 @@ MessageTable::MessageTable() {
 
 MessageTable MessageTable::Parse(const std::string& text, const std::string& source) {
   MessageTable table;
-  std::istringstream lines(WithoutByteOrderMark(text));
+  // Split by hand rather than through the library's streams: both programs link this file,
+  // and the streams would more than double their size.
+  const std::string body = WithoutByteOrderMark(text);
   std::map<std::string, int> seen;
-  std::string raw;
-  for (int number = 1; std::getline(lines, raw); ++number) {
-    const std::string line = Trim(raw);
+  int number = 0;
+  for (std::size_t start = 0; start < body.size();) {
+    std::size_t end = body.find('\n', start);
+    if (end == std::string::npos) end = body.size();
+    const std::string line = Trim(body.substr(start, end - start));
+    start = end + 1;
+    ++number;
     if (line.empty() || line[0] == '#') continue;
     const auto fail = [&](const std::string& what) {
       throw MessageTableError(source + ":" + std::to_string(number) + ": " + what);
