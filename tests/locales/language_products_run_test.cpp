@@ -3,15 +3,19 @@
 // Бухгалтер Плюс (Russian, 1251) and 表計算ソフト (Japanese, 932), each packed from its UTF-8
 // project file. The user types the destination in the product's script; the files lie under
 // their names, the registry values, the shortcut, the boxes, the pages and the backdrop say
-// the product's own words in its code page (which the transcript gives in UTF-8).
+// the product's own words in its code page (which the transcript gives in UTF-8). Its
+// uninstaller then asks and reports in those words too, and removes it.
 #include <filesystem>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/text_conversion.h"
 #include "tests/driver/setup_run_fixture.h"
 #include "tests/locales/host_names.h"
+#include "tools/sim/scenario.h"
+#include "tools/sim/setup_runner.h"
 
 namespace setup_run {
 namespace {
@@ -40,6 +44,8 @@ struct Product {
   // The transcript's lines (or their starts) of the pages and boxes, in the product's words;
   // the destination page's proposal in programFilesDir.
   std::vector<std::string> shown;
+  const char* uninstallQuestion;  // the uninstaller's question, and its last box
+  const char* removed;
 };
 
 void PrintTo(const Product& product, std::ostream* out) { *out << product.name; }
@@ -56,6 +62,32 @@ class LanguageProductTest : public SetupRunTest, public ::testing::WithParamInte
     fs::path path = hostRoot / "c";
     for (const std::string& name : names) path /= HostNameOf(name, ProductCodePage());
     return path;
+  }
+  // Runs the installed uninstaller, which answers Yes to its question and OK to its last box.
+  void Uninstall(const std::string& path) {
+    const Product& p = GetParam();
+    std::ostringstream lines;
+    std::ostringstream reports;
+    simrun::UninstallerRun run;
+    run.user = scenario::ParseScenario(
+        "box \"" + std::string(p.uninstallQuestion) + "\" yes\nbox \"" + p.removed + "\" ok\n",
+        "uninstall");
+    run.path = path;
+    run.transcript = &lines;
+    run.errors = &reports;
+    exitCode = simrun::RunUninstallerProgram(machine, std::move(run));
+    transcript = lines.str();
+    errors = reports.str();
+  }
+  // Each line of `shown` in the transcript, in that order.
+  void ExpectShown(const std::vector<std::string>& shown) const {
+    const std::string lines = "\n" + transcript;
+    std::size_t at = 0;
+    for (const std::string& line : shown) {
+      const std::size_t found = lines.find("\n" + line, at);
+      EXPECT_NE(found, std::string::npos) << line << "\n" << transcript;
+      if (found != std::string::npos) at = found + 1;
+    }
   }
   void ExpectHolds(const fs::path& host, const std::string& name) const {
     EXPECT_TRUE(fs::is_regular_file(host)) << host;
@@ -85,18 +117,23 @@ TEST_P(LanguageProductTest, InstallsInItsOwnLanguage) {
   EXPECT_NE(ReadHostFile(link).find("Target=" + dir + "\\" + p.mainExe), std::string::npos) << link;
 
   // Each page and box speaks of the product in its own words, in the order of the run.
-  const std::string lines = "\n" + transcript;
-  std::size_t at = 0;
-  for (const std::string& line : p.shown) {
-    const std::size_t found = lines.find("\n" + line, at);
-    EXPECT_NE(found, std::string::npos) << line << "\n" << transcript;
-    if (found != std::string::npos) at = found + 1;
-  }
+  ExpectShown(p.shown);
   EXPECT_EQ(transcript.find("Morvelane"), std::string::npos) << transcript;
   bool bannerDrawn = false;
   for (const sim::DrawCall& call : machine.drawing.Log())
     bannerDrawn = bannerDrawn || call.text == Ansi(p.bannerTitle);
   EXPECT_TRUE(bannerDrawn);
+
+  // Its uninstaller asks and reports in the product's words, and removes it.
+  Uninstall(dir + "\\UnInstal.Exe");
+  EXPECT_EQ(exitCode, 0) << errors << transcript;
+  const std::string name = p.productName;
+  ExpectShown({"box \"" + name + "\" \"" + p.uninstallQuestion + "\" buttons &Yes &No",
+               "box \"" + name + "\" \"" + p.removed + "\" buttons OK"});
+  EXPECT_FALSE(fs::exists(HostFile({p.typedDir, p.mainExe})));
+  EXPECT_FALSE(fs::exists(HostFile({"WINDOWS", "HELP", p.helpFile})));
+  EXPECT_FALSE(fs::exists(link)) << link;
+  EXPECT_EQ(RegistryString(key, "DisplayName"), "<absent>");
 }
 
 const Product kZaehlwerk{
@@ -123,7 +160,9 @@ const Product kZaehlwerk{
      "Zählwerk Büro verwenden soll. Drücken Sie die Eingabetaste, um den Vorschlag zu "
      "übernehmen.\"",
      "box \"Zählwerk Büro\" \"Zählwerk Büro ist jetzt installiert.\\r\\n\\r\\nJetzt starten: "
-     "Zählwerk Büro?\""}};
+     "Zählwerk Büro?\""},
+    "Zählwerk Büro und alle zugehörigen Bestandteile entfernen?",
+    "Zählwerk Büro wurde entfernt."};
 
 const Product kBuhgalter{
     "buhgalter",
@@ -145,7 +184,9 @@ const Product kBuhgalter{
      "page \"Группа программ\" 102=\"Бухгалтер\" 101=\"Укажите имя группы программ для "
      "Бухгалтер Плюс. Чтобы принять предложенное имя, нажмите ENTER.\"",
      "box \"Бухгалтер Плюс\" \"Бухгалтер Плюс установлен.\\r\\n\\r\\nЗапустить программу "
-     "Бухгалтер Плюс?\""}};
+     "Бухгалтер Плюс?\""},
+    "Удалить программу Бухгалтер Плюс и все её компоненты?",
+    "Программа Бухгалтер Плюс удалена."};
 
 const Product kHyokeisan{
     "hyokeisan",
@@ -169,7 +210,9 @@ const Product kHyokeisan{
      "page \"プログラム グループ\" 102=\"表計算\" 101=\"表計算ソフト で使うプログラム グループの"
      "名前を入力してください。 ENTER キーでそのまま使えます。\"",
      "box \"表計算ソフト\" \"表計算ソフトのインストールが完了しました。\\r\\n\\r\\n起動しますか: "
-     "表計算ソフト?\""}};
+     "表計算ソフト?\""},
+    "表計算ソフト とそのすべてのコンポーネントを削除しますか?",
+    "表計算ソフト を削除しました。"};
 
 INSTANTIATE_TEST_SUITE_P(Languages, LanguageProductTest,
                          ::testing::Values(kZaehlwerk, kBuhgalter, kHyokeisan),
