@@ -4,7 +4,8 @@
 # makes it a target of tools/profile/ that links setup_base.
 if(CMAKE_CROSSCOMPILING)
   set(profile_gen_sources ${PROJECT_SOURCE_DIR}/tools/profile/profile_gen.cpp
-                          ${PROJECT_SOURCE_DIR}/base/profile_file.cpp)
+                          ${PROJECT_SOURCE_DIR}/base/profile_file.cpp
+                          ${PROJECT_SOURCE_DIR}/base/code_page.cpp)
   find_program(SETUP_HOST_CXX NAMES g++ c++ REQUIRED)
   set(SETUP_PROFILE_GEN ${CMAKE_BINARY_DIR}/host-tools/profile-gen)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/host-tools)
@@ -16,6 +17,7 @@ if(CMAKE_CROSSCOMPILING)
   endif()
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${profile_gen_sources}
                ${PROJECT_SOURCE_DIR}/base/profile_file.h ${PROJECT_SOURCE_DIR}/base/line_text.h
+               ${PROJECT_SOURCE_DIR}/base/code_page.h
                ${PROJECT_SOURCE_DIR}/base/records.h)
   set(SETUP_PROFILE_GEN_DEPENDS ${SETUP_PROFILE_GEN})
 else()
