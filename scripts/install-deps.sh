@@ -11,6 +11,9 @@ packages+=(g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 wine64)
 # clang and its libFuzzer runtime, for the fuzz preset; clang-tidy and clang-format for the
 # house rules that scripts/lint.sh checks.
 packages+=(clang libclang-rt-dev clang-tidy clang-format)
+# mtools writes the floppy images and xorriso the CD image of `Disks = images`; dpkg-deb
+# (dpkg-dev's companion in dpkg) writes the toolkit's package.
+packages+=(mtools xorriso)
 
 missing=()
 for p in "${packages[@]}"; do
