@@ -30,6 +30,7 @@ const ResourceId kRcData = ResourceId::Number(pe::kRtRcData);
 constexpr const char* kSetupRole = "Setup";
 constexpr const char* kUninstallerRole = "Uninstaller";
 const ResourceId kProfileName = ResourceId::Named("PROFILE");
+const ResourceId kCarriedUninstallerName = ResourceId::Named("UNINSTALLER");
 
 // The width of a character in pixels of MS Sans Serif 8, by classes.
 int PixelWidth(unsigned char c) {
@@ -286,6 +287,9 @@ pe::ResourceTree StampedTree(const pe::Bytes& setup, const std::string& setupPat
                              const StampInput& input) {
   pe::ResourceTree tree = ReadTree(setup, setupPath);
   const std::string ownName = OwnProductName(tree, setupPath);
+  // The carried uninstaller is for setup-pack alone (taken from the setup program as built);
+  // the packed copy never reads it, so it does not ship it.
+  tree.Remove(kRcData, kCarriedUninstallerName);
   PutProfile(tree, input.profileText);
   StampDialogs(tree, ownName, input);
   StampVersion(tree, input, setupPath, kSetupRole);

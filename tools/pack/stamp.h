@@ -11,7 +11,8 @@
 // letters and digits) and description (the ProductName converted from code page 1252 to the
 // manifest's UTF-8, its markup characters escaped), so that the manifest stays well-formed.
 // Resources that the setup program lacks are left out, except the profile, the version
-// information, the logo and the icon, which are added.
+// information, the logo and the icon, which are added. The carried uninstaller (RCDATA
+// "UNINSTALLER"), which only setup-pack reads, is left out of the copy.
 //
 // A text must fit its control. The estimate follows the dialog's font, MS Sans Serif 8 (its
 // dialog base unit is 6 x 13 pixels, so a dialog unit is 1.5 pixels across and a line 8 units
