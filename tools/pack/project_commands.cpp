@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "tools/pack/build_media.h"
 #include "tools/pack/commands.h"
 #include "tools/pack/pack.h"
 #include "tools/pack/packed_setup.h"
@@ -52,8 +53,10 @@ int RunBuild(cli::Arguments& args) {
   const Project project = LoadProject(path);
   PrintWarnings(project.warnings);
   std::cerr << "setup-pack: packing " << project.profile.ProductName << " from " << path << '\n';
+  CheckMediaOutputs(project, force);
   const PackResult result = Pack(PackOptionsFor(project, force));
   PrintWarnings(result.warnings);
+  const MediaResult media = FinishMedia(project, result);
   std::cout << "packed " << project.profile.ProductName << ": the main program and "
             << FileCount(result.entries.size()) << ", " << result.UnpackedSize << " bytes, into "
             << result.volumeSizes.size()
@@ -65,6 +68,8 @@ int RunBuild(cli::Arguments& args) {
             << " of the files' size; ExpectedJoinedSize " << result.profile.ExpectedJoinedSize
             << ", VolumeCount " << result.profile.VolumeCount << "; "
             << Seconds(std::chrono::steady_clock::now() - start) << '\n';
+  if (media.signedSetup) std::cout << "signed " << result.outputPaths.back() << '\n';
+  PrintMedia(media, std::cout);
   return 0;
 }
 
@@ -95,12 +100,18 @@ const cli::Command kBuildCommand = {
     "installation profile's keys, the [Files] (Main, then each File it carries) and the\n"
     "[Output] (Setup, the setup.exe that the build made; Folder; VolumeSize; Level; Logo;\n"
     "Icon; Uninstaller, yes for the toolkit's uninstaller that Setup carries or the path of\n"
-    "an uninstaller image). Paths are relative to the project file; a Main or File outside\n"
+    "an uninstaller image; Sign, a signing command with %1 for the file; Disks, folders or\n"
+    "images). Paths are relative to the project file; a Main or File outside\n"
     "its folder is packed with a warning that names it. Every error names the file and the\n"
     "line.\n"
     "Then it packs as pack does, with the fewest volumes (at most 4) of at most VolumeSize,\n"
     "and ends with every file made and its size, the stream's size against the files', and\n"
-    "the time taken. A progress bar shows on a terminal while the files are compressed.\n\n"
+    "the time taken. A progress bar shows on a terminal while the files are compressed.\n"
+    "With Sign it signs UnInstal.Exe before it is carried, then the packed setup.exe, and\n"
+    "checks that the trailer still reads; the command is run without a shell, %1 one\n"
+    "argument. With Disks it writes DISK1/ ... DISKn/ (folders) or a FAT12 image a floppy\n"
+    "or an ISO 9660 image for a CD (images, through mtools or xorriso), and lists each\n"
+    "disk with its files and free space.\n\n"
     "  --force  replace the files of those names already in the output folder\n",
     {{"--force"}, {}},
     RunBuild};

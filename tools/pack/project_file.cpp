@@ -108,7 +108,9 @@ class ProjectReader {
     const auto equals = line.find('=');
     const std::string key = Trim(line.substr(0, equals));
     if (equals == std::string::npos || key.empty()) where.Fail("expected \"Key = value\": " + line);
-    const std::string value = Unquoted(Trim(line.substr(equals + 1)));
+    // A Sign line keeps its quotes: they divide the command into words.
+    const std::string given = Trim(line.substr(equals + 1));
+    const std::string value = key == "Sign" ? given : Unquoted(given);
     if (value.empty()) where.Fail(key + " needs a value");
     if (key != "File" && !keysSeen_.emplace(key, where.line).second)
       where.Fail(key + " is given twice (first on line " + std::to_string(keysSeen_[key]) + ")");
@@ -155,6 +157,7 @@ class ProjectReader {
     } else if (key == "VolumeSize") {
       project_.volumeSize =
           ParseVolumeSize(value, where.file + ":" + std::to_string(where.line) + ": VolumeSize");
+      project_.volumeSizeText = value;
       volumeSizeLine_ = where.line;
     } else if (key == "Level") {
       if (value != "normal" && value != "best")
@@ -170,10 +173,26 @@ class ProjectReader {
         where.Fail(value + " is not an icon file (.ico): give the icon as a .ico file");
     } else if (key == "Uninstaller") {
       UninstallerSetting(value, where);
+    } else if (key == "Sign" || key == "Disks") {
+      MediaSetting(key, value, where);
     } else {
       where.Fail("unknown key " + key +
-                 " in [Output]: the keys are Setup, Folder, VolumeSize, Level, Logo, Icon and "
-                 "Uninstaller");
+                 " in [Output]: the keys are Setup, Folder, VolumeSize, Level, Logo, Icon, "
+                 "Uninstaller, Sign and Disks");
+    }
+  }
+
+  // Sign: the signing command; Disks: how the disks are written.
+  void MediaSetting(const std::string& key, const std::string& value, const Where& where) {
+    try {
+      if (key == "Sign") {
+        project_.sign = ParseSignCommand(value);
+      } else {
+        project_.disks = ParseDiskOutput(value);
+        disksLine_ = where.line;
+      }
+    } catch (const cli::ToolError& error) {
+      where.Fail(error.what());
     }
   }
 
@@ -258,6 +277,11 @@ class ProjectReader {
       end.Fail("missing Setup in [Output]: name the setup.exe that the build made");
     if (project_.outDir.empty())
       end.Fail("missing Folder in [Output]: name the folder for the volumes and setup copy");
+    if (project_.disks != DiskOutput::kNone && !project_.volumeSize) {
+      Where{path_, disksLine_}.Fail(
+          "Disks needs VolumeSize in [Output]: the disk's size (1.44M, CD650, ...) that the "
+          "volumes are cut for");
+    }
     ReadProfile();
   }
 
@@ -267,6 +291,7 @@ class ProjectReader {
   Section section_ = Section::kNone;
   int lineCount_ = 0;
   int volumeSizeLine_ = 0;
+  int disksLine_ = 0;
   std::vector<std::string> profileLines_;  // one per line: the profile's, or empty
   std::vector<int> freeLines_;             // the section headers' lines
   std::map<std::string, int> sectionsSeen_;
@@ -298,6 +323,11 @@ PackOptions PackOptionsFor(const Project& project, bool force) {
   options.best = project.best;
   options.force = force;
   options.outDir = project.outDir;
+  if (project.sign) {
+    options.signUninstaller = [command = *project.sign](const std::string& path) {
+      SignFile(command, path);
+    };
+  }
   return options;
 }
 

@@ -13,7 +13,9 @@
 //              setup copy go; and optionally VolumeSize = bytes, K, M or a floppy's size
 //              (tools/pack/option_values.h); Level = normal or best; Logo = a .bmp for the
 //              backdrop; Icon = a .ico for the setup program; Uninstaller = yes (carry the
-//              toolkit's uninstaller that Setup carries) or the path of an uninstaller image.
+//              toolkit's uninstaller that Setup carries) or the path of an uninstaller image;
+//              Sign = a signing command with %1 for the file; Disks = folders or images
+//              (needs VolumeSize).
 //
 // Paths stand as they are (blanks inside them too), or in double quotes; relative ones are
 // taken from the project file's folder. A Main or File outside that folder (links followed)
@@ -27,7 +29,9 @@
 #include <vector>
 
 #include "base/records.h"
+#include "tools/pack/disks.h"
 #include "tools/pack/pack.h"
+#include "tools/pack/sign_command.h"
 
 struct Project {
   InstallProfileRecord profile;
@@ -41,7 +45,10 @@ struct Project {
   bool best = false;
   std::optional<std::string> logoPath;
   std::optional<std::string> iconPath;
-  bool uninstallerFromSetup = false;           // Uninstaller = yes
+  std::string volumeSizeText;  // VolumeSize as given, which names the disk (tools/pack/disks.h)
+  std::optional<SignCommand> sign;       // Sign = a command with %1 (tools/pack/sign_command.h)
+  DiskOutput disks = DiskOutput::kNone;  // Disks = folders or images
+  bool uninstallerFromSetup = false;     // Uninstaller = yes
   std::optional<std::string> uninstallerPath;  // Uninstaller = an image
   // One line each, "<file>:<line>: ...": what may be amiss without failing (a Main or File
   // outside the project's folder).
