@@ -8,6 +8,7 @@
 
 #include "tools/pack/build_media.h"
 #include "tools/pack/commands.h"
+#include "tools/pack/installed_setup.h"
 #include "tools/pack/pack.h"
 #include "tools/pack/packed_setup.h"
 #include "tools/pack/pending_outputs.h"
@@ -77,7 +78,9 @@ int RunNew(cli::Arguments& args) {
   const std::string path = args.TakeOperand("PROJECT.ini");
   const bool force = args.TakeFlag("--force");
   args.ExpectNoMore();
-  const std::string text = ProjectTemplate(ProfileStartValues());
+  std::string text = ProjectTemplate(ProfileStartValues());
+  if (const std::optional<std::string> installed = InstalledSetup())
+    text = WithInstalledSetup(std::move(text), *installed);
   PendingOutputs outputs(force);
   fs::path target(path);
   if (target.has_parent_path()) outputs.MakeFolder(target.parent_path());

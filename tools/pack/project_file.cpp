@@ -8,6 +8,7 @@
 #include "base/line_text.h"
 #include "base/profile_file.h"
 #include "tools/pack/cli.h"
+#include "tools/pack/installed_setup.h"
 #include "tools/pack/option_values.h"
 #include "tools/pack/stream_files.h"
 
@@ -273,6 +274,7 @@ class ProjectReader {
   void Finish() {
     const Where end{path_, lineCount_ > 0 ? lineCount_ : 1};
     if (project_.mainPath.empty()) end.Fail("missing Main in [Files]: name the main program");
+    if (project_.setupPath.empty()) project_.setupPath = InstalledSetup().value_or("");
     if (project_.setupPath.empty())
       end.Fail("missing Setup in [Output]: name the setup.exe that the build made");
     if (project_.outDir.empty())

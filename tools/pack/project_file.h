@@ -9,7 +9,8 @@
 //              ExpectedJoinedSize (then the joined size of the volumes made).
 //   [Files]    Main = the product's main program (once); File = a file it carries (any
 //              number, in container order).
-//   [Output]   Setup = the setup.exe that the build made; Folder = where the volumes and the
+//   [Output]   Setup = the setup.exe that the build made (left out: the installed toolkit's,
+//              tools/pack/installed_setup.h); Folder = where the volumes and the
 //              setup copy go; and optionally VolumeSize = bytes, K, M or a floppy's size
 //              (tools/pack/option_values.h); Level = normal or best; Logo = a .bmp for the
 //              backdrop; Icon = a .ico for the setup program; Uninstaller = yes (carry the
