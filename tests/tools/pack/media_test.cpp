@@ -19,6 +19,7 @@
 #include "tools/pack/build_media.h"
 #include "tools/pack/cli.h"
 #include "tools/pack/disks.h"
+#include "tools/pack/installed_setup.h"
 #include "tools/pack/packed_setup.h"
 #include "tools/pack/project_file.h"
 #include "tools/pack/sign_command.h"
@@ -95,6 +96,23 @@ TEST(SignCommand, RefusesALineItCannotRun) {
     const std::string error = ErrorOf([line = line] { ParseSignCommand(line); });
     EXPECT_NE(error.find(problem), std::string::npos) << line << ": " << error;
   }
+}
+
+TEST(InstalledSetup, ANewProjectLeavesSetupToTheInstalledOne) {
+  EXPECT_EQ(InstalledSetup(), std::nullopt) << "a build in the source tree has none";
+  const std::string text = WithInstalledSetup(ProjectTemplate(ProfileFor(std::nullopt)),
+                                              "/usr/share/setup-toolkit/setup.exe");
+  EXPECT_EQ(text.find("\nSetup = "), std::string::npos) << text;
+  EXPECT_NE(text.find("# Left out, Setup is the installed /usr/share/setup-toolkit/setup.exe"),
+            std::string::npos);
+  EXPECT_NE(text.find("\n# Setup = setup.exe\n"), std::string::npos);
+  EXPECT_EQ(WithInstalledSetup("[Output]\nFolder = dist\n", "/x/setup.exe"),
+            "[Output]\nFolder = dist\n");
+  // Without an installed one, a project that names no Setup is refused, naming the key.
+  TempDir dir;
+  dir.Write("bin/PRODUCT.EXE", test_support::Bytes(100, 1));
+  const std::string error = ErrorOf([&] { ParseProject(text, dir / "mines.ini"); });
+  EXPECT_NE(error.find("missing Setup in [Output]"), std::string::npos) << error;
 }
 
 class MediaTest : public PackTest {
