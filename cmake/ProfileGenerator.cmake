@@ -17,8 +17,7 @@ if(CMAKE_CROSSCOMPILING)
   endif()
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${profile_gen_sources}
                ${PROJECT_SOURCE_DIR}/base/profile_file.h ${PROJECT_SOURCE_DIR}/base/line_text.h
-               ${PROJECT_SOURCE_DIR}/base/code_page.h
-               ${PROJECT_SOURCE_DIR}/base/records.h)
+               ${PROJECT_SOURCE_DIR}/base/records.h ${PROJECT_SOURCE_DIR}/base/code_page.h)
   set(SETUP_PROFILE_GEN_DEPENDS ${SETUP_PROFILE_GEN})
 else()
   set(SETUP_PROFILE_GEN $<TARGET_FILE:profile-gen>)
