@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/run_log.h"
 
 using namespace winapi;
 
@@ -82,4 +83,6 @@ std::string ReadRegistryString(const RegistryValuePath& where, const std::string
   if (RegSetValueExA(subkey.Get(), where.valueName.c_str(), 0, REG_SZ, data,
                      static_cast<DWORD>(value.size() + 1)) != ERROR_SUCCESS)
     throw ERegistryException("Failed to set data for '" + where.valueName + "'", caller);
+  LogLine("Registry " + std::string(where.root == HKEY_LOCAL_MACHINE ? "HKLM" : "HKCU") + "\\" +
+          where.key + "\\" + where.subkey + ": " + where.valueName + " = " + value);
 }

@@ -45,6 +45,12 @@ struct SetupStateRecord {
   // Access with which the file layer opens an existing file: 0 read only, 1 write only,
   // 2 read and write (a larger value counts as 2).
   std::uint8_t FileOpenMode = 2;
+  // What the command line asked for (driver/unattended.h). Silent: no page and no question;
+  // the working pages run without a user, and what would be asked ends the run instead.
+  bool silent = false;
+  bool allUsers = false;            // the shortcut goes to the common Programs folder
+  std::string givenInstallDir;      // /D=: the destination proposed (and, silent, taken)
+  bool uninstallerCarried = false;  // the manifest lists the toolkit's UnInstal.Exe
 };
 
 extern InstallProfileRecord InstallProfile;

@@ -2,6 +2,7 @@
 
 #include "base/profile_file.h"
 #include "driver/setup_driver.h"
+#include "driver/unattended.h"
 #include "platform/handles.h"
 #include "platform/resources.h"
 #include "platform/windowing.h"
@@ -33,7 +34,7 @@ bool LoadInstallProfile(const ShowReport& show) {
 }
 
 int StartSetup(const ShowReport& showError) {
-  if (!LoadInstallProfile(ShowProfileError)) return 1;
+  if (!LoadInstallProfile(ProfileErrorReport())) return 1;
   return RunGuarded(RunSetup, showError);
 }
 

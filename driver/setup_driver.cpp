@@ -1,13 +1,17 @@
 #include "driver/setup_driver.h"
 
+#include <cctype>
 #include <exception>
 #include <utility>
 
 #include "base/paths.h"
+#include "base/setup_switches.h"
 #include "core/file_probes.h"
 #include "core/registry_strings.h"
+#include "core/run_log.h"
 #include "core/setup_state.h"
 #include "driver/backdrop.h"
+#include "driver/unattended.h"
 #include "formats/uninstall_list.h"
 #include "pages/destination_page.h"
 #include "pages/group_page.h"
@@ -16,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/gdi.h"
 #include "platform/handles.h"
+#include "platform/process.h"
 #include "platform/resources.h"
 #include "platform/shell.h"
 
@@ -64,13 +69,16 @@ const PageRow kPageTable[kPageCount] = {
 namespace {
 
 constexpr std::size_t kDestinationRow = 0;
+constexpr std::size_t kJoinRow = 1;
 constexpr std::size_t kGroupRow = 3;
 
 using uninstall::kUninstallerName;
 using uninstall::kUninstallKey;
 
+}  // namespace
+
 // Start-up: the setup state, the window class, the backdrop, the logo and WindowsDir.
-void StartUp(HINSTANCE module) {
+void StartRun(bool showBackdrop) {
   char ownPath[MAX_PATH + 1] = {};
   GetModuleFileNameA(nullptr, ownPath, MAX_PATH);
   SetupState.SourceDir = DirectoryPart(ownPath, GetACP());
@@ -78,15 +86,25 @@ void StartUp(HINSTANCE module) {
   SetupState.OutputBuffer = std::make_unique<BYTE[]>(kBlockBufferSize);
   SetupState.UnpackReadProc = UnpackReadProc;
   SetupState.UnpackWriteProc = UnpackWriteProc;
-  OpenBackdrop(module);
+  if (showBackdrop) OpenBackdrop(GetModuleHandleA(nullptr));
   GetWindowsDirectoryA(SetupState.WindowsDir, sizeof SetupState.WindowsDir);
 }
 
-// The End step: the two block buffers go; everything else ends with the process.
 int EndRun() {
   SetupState.InputBuffer.reset();
   SetupState.OutputBuffer.reset();
   return 0;
+}
+
+namespace {
+
+bool SameAsciiName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t at = 0; at < a.size(); ++at)
+    if (std::tolower(static_cast<unsigned char>(a[at])) !=
+        std::tolower(static_cast<unsigned char>(b[at])))
+      return false;
+  return true;
 }
 
 void DeleteFromDestination(const std::string& name) {
@@ -114,29 +132,47 @@ std::optional<INT_PTR> RunPage(const char* templateName, DLGPROC dialogProc) {
   return result;
 }
 
-int RunSetup() {
-  StartUp(GetModuleHandleA(nullptr));
+RunEnd RunPagesInOrder() {
   bool runStopped = false;
   bool destinationAccepted = false;
   for (std::size_t row = 0; row < kPageCount && !runStopped; ++row) {
+    LogLine(std::string("Step: page ") + kPageTable[row].templateName);
     const std::optional<INT_PTR> result =
         RunPage(kPageTable[row].templateName, kPageTable[row].dialogProc);
-    if (!result && row == kDestinationRow) return EndRun();  // no "Main": the silent end
+    if (!result && row == kDestinationRow) return RunEnd::kNoDestinationPage;
     if (!result || (*result != 1 && row != kGroupRow)) {
       runStopped = true;
     } else if (row == kDestinationRow) {
       destinationAccepted = true;
+      LogLine("Destination " + SetupState.InstallDir);
+    } else if (row == kJoinRow) {
+      NoteCarriedUninstaller();
     } else if (row == kGroupRow && *result == 1) {
       CreateProgramShortcut();
     }
   }
   if (runStopped) {
     CleanUpStoppedRun(destinationAccepted);
-  } else {
-    RegisterUninstaller();
-    AskToRunProduct();
+    return RunEnd::kStopped;
   }
-  return EndRun();
+  RegisterUninstaller();
+  AskToRunProduct();
+  return RunEnd::kCompleted;
+}
+
+int RunSetup() {
+  if (!ReadSetupSwitches(GetCommandLineA()).given) {
+    StartRun(true);
+    RunPagesInOrder();  // no "Main" is the silent end: exit code 0 all the same
+    return EndRun();
+  }
+  return RunWithSwitches();
+}
+
+void NoteCarriedUninstaller() {
+  SetupState.uninstallerCarried = false;
+  for (const ManifestEntry& entry : SetupState.Manifest)
+    if (SameAsciiName(entry.Name, kUninstallerName)) SetupState.uninstallerCarried = true;
 }
 
 void CleanUpStoppedRun(bool destinationAccepted) {
@@ -145,8 +181,11 @@ void CleanUpStoppedRun(bool destinationAccepted) {
     // A main program that this run did not make belongs to an earlier install.
     if (SetupState.ContainerCreated) DeleteFromDestination(InstallProfile.MainExeName);
   }
-  MessageBoxA(SetupState.BackdropWindow, InstallProfile.AbortedText.c_str(),
-              InstallProfile.ProductName.c_str(), MB_OK);
+  LogLine("Stopped: " + InstallProfile.AbortedText);
+  if (!SetupState.silent) {
+    MessageBoxA(SetupState.BackdropWindow, InstallProfile.AbortedText.c_str(),
+                InstallProfile.ProductName.c_str(), MB_OK);
+  }
 }
 
 std::string UninstallCommand() {
@@ -156,6 +195,8 @@ std::string UninstallCommand() {
 void RegisterUninstaller() {
   WriteRegistryString(UninstallValue("DisplayName"), InstallProfile.ProductName);
   WriteRegistryString(UninstallValue("UnInstallString"), UninstallCommand());
+  if (SetupState.uninstallerCarried)
+    WriteRegistryString(UninstallValue("QuietUninstallString"), UninstallCommand() + " /S");
 }
 
 void AskToRunProduct() {

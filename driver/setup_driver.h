@@ -26,8 +26,27 @@ constexpr std::size_t kPageCount = 4;
 extern const PageRow kPageTable[kPageCount];
 
 // Runs the whole setup and gives its exit code: 0 after a completed or a stopped run, and
-// after the silent end of a missing "Main" template.
+// after the silent end of a missing "Main" template. A command line with arguments runs as
+// RunWithSwitches says (driver/unattended.h), with its own exit codes.
 int RunSetup();
+
+// How the pages ended.
+enum class RunEnd { kCompleted, kStopped, kNoDestinationPage, kFailed };
+
+// The interactive run after StartRun: the four pages, then the registration and the final
+// question, or the clean-up of a stopped run.
+RunEnd RunPagesInOrder();
+
+// Start-up: the setup state (SourceDir from the program's own path, the block buffers, the
+// decoder's callbacks), the backdrop when asked for, and WindowsDir.
+void StartRun(bool showBackdrop);
+
+// The End step: the two block buffers go; everything else ends with the process. Gives 0.
+int EndRun();
+
+// After the manifest was read: SetupState.UninstallerCarried := the product carries the
+// toolkit's uninstaller (UnInstal.Exe, in any letter case).
+void NoteCarriedUninstaller();
 
 // Runs one page as a modal dialog owned by the backdrop and gives its result (-1 when the
 // dialog cannot be made), or nothing when the template is missing or cannot be loaded.
@@ -36,10 +55,12 @@ std::optional<winapi::INT_PTR> RunPage(const char* templateName, winapi::DLGPROC
 
 // After a stop: when the destination was accepted, deletes the joined archive from it and,
 // when the unpacking page made the container in this run (SetupState.ContainerCreated), the
-// container too (each when present); then shows the aborted message owned by the backdrop.
+// container too (each when present); then logs the aborted message and, unless the run is
+// silent, shows it owned by the backdrop.
 void CleanUpStoppedRun(bool destinationAccepted);
 
-// Writes "DisplayName" and "UnInstallString" under the uninstall key of HKEY_LOCAL_MACHINE.
+// Writes "DisplayName" and "UnInstallString" under the uninstall key of HKEY_LOCAL_MACHINE,
+// and "QuietUninstallString" (the same command with " /S") when the uninstaller is carried.
 // The uninstaller's path is written in double quotes, so that a path with blanks cannot be
 // taken for a shorter program's path. Raises ERegistryException "Failed to create key <key>"
 // when the uninstall key cannot be opened or created (nothing is created elsewhere instead).

@@ -28,7 +28,9 @@ std::string ProgramFilesDir() {
 void StartPage(HWND page) {
   SetWindowTextA(page, "Destination Directory");
   InstallProfile.DefaultInstallDir = DefaultDestination();
-  const std::string& proposal = InstallProfile.DefaultInstallDir;
+  const std::string& proposal = SetupState.givenInstallDir.empty()
+                                    ? InstallProfile.DefaultInstallDir
+                                    : SetupState.givenInstallDir;
   SendDlgItemMessageA(page, kDestinationEdit, WM_SETTEXT, proposal.size(),
                       reinterpret_cast<LPARAM>(proposal.c_str()));
   CentreOnScreen(page);

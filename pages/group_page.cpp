@@ -2,6 +2,7 @@
 
 #include "base/paths.h"
 #include "core/registry_strings.h"
+#include "core/run_log.h"
 #include "core/setup_state.h"
 #include "pages/centring.h"
 #include "pages/destination_page.h"
@@ -38,7 +39,7 @@ void SaveLink(IShellLinkA& link, const std::string& path) {
   link.QueryInterface(IID_IPersistFile, file.Out());
   if (!file) return;
   const std::u16string wide = LinkPathForSave(path);
-  file->Save(wide.c_str(), FALSE);
+  if (SUCCEEDED(file->Save(wide.c_str(), FALSE))) LogLine("Shortcut " + path);
 }
 
 }  // namespace
@@ -63,6 +64,13 @@ std::string ProgramsFolder() {
       "");
 }
 
+std::string CommonProgramsFolder() {
+  return ReadRegistryString(
+      {HKEY_LOCAL_MACHINE, "Software\\microsoft\\windows\\currentversion\\explorer",
+       "Shell Folders", "Common Programs"},
+      "");
+}
+
 std::string ShortcutPath(const std::string& programsFolder) {
   return JoinPath(programsFolder, InstallProfile.GroupName + ".LNK", GetACP());
 }
@@ -75,7 +83,7 @@ std::u16string LinkPathForSave(const std::string& path) {
 }
 
 void CreateProgramShortcut() {
-  const std::string folder = ProgramsFolder();
+  const std::string folder = SetupState.allUsers ? CommonProgramsFolder() : ProgramsFolder();
   CoInitialize(nullptr);
   handles::ComReference<IShellLinkA> link;
   CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.Out());

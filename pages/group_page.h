@@ -14,13 +14,18 @@ winapi::INT_PTR WINAPI_CALLBACK GroupDlgProc(winapi::HWND page, winapi::UINT mes
 
 // Writes the link file GroupName + ".LNK" into the folder that the "programs" value of
 // "Shell Folders" names, pointing at InstallDir\MainExeName with InstallDir as its working
-// directory. Reports nothing: every failure on the way leaves the link unwritten or partial.
+// directory; with SetupState.AllUsers, into the common Programs folder. Reports nothing: every
+// failure on the way leaves the link unwritten or partial; a link saved is logged.
 void CreateProgramShortcut();
 
 // The Programs folder: the "programs" value of HKEY_CURRENT_USER
 // "Software\microsoft\windows\currentversion\explorer\Shell Folders", empty when it is absent.
 // The uninstaller looks for the product's shortcuts there too.
 std::string ProgramsFolder();
+
+// The common Programs folder, for a shortcut of every user (/ALLUSERS): the "Common Programs"
+// value of HKEY_LOCAL_MACHINE's "Shell Folders" key, empty when it is absent.
+std::string CommonProgramsFolder();
 
 // The link file's path: the Programs folder joined with GroupName + ".LNK", used as typed.
 std::string ShortcutPath(const std::string& programsFolder);

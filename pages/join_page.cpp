@@ -6,6 +6,7 @@
 #include "base/paths.h"
 #include "core/file_layer.h"
 #include "core/file_probes.h"
+#include "core/run_log.h"
 #include "core/setup_state.h"
 #include "pages/destination_page.h"
 #include "pages/progress_meter.h"
@@ -45,6 +46,10 @@ void CopyVolume(File& volume, int volumeNumber, JoinedArchive& archive) {
 // Prompts for the disk until the volume is present, or the user gives up while it is
 // still missing (KeepGoing := 0). No prompt when it is present already.
 void WaitForVolume(HWND page, const std::string& path, const std::string& prompt) {
+  if (SetupState.silent && !FileIsPresent(path)) {
+    LogLine(MissingVolumeText(path));
+    SetupState.KeepGoing = 0;  // no one to insert it: the run stops
+  }
   while (!FileIsPresent(path) && SetupState.KeepGoing != 0) {
     const int answer =
         MessageBoxA(page, prompt.c_str(), InstallProfile.ProductName.c_str(), MB_OKCANCEL);
@@ -96,6 +101,12 @@ INT_PTR WINAPI_CALLBACK JoinDlgProc(HWND page, UINT message, WPARAM wParam, LPAR
 }
 
 std::string DiskPrompt(int volume) { return "Please Insert Disk number " + std::to_string(volume); }
+
+std::string MissingVolumeText(const std::string& path) {
+  return "The volume " + path +
+         " is missing: a silent run needs every volume beside the setup "
+         "program or in the folder of /SOURCE=.";
+}
 
 std::string VolumeExtension(int volume) { return ".00" + std::to_string(volume); }
 

@@ -7,7 +7,8 @@
 // ("Disk full") and every other failed file operation raise EInOutError, which ends the
 // program through the error report; the partial archive then stays. So does a volume that
 // differs from the setup program's record of it (payload/volume_checks.h): each volume is
-// checked as it is copied, its CRC-32 block by block and its size at its end.
+// checked as it is copied, its CRC-32 block by block and its size at its end. A silent run
+// (SetupState.Silent) asks for no disk: a missing volume is logged and stops the page.
 #pragma once
 
 #include <string>
@@ -22,6 +23,9 @@ winapi::INT_PTR WINAPI_CALLBACK JoinDlgProc(winapi::HWND page, winapi::UINT mess
 
 // "Please Insert Disk number <k>" for volume k (2 to 4).
 std::string DiskPrompt(int volume);
+
+// What a silent run logs when the volume at path is missing (it cannot ask for it).
+std::string MissingVolumeText(const std::string& path);
 
 // ".002", ".003" or ".004" for volume k.
 std::string VolumeExtension(int volume);

@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "core/file_layer.h"
 #include "core/file_probes.h"
+#include "core/run_log.h"
 #include "core/setup_state.h"
 #include "formats/placement.h"
 
@@ -65,7 +66,10 @@ bool CopyBytes(File& container, File& target, std::int32_t size) {
 
 void PlaceEntry(File& container, const ManifestEntry& entry, const void* caller) {
   container.Seek(entry.Offset);
-  if (IsSparedWhenPresent(entry.Name)) return;
+  if (IsSparedWhenPresent(entry.Name)) {
+    LogLine("Kept the file " + entry.Name + " that is there already");
+    return;
+  }
   std::string path;
   File target = CreateTarget(entry.Name, path);
   bool complete = CopyBytes(container, target, entry.Size);
@@ -75,6 +79,7 @@ void PlaceEntry(File& container, const ManifestEntry& entry, const void* caller)
     DeleteFileA(path.c_str());
     RaiseIoError(kReadBeyondEnd, caller);
   }
+  LogLine("Placed " + path + " (" + std::to_string(entry.Size) + " bytes)");
 }
 
 }  // namespace

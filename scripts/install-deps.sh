@@ -11,9 +11,12 @@ packages+=(g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 wine64)
 # clang and its libFuzzer runtime, for the fuzz preset; clang-tidy and clang-format for the
 # house rules that scripts/lint.sh checks.
 packages+=(clang libclang-rt-dev clang-tidy clang-format)
-# mtools writes the floppy images and xorriso the CD image of `Disks = images`; dpkg-deb
-# (dpkg-dev's companion in dpkg) writes the toolkit's package.
+# mtools writes the floppy images and xorriso the CD image of `Disks = images`.
 packages+=(mtools xorriso)
+# The sources of the de_DE, ru_RU and ja_JP locales, which the Wine tests build with localedef
+# into a folder of their own (Wine takes the system's code page from the locale), and iconv
+# for what Wine's console programs print in the locale's OEM code page.
+packages+=(locales libc-bin)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,8 +1,10 @@
 #include "uninstaller/uninstaller.h"
 
 #include "base/paths.h"
+#include "core/run_log.h"
 #include "pages/group_page.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "platform/shell.h"
 #include "platform/windowing.h"
 #include "uninstaller/own_list.h"
@@ -12,11 +14,39 @@ using namespace winapi;
 
 namespace {
 
+// The texts of the unattended removal, kept in one place.
+constexpr char kUnusableLineIntro[] = "This command line cannot be used: ";
+constexpr char kUninstallSwitchList[] =
+    "\r\n\r\nSwitches: /S removes without a question, /LOG=FILE writes what was kept to FILE.";
+constexpr char kLogUnwritableIntro[] = "The log file cannot be written: ";
+
+bool Silent() { return TheUninstallSwitches().silent; }
+
+// Says a text in the box captioned `caption`, or, in a silent run, only in the log.
+void Tell(const std::string& text, const char* caption, UINT style) {
+  LogLine(text);
+  if (!Silent()) MessageBoxA(nullptr, text.c_str(), caption, style);
+}
+
 // Ends a run that cannot start: the box that says why, and the exit code 1.
 int Refuse(const std::string& text) {
-  MessageBoxA(nullptr, (text + "\r\n\r\nNothing was removed.").c_str(), uninstall::kUninstallerName,
-              MB_OK | MB_ICONERROR);
+  Tell(text + "\r\n\r\nNothing was removed.", uninstall::kUninstallerName, MB_OK | MB_ICONERROR);
   return 1;
+}
+
+// The command line's switches, and the log they ask for; a text that says why they cannot
+// be used, empty when they can.
+std::string TakeSwitches() {
+  UninstallSwitches& switches = TheUninstallSwitches();
+  switches = ReadUninstallSwitches(GetCommandLineA());
+  if (!switches.logFile.empty() &&
+      !TheRunLog().Open(AbsoluteAgainst(switches.logFile, CurrentFolder()))) {
+    return kLogUnwritableIntro + switches.logFile + " (Windows error " +
+           std::to_string(GetLastError()) + ").";
+  }
+  if (!switches.problem.empty())
+    return kUnusableLineIntro + switches.problem + kUninstallSwitchList;
+  return "";
 }
 
 bool IsFullPath(const std::string& folder) {
@@ -78,7 +108,24 @@ std::string RemovedText(const std::string& productName, const std::string& keptL
   return text;
 }
 
+UninstallSwitches& TheUninstallSwitches() {
+  static UninstallSwitches switches;
+  return switches;
+}
+
 int RunUninstaller(const std::string& uninstallerPath) {
+  struct LogClosedAtEnd {
+    ~LogClosedAtEnd() { TheRunLog().Close(); }
+  } const closeLog;
+  const std::string lineProblem = TakeSwitches();
+  if (!lineProblem.empty()) return Refuse(lineProblem);
+  LogLine("Removal by " + uninstallerPath + ": " + ArgumentsAfterProgram(GetCommandLineA()));
+  const int exitCode = RemoveByList(uninstallerPath);
+  LogLine("Exit code " + std::to_string(exitCode));
+  return exitCode;
+}
+
+int RemoveByList(const std::string& uninstallerPath) {
   uninstall::UninstallList list;
   const std::string listProblem = ReadOwnList(uninstallerPath, list);
   if (!listProblem.empty()) {
@@ -92,16 +139,15 @@ int RunUninstaller(const std::string& uninstallerPath) {
   const RemovalPlan plan = SurveyProduct(list, places, uninstallerPath);
   const char* caption = list.ProductName.c_str();
   if (NothingLeft(plan)) {
-    MessageBoxA(nullptr, ("There is nothing left of " + list.ProductName + " to remove.").c_str(),
-                caption, MB_OK);
+    Tell("There is nothing left of " + list.ProductName + " to remove.", caption, MB_OK);
     return 0;
   }
   const std::string question = "Remove " + list.ProductName + " and all of its components?";
-  if (MessageBoxA(nullptr, question.c_str(), caption, MB_YESNO) != IDYES) return 0;
+  if (!Silent() && MessageBoxA(nullptr, question.c_str(), caption, MB_YESNO) != IDYES) return 0;
 
   // A process's current folder cannot be removed: this one's may be the install folder.
   SetCurrentDirectoryA(places.windowsFolder.c_str());
   const RemovalOutcome outcome = RemoveProduct(plan, list.ProductName);
-  MessageBoxA(nullptr, RemovedText(list.ProductName, KeptLines(outcome)).c_str(), caption, MB_OK);
+  Tell(RemovedText(list.ProductName, KeptLines(outcome)), caption, MB_OK);
   return outcome.failed ? 1 : 0;
 }

@@ -25,9 +25,23 @@
 
 #include <string>
 
+#include "base/setup_switches.h"
+
+// Unattended removal: the command line (GetCommandLineA) may hold /S, which removes without
+// the question and shows no box, and /LOG=FILE, which gets every text the boxes would show
+// (what was kept and why among them). A command line that cannot be used, or a log that
+// cannot be written, ends the run with nothing changed, exit code 1. The exit code is the
+// first process's: the copy that deletes UnInstal.Exe itself (self_removal.h) is still to run.
+//
 // Runs the uninstaller whose file is uninstallerPath (a full Windows path: its folder is the
 // install folder) and gives its exit code.
 int RunUninstaller(const std::string& uninstallerPath);
+
+// The steps 1 to 5 above, after the command line was read.
+int RemoveByList(const std::string& uninstallerPath);
+
+// The switches of this run's command line, as RunUninstaller read them.
+UninstallSwitches& TheUninstallSwitches();
 
 // The text of the final box for a product and the lines of what was kept.
 std::string RemovedText(const std::string& productName, const std::string& keptLines);

@@ -131,7 +131,7 @@ TEST_P(DoubleByteDestinationTest, InstallsIntoTheFolderOfThatName) {
   const DoubleByteCase& c = GetParam();
   machine.settings.ansiCodePage = 932;
   const std::string dir = c.productDir;
-  Run(TypingScenario(c.typed, "\x95\x5C"));
+  Run(TypingScenario(Typed(c.typed), Typed("\x95\x5C")));
   ASSERT_EQ(exitCode, 0) << errors << transcript;
   EXPECT_EQ(SetupState.InstallDir, c.typed);
   EXPECT_EQ(RegistryString(kUninstallKey, "UnInstallString"), "\"" + dir + "\\UnInstal.Exe\"");
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SetupRunTest, ASeparatorAfterADoubleByteFolderIsKept) {
   machine.settings.ansiCodePage = 932;
-  Run(TypingScenario("C:\\\x97\x5C\\", ""));
+  Run(TypingScenario(Typed("C:\\\x97\x5C\\"), ""));
   ASSERT_EQ(exitCode, 0) << errors << transcript;
   EXPECT_EQ(SetupState.InstallDir, "C:\\\x97\x5C\\");
   EXPECT_EQ(RegistryString(kUninstallKey, "UnInstallString"), "\"C:\\\x97\x5C\\UnInstal.Exe\"");
@@ -187,7 +187,7 @@ class CasedDestinationTest : public SetupRunTest,
 
 TEST_P(CasedDestinationTest, IsUpperCasedByTheCodePage) {
   machine.settings.ansiCodePage = GetParam().codePage;
-  Run(TypingScenario(GetParam().typed, ""));
+  Run(TypingScenario(Typed(GetParam().typed), ""));
   ASSERT_EQ(exitCode, 0) << errors << transcript;
   EXPECT_EQ(SetupState.InstallDir, GetParam().installDir);
   ExpectProductInstalled(GetParam().installDir);
@@ -229,13 +229,13 @@ TEST_P(WildcardTest, IsRefusedWithABoxAndThePageStays) {
   machine.settings.ansiCodePage = c.codePage;
   const bool onDestination = std::string(c.group).empty();
   std::string scenario =
-      "on \"Destination Directory\"\nset 104 \"" + std::string(c.destination) + "\"\nclick 1\n";
+      "on \"Destination Directory\"\nset 104 \"" + Typed(c.destination) + "\"\nclick 1\n";
   if (onDestination) {
-    scenario += "box \"" + std::string(c.box) + "\" ok\nset 104 \"C:\\GOOD\"\nclick 1\n";
+    scenario += "box \"" + Typed(c.box) + "\" ok\nset 104 \"C:\\GOOD\"\nclick 1\n";
   }
   scenario += "on \"Program Group\"\n";
   if (!onDestination) {
-    scenario += "set 102 \"" + std::string(c.group) + "\"\nclick 1\nbox \"" + c.box +
+    scenario += "set 102 \"" + Typed(c.group) + "\"\nclick 1\nbox \"" + Typed(c.box) +
                 "\" ok\nset 102 \"GOOD\"\n";
   }
   scenario += "click 1\nbox \"Morvelane has been successfully installed.\" no\n";

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "base/text_conversion.h"
 #include "tests/support/damaged_volumes.h"
 #include "tools/sim/scenario.h"
 #include "tools/sim/setup_runner.h"
@@ -93,6 +94,10 @@ int SetupRunTest::UnpackingPercent(const sim::Screen& screen) {
 
 fs::path SetupRunTest::Host(const std::string& windowsPath) const {
   return machine.files.HostPath(windowsPath);
+}
+
+std::string SetupRunTest::Typed(const std::string& text) const {
+  return CodePageToUtf8(text, machine.settings.ansiCodePage);
 }
 
 bool SetupRunTest::Exists(const std::string& windowsPath) const {

@@ -67,6 +67,9 @@ class SetupRunTest : public ::testing::Test {
   // help file in C:\WINDOWS\HELP; neither the joined archive nor a longer container.
   void ExpectProductInstalled(const std::string& dir) const;
   std::string RegistryString(const std::string& keyPath, const std::string& name) const;
+  // The UTF-8 that a scenario writes for text of the machine's code page: the player turns it
+  // back into those bytes, so that a test may give what it types as the program will see it.
+  std::string Typed(const std::string& text) const;
   bool TranscriptHas(const std::string& line) const;
 
   test_support::TempDir hostDir{"setup-run-"};

@@ -87,10 +87,18 @@ uninstall_key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$p
 
 wine_quiet() { taskset -c "$cpu" "$wine" "$@" </dev/null 2>/dev/null; }
 
-# The data of a registry value as `wine reg query` prints it, or nothing.
+# The data of a registry value as `wine reg query` prints it, or nothing: in UTF-8, converted
+# from the system's OEM code page in which Wine's console programs write (850 in de_DE, 866 in
+# ru_RU, 932 in ja_JP), so that names in the product's script compare with the checks' own.
 reg_value() {
-  wine_quiet reg query "$1" /v "$2" | tr -d '\r' |
+  wine_quiet reg query "$1" /v "$2" | from_console | tr -d '\r' |
     sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
+}
+
+oem_code_page=$(wine_quiet reg query 'HKLM\System\CurrentControlSet\Control\Nls\CodePage' \
+  /v OEMCP | tr -d '\r' | sed -n 's/^ *OEMCP *REG_SZ *\([0-9][0-9]*\)$/\1/p')
+from_console() {
+  if [ -n "$oem_code_page" ]; then iconv -c -f "CP$oem_code_page" -t UTF-8; else cat; fi
 }
 
 pending_deletes() {

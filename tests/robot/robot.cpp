@@ -11,7 +11,7 @@
 // (work_hold.h), so that the robot sees it however short its work; the robot lets the program
 // go on as soon as a step is not met by what is held, or has acted on it.
 //   on "CAPTION"       a visible, enabled window with this caption; later steps act on it
-//   set ID "TEXT"      WM_SETTEXT to its control ID
+//   set ID "TEXT"      WM_SETTEXT of the UTF-16 text to its control ID
 //   click ID           a posted WM_COMMAND (ID, BN_CLICKED): a sent BM_CLICK would block
 //                      while the program's handler runs a message box of its own
 //   close              a posted WM_SYSCOMMAND SC_CLOSE
@@ -26,6 +26,7 @@
 //                      waits for the user), then writes DIR\NAME.request and waits until the
 //                      test has photographed the screen (or done what NAME asks for) and
 //                      removed that file; without it, skipped
+// Texts are UTF-8 in the scenario and on standard output, whatever the system's code page.
 // Each answered box's whole text goes to standard output ("robot: answered the box "...").
 // When every step is done it waits for the program to end and exits with its exit code; with
 // --wait-for-started it waits, before that, for every program that the program started (and
@@ -75,10 +76,34 @@ struct Unmet {
   std::string message;
 };
 
+// The scenario's texts are UTF-8. The robot reads and sets window texts as UTF-16, which
+// Windows converts to and from the code page of an ANSI window (with "?" for what it lacks),
+// so that a scenario reads the same on a Windows of any code page.
+std::wstring Utf16Of(const std::string& utf8) {
+  const int length =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  if (length > 0) {
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0], length);
+  }
+  return wide;
+}
+
+std::string Utf8Of(const std::wstring& wide) {
+  const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                         nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(length), '\0');
+  if (length > 0) {
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &utf8[0], length,
+                        nullptr, nullptr);
+  }
+  return utf8;
+}
+
 std::string WindowText(HWND window) {
-  char buffer[1024] = {};
-  GetWindowTextA(window, buffer, sizeof buffer);
-  return buffer;
+  wchar_t buffer[1024] = {};
+  GetWindowTextW(window, buffer, sizeof buffer / sizeof buffer[0]);
+  return Utf8Of(buffer);
 }
 
 std::string Quoted(const std::string& argument) {
@@ -340,9 +365,10 @@ class Robot {
 
   bool SetText(int id, const std::string& text) {
     HWND control = ReadyControl(id);
+    const std::wstring wide = Utf16Of(text);
     DWORD_PTR result = 0;
     return control &&
-           SendMessageTimeoutA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
+           SendMessageTimeoutW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()),
                                SMTO_ABORTIFHUNG, options_.timeoutMs, &result);
   }
 

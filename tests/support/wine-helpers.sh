@@ -3,7 +3,8 @@
 #   . "$root/tests/support/wine-helpers.sh"
 
 # wine_environment STATE: exports the session's prefix, HOME, architecture (win32 unless the
-# session says otherwise), display and Wine's quiet settings, and sets `wine` to the session's
+# session says otherwise), display, locale (when the session has one: LANG, LC_ALL and the
+# LOCPATH of its private locales) and Wine's quiet settings, and sets `wine` to the session's
 # loader, for the wine commands that follow.
 wine_environment() {
   WINEARCH=win32
@@ -12,6 +13,10 @@ wine_environment() {
   [ -f "$1/wine" ] && wine=$(cat "$1/wine")
   export WINEPREFIX="$1/prefix" HOME="$1/home" WINEDEBUG=-all WINEARCH
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  if [ -f "$1/locale" ]; then
+    LOCPATH="$1/locales" LANG="$(cat "$1/locale").UTF-8"
+    export LOCPATH LANG LC_ALL="$LANG"
+  fi
   if [ -f "$1/display" ]; then
     DISPLAY=":$(cat "$1/display")"
     export DISPLAY

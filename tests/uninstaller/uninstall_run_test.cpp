@@ -114,7 +114,7 @@ TEST_P(DoubleByteUninstallTest, RemovesTheFolderOfThatName) {
   const std::string dir = GetParam();
   const std::string uninstaller = dir + "\\UnInstal.Exe";
   PutOnMedium(SETUP_WITH_UNINSTALLER_DIR);
-  Run("on \"Destination Directory\"\nset 104 \"" + dir +
+  Run("on \"Destination Directory\"\nset 104 \"" + Typed(dir) +
       "\"\nclick 1\non \"Program Group\"\nset 102 \"Tools\"\nclick 1\n"
       "box \"Morvelane has been successfully installed.\" no\n");
   ASSERT_EQ(exitCode, 0) << errors << transcript;
@@ -291,6 +291,72 @@ TEST_F(UninstallRunTest, RunTwiceSaysThatNothingIsLeft) {
   EXPECT_EQ(exitCode, 0) << transcript;
   EXPECT_FALSE(TranscriptHas(kQuestionLine)) << transcript;
   EXPECT_TRUE(Exists(kUninstaller));
+}
+
+// Unattended removal: /S asks nothing and shows no box, /LOG= gets what the boxes would say.
+class SilentUninstallTest : public UninstallRunTest {
+ protected:
+  void UninstallWith(const std::string& arguments, const std::string& scenario = "") {
+    machine.processes.commandLine = simrun::CommandLineFor(kUninstaller, arguments);
+    Uninstall(scenario);
+  }
+  std::string Log() const { return Exists("C:\\remove.log") ? Contents("C:\\remove.log") : ""; }
+};
+
+TEST_F(SilentUninstallTest, RemovesEverythingWithoutAQuestion) {
+  Install();
+  EXPECT_EQ(RegistryString(setup_run::kUninstallKey, "QuietUninstallString"),
+            std::string("\"") + kUninstaller + "\" /S");
+  UninstallWith("/S /LOG=C:\\remove.log");
+  EXPECT_EQ(exitCode, 0) << transcript;
+  EXPECT_EQ(transcript.find("box "), std::string::npos) << transcript;
+  ExpectAllPlacedFilesGone();
+  EXPECT_FALSE(Exists(kDir));
+  EXPECT_NE(Log().find("Morvelane has been removed."), std::string::npos) << Log();
+  EXPECT_NE(Log().find("Exit code 0"), std::string::npos) << Log();
+}
+
+TEST_F(SilentUninstallTest, WhatIsKeptGoesToTheLogAndTheExitCodeIsOne) {
+  Install();
+  machine.files.SetAttributes(InDir("MORVLIB1.DLL"), winapi::FILE_ATTRIBUTE_READONLY);
+  UninstallWith("-s -log=C:\\remove.log");
+  EXPECT_EQ(exitCode, 1) << transcript;
+  EXPECT_EQ(transcript.find("box "), std::string::npos) << transcript;
+  EXPECT_NE(Log().find("Kept C:\\PROGRAM FILES\\MORVELANE\\MORVLIB1.DLL: Access is denied."),
+            std::string::npos)
+      << Log();
+  EXPECT_NE(Log().find("Exit code 1"), std::string::npos) << Log();
+}
+
+TEST_F(SilentUninstallTest, NothingLeftIsLogged) {
+  Install();
+  const Bytes uninstaller = test_support::ReadHostBytes(Host(kUninstaller));
+  UninstallWith("/S");
+  ASSERT_EQ(exitCode, 0);
+  std::filesystem::create_directories(Host("C:\\PROGRAM FILES") / "MORVELANE");
+  test_support::WriteHostFile(Host(kUninstaller), uninstaller);
+  UninstallWith("/S /LOG=C:\\remove.log");
+  EXPECT_EQ(exitCode, 0) << transcript;
+  EXPECT_NE(Log().find("There is nothing left of Morvelane to remove."), std::string::npos)
+      << Log();
+}
+
+TEST_F(SilentUninstallTest, AnUnusableCommandLineChangesNothing) {
+  Install();
+  UninstallWith("/S /LOG=C:\\remove.log /D=C:\\X");
+  EXPECT_EQ(exitCode, 1) << transcript;
+  EXPECT_EQ(transcript.find("box "), std::string::npos) << transcript;
+  ExpectAllPlacedFilesThere();
+  EXPECT_NE(Log().find("The switch /D=C:\\X is not known."), std::string::npos) << Log();
+}
+
+TEST_F(SilentUninstallTest, WithoutSilentTheBoxesStay) {
+  Install();
+  UninstallWith("/LOG=C:\\remove.log", kYes);
+  EXPECT_EQ(exitCode, 0) << transcript;
+  EXPECT_TRUE(TranscriptHas(kQuestionLine)) << transcript;
+  ExpectAllPlacedFilesGone();
+  EXPECT_NE(Log().find("Morvelane has been removed."), std::string::npos) << Log();
 }
 
 // Windows holds the running uninstaller's file: a copy in a private folder of the temporary

@@ -4,12 +4,18 @@
 # build's: win32 (the default) makes a 32-bit prefix for 32-bit programs, win64 a 64-bit
 # prefix run by wine64 for 64-bit programs (with "C:\Program Files" as their program files).
 #
-#   wine-session.sh start STATE_DIR [ARCH]    fresh prefix, display and wineserver (boot ~10-20 s)
+#   wine-session.sh start STATE_DIR [ARCH] [LOCALE]
+#                                             fresh prefix, display and wineserver (boot ~10-20 s)
 #   wine-session.sh run STATE_DIR EXE [ARGS]  run a Windows console program in the session;
 #                                             its output is printed and its exit code returned
 #   wine-session.sh stop STATE_DIR            end the wineserver and the Xvfb; files stay
 #   wine-session.sh usable [ARCH]             exit 0 when this host can run a session of ARCH,
 #                                             or say why not and exit 1
+#
+# LOCALE (such as de_DE, ru_RU or ja_JP) runs the session's programs in that locale: Wine takes
+# the system's ANSI and OEM code pages from it (de_DE 1252, ru_RU 1251, ja_JP 932). The
+# locale's UTF-8 form is built with localedef into STATE_DIR/locales, which LOCPATH names for
+# every program of the session; the system's own locales stay as they are.
 #
 # The session keeps its architecture in STATE_DIR/arch and the Wine loader that runs its
 # programs in STATE_DIR/wine. Several `run` may go at once (ctest -j): each is an ordinary
@@ -18,8 +24,8 @@
 set -eu
 
 usage() {
-  echo "usage: $0 start STATE_DIR [win32|win64] | run STATE_DIR EXE [ARGS...] | stop STATE_DIR |" \
-    "usable [win32|win64]" >&2
+  echo "usage: $0 start STATE_DIR [win32|win64] [LOCALE] | run STATE_DIR EXE [ARGS...] |" \
+    "stop STATE_DIR | usable [win32|win64]" >&2
   exit 2
 }
 
@@ -136,13 +142,30 @@ stop_display() {
   rm -f "$state/xvfb.pid"
 }
 
+# Builds the locale LOCALE.UTF-8 into STATE_DIR/locales and notes it in STATE_DIR/locale.
+make_locale() {
+  case "$1" in
+    [a-z][a-z]_[A-Z][A-Z]) ;;
+    *) fail "unknown locale '$1': give one such as de_DE, ru_RU or ja_JP" ;;
+  esac
+  command -v localedef >/dev/null || fail "localedef is not installed (package locales)"
+  [ -f "/usr/share/i18n/locales/$1" ] || fail "no source of the locale $1 (package locales)"
+  mkdir -p "$state/locales"
+  # localedef exits 1 after mere warnings; the locale is usable once its LC_CTYPE is there.
+  localedef -i "$1" -f UTF-8 "$state/locales/$1.UTF-8" >"$state/localedef.log" 2>&1 ||
+    [ -f "$state/locales/$1.UTF-8/LC_CTYPE" ] ||
+    fail "localedef could not build $1.UTF-8 (see $state/localedef.log)"
+  echo "$1" >"$state/locale"
+}
+
 start() {
-  [ $# -le 1 ] || usage
+  [ $# -le 2 ] || usage
   arch=${1:-win32}
   check_arch "$arch"
   stop_session_quietly
-  rm -rf "$state/prefix"
+  rm -rf "$state/prefix" "$state/locales" "$state/locale"
   mkdir -p "$state/home" "$state/prefix"
+  [ $# -lt 2 ] || make_locale "$2"
   echo "$arch" >"$state/arch"
   loader=$(wine_loader "$arch")
   [ -n "$loader" ] || fail "no Wine loader for $arch (see '$0 usable $arch')"
@@ -160,7 +183,8 @@ start() {
   # Without a window manager every hidden or destroyed window would stall for 2 s.
   timeout 60 taskset -c "$cpu" "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
     </dev/null >>"$state/wineboot.log" 2>&1 || fail "wine reg add failed (see $state/wineboot.log)"
-  echo "wine-session: $arch prefix booted in $(($(date +%s) - began)) s on display $DISPLAY, cpu $cpu"
+  echo "wine-session: $arch prefix booted in $(($(date +%s) - began)) s on display $DISPLAY," \
+    "cpu $cpu$([ ! -f "$state/locale" ] || echo ", locale $LANG")"
 }
 
 stop_session_quietly() {

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "platform/sim/machine.h"
+#include "tools/sim/ansi_text.h"
+
 namespace scenario {
 namespace {
 
@@ -75,12 +78,12 @@ ScenarioPlayer::Outcome ScenarioPlayer::TryStep(const Step& step, const sim::Scr
   const sim::WindowView* top = screen.Top();
   switch (step.kind) {
     case StepKind::kOn:
-      if (!top || top->caption != step.text) return Outcome::kWaiting;
+      if (!top || top->caption != Shown(step)) return Outcome::kWaiting;
       current_ = top->window;
       return Outcome::kMet;
     case StepKind::kSet:
       if (!CurrentOnTop(screen)) return Outcome::kWaiting;
-      if (!input.Type(current_, step.id, step.text)) Fail("there is no edit control", screen);
+      if (!input.Type(current_, step.id, Shown(step))) Fail("there is no edit control", screen);
       return Outcome::kActed;
     case StepKind::kClick:
       if (!CurrentOnTop(screen)) return Outcome::kWaiting;
@@ -103,11 +106,22 @@ ScenarioPlayer::Outcome ScenarioPlayer::TryStep(const Step& step, const sim::Scr
 ScenarioPlayer::Outcome ScenarioPlayer::AnswerBox(const Step& step, const sim::Screen& screen,
                                                   sim::Input& input) {
   const sim::WindowView* top = screen.Top();
-  if (!top || !top->messageBox || !StartsWith(top->message, step.text)) return Outcome::kWaiting;
+  if (!top || !top->messageBox || !StartsWith(top->message, Shown(step))) return Outcome::kWaiting;
   if (!input.Click(top->window, AnswerButton(step.answer))) {
     Fail(std::string("the box has no ") + AnswerName(step.answer) + " button", screen);
   }
   return Outcome::kActed;
+}
+
+// The step's text as the machine's ANSI windows hold it, converted once for each step.
+const std::string& ScenarioPlayer::Shown(const Step& step) {
+  const CodePage codePage = sim::SystemCodePage();
+  if (shownStep_ != next_ || shownCodePage_ != codePage) {
+    shown_ = AnsiTextOf(step.text, codePage);
+    shownStep_ = next_;
+    shownCodePage_ = codePage;
+  }
+  return shown_;
 }
 
 // The window of the last `on` step, when it is the one that input goes to.

@@ -8,12 +8,17 @@
 // text); `snapshot` is noted in the transcript only. A step that waits more than the bound of
 // idle turns, or while the program waits for the user with nothing else to come, fails the run
 // with a ScenarioFailure naming the step and what was on the screen instead.
+//
+// The scenario's texts are UTF-8; they reach the program as the machine's ANSI windows hold
+// them (ansi_text.h): typed, and looked for in captions and boxes, in the machine's code page.
 #pragma once
 
+#include <cstddef>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 
+#include "base/code_page.h"
 #include "platform/sim/operator.h"
 #include "tools/sim/scenario.h"
 
@@ -47,6 +52,7 @@ class ScenarioPlayer : public sim::Operator {
   Outcome TryStep(const Step& step, const sim::Screen& screen, sim::Input& input);
   Outcome AnswerBox(const Step& step, const sim::Screen& screen, sim::Input& input);
   const sim::WindowView* CurrentOnTop(const sim::Screen& screen) const;
+  const std::string& Shown(const Step& step);
   void Done(const Step& step, const std::string& how);
   [[noreturn]] void Fail(const std::string& why, const sim::Screen& screen) const;
 
@@ -56,6 +62,9 @@ class ScenarioPlayer : public sim::Operator {
   std::size_t next_ = 0;            // the step being waited for
   int turnsWaited_ = 0;             // idle turns spent on it
   winapi::HWND current_ = nullptr;  // the window of the last `on` step
+  std::string shown_;               // the text of step shownStep_ in shownCodePage_
+  std::size_t shownStep_ = static_cast<std::size_t>(-1);
+  CodePage shownCodePage_ = 0;
 };
 
 // One line per visible window, topmost first: caption, kind, and its message or control texts.

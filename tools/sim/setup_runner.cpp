@@ -225,6 +225,8 @@ void PrepareMachine(const SetupRunOptions& options, sim::Machine& machine) {
   machine.desktop.SetScreenSize(options.screenWidth, options.screenHeight);
   machine.settings.moduleFileName =
       options.uninstallPath.empty() ? options.setupPath : options.uninstallPath;
+  machine.processes.commandLine =
+      CommandLineFor(machine.settings.moduleFileName, options.arguments);
   if (options.uninstallPath.empty()) UseProgramResources(options.setupPath, machine);
   if (!options.registryPath.empty() && std::filesystem::exists(options.registryPath))
     machine.registry.LoadFile(options.registryPath);
@@ -305,6 +307,10 @@ void PutProfileResource(sim::Machine& machine, const InstallProfileRecord& profi
   const std::string text = ProfileAsText(profile);
   machine.resources.Put(kProfileResourceName, winapi::RT_RCDATA,
                         std::vector<unsigned char>(text.begin(), text.end()));
+}
+
+std::string CommandLineFor(const std::string& programPath, const std::string& arguments) {
+  return "\"" + programPath + "\"" + (arguments.empty() ? "" : " " + arguments);
 }
 
 int RunSetupProgram(sim::Machine& machine, SetupRun run) {

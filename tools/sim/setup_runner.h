@@ -6,7 +6,7 @@
 //   setup-sim (--setup | --uninstall) WINPATH --drive LETTER=DIR... [--registry FILE]
 //             --scenario FILE [--profile FILE] [--screen WxH] [--transcript FILE] [--turns N]
 //             [--fail KIND:N[:CODE]]... [--full-disk-after [LETTER=]BYTES]...
-//             [--deny-key KEYPATH]...
+//             [--deny-key KEYPATH]... [--args TEXT]
 //
 // The transcript has one line for each page and message box as it comes up, each action of
 // the user, each shortcut written and program started, the error report (if any) and the
@@ -88,6 +88,10 @@ void UseProgramResources(const std::string& setupPath, sim::Machine& machine);
 // Writes `profile` into the machine's resource "PROFILE" (RT_RCDATA), the profile that the
 // setup program reads at start-up, as setup-pack writes a product's into a setup copy.
 void PutProfileResource(sim::Machine& machine, const InstallProfileRecord& profile);
+
+// The command line that a program started as programPath with these arguments gets from
+// GetCommandLineA: the path in quotes, then the arguments after a blank.
+std::string CommandLineFor(const std::string& programPath, const std::string& arguments);
 
 // The whole of setup-sim for the arguments after the program's name; gives the exit code:
 // the setup program's, 2 for a wrong command line or an unusable file, 99 for a failed

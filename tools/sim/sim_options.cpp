@@ -190,7 +190,7 @@ SetupRunOptions ParseSetupRunOptions(int argc, const char* const* argv) {
   const cli::Reading reading = ReadPairs(
       argc, argv,
       {"--setup", "--uninstall", "--drive", "--registry", "--scenario", "--profile", "--screen",
-       "--transcript", "--turns", "--fail", "--full-disk-after", "--deny-key"});
+       "--transcript", "--turns", "--fail", "--full-disk-after", "--deny-key", "--args"});
   SetupRunOptions options;
   if (reading.Count("--help") > 0) {
     options.help = true;
@@ -205,6 +205,7 @@ SetupRunOptions ParseSetupRunOptions(int argc, const char* const* argv) {
   options.scenarioPath = Last(reading, "--scenario");
   options.profilePath = Last(reading, "--profile");
   options.transcriptPath = Last(reading, "--transcript");
+  options.arguments = Last(reading, "--args");
   ApplyScreenAndTurns(reading, kMostOfSetupSim, options);
   for (const std::string& fault : reading.Values("--fail"))
     options.failures.push_back(ParseFault(fault));
@@ -229,6 +230,7 @@ const char* SetupRunUsage() {
          "                 --scenario FILE [--profile FILE] [--screen WxH]\n"
          "                 [--transcript FILE] [--turns N] [--fail KIND:N[:CODE]]...\n"
          "                 [--full-disk-after [L=]BYTES]... [--deny-key KEYPATH]...\n"
+         "                 [--args TEXT]\n"
          "       setup-sim --help\n"
          "Runs the setup program's logic in a simulated Windows, played by the scenario FILE,\n"
          "and exits with the setup program's exit code (0 completed or stopped, 1 after an\n"
@@ -244,6 +246,9 @@ const char* SetupRunUsage() {
          "  --drive L=DIR      maps drive letter L onto the host folder DIR (repeatable)\n"
          "  --registry FILE    registry text file: loaded first when it exists, saved at the end\n"
          "  --profile FILE     run with this installation profile instead of the built one\n"
+         "  --args TEXT        the program's arguments, as its command line has them after its\n"
+         "                     path (e.g. \"/S /LOG=C:\\setup.log\"); with them the setup program\n"
+         "                     exits 0 installed, 1 error, 2 stopped, 3 unusable command line\n"
          "  --screen WxH       screen size in pixels (1024x768)\n"
          "  --transcript FILE  writes each page, message box (caption, text, buttons, answer),\n"
          "                     action, shortcut, launch, error report and the exit code\n"

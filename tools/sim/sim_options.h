@@ -7,7 +7,7 @@
 //             --scenario FILE
 //             [--profile FILE] [--screen WxH] [--transcript FILE] [--turns N]
 //             [--fail KIND:N[:CODE]]... [--full-disk-after [LETTER=]BYTES]...
-//             [--deny-key KEYPATH]...
+//             [--deny-key KEYPATH]... [--args TEXT]
 //   sim-demo --help, setup-sim --help
 #pragma once
 
@@ -79,6 +79,7 @@ struct SetupRunOptions {
   std::string registryPath;  // empty: an empty registry, not saved
   std::string scenarioPath;
   std::string profilePath;  // empty: the profile the logic was built with
+  std::string arguments;    // --args: what GetCommandLineA gives after the program's path
   int screenWidth = 1024;
   int screenHeight = 768;
   std::string transcriptPath;  // empty: no transcript

@@ -23,11 +23,17 @@ using scenario::ParseScenario;
 using scenario::ScenarioFailure;
 using scenario::ScenarioPlayer;
 
+// The counting page's caption and its question, 8-bit text of the machine's code page.
+std::string countingCaption = "Please Stand By...";
+std::string countingQuestion = "Stop counting?";
+
 class PlayerTest : public ::testing::Test {
  protected:
   ~PlayerTest() override {
     SetupState.InstallDir.clear();
     LastPercent() = 0;
+    countingCaption = "Please Stand By...";
+    countingQuestion = "Stop counting?";
   }
 
   // Plays the scenario against the program in the current machine; the program's result.
@@ -64,7 +70,7 @@ constexpr UINT WM_STARTWORK = 32000;
 
 INT_PTR WINAPI_CALLBACK CountingPageProc(HWND page, UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_INITDIALOG) {
-    SetWindowTextA(page, "Please Stand By...");
+    SetWindowTextA(page, countingCaption.c_str());
     MeterSetUp(page);
     PostMessageA(page, WM_STARTWORK, 0, 0);
   } else if (message == WM_STARTWORK) {
@@ -76,7 +82,9 @@ INT_PTR WINAPI_CALLBACK CountingPageProc(HWND page, UINT message, WPARAM wParam,
     EndDialog(page, SetupState.KeepGoing);
     return 1;
   } else if ((message == WM_COMMAND || message == WM_SYSCOMMAND) && LOWORD(wParam) == IDCANCEL) {
-    if (MessageBoxA(nullptr, "Stop counting?", "Exit", MB_YESNO) == IDYES) SetupState.KeepGoing = 0;
+    if (MessageBoxA(nullptr, countingQuestion.c_str(), "Exit", MB_YESNO) == IDYES) {
+      SetupState.KeepGoing = 0;
+    }
   }
   return 0;
 }
@@ -100,6 +108,48 @@ TEST_F(PlayerTest, AnswersTheCancelQuestionThenAcceptsATypedDestination) {
   EXPECT_NE(transcript.str().find("line 4: box \"Do you really want to terminate\" no: done"),
             std::string::npos)
       << transcript.str();
+}
+
+// The scenario is UTF-8; the demo's ANSI edit control gets the code page's bytes, and "?" for
+// a character that the code page lacks, as on Windows.
+TEST_F(PlayerTest, TypesTheDestinationInTheMachinesCodePage) {
+  const struct {
+    CodePage codePage;
+    const char* typed;
+    const char* installDir;
+  } cases[] = {
+      {1252, "d:\\spiele\\übersicht",
+       "D:\\SPIELE\\\xDC"
+       "BERSICHT"},
+      {1251, "d:\\игры", "D:\\\xC8\xC3\xD0\xDB"},
+      {1251, "d:\\zähler", "D:\\Z?HLER"},
+      // 表 is 0x95 0x5C: its second byte is a backslash, and it stays one character.
+      {932, "d:\\表\\a", "D:\\\x95\\\\A"},
+      {932, "d:\\Ж", "D:\\\x84\x47"},
+      {1252, "d:\\Ж", "D:\\?"},
+  };
+  for (const auto& c : cases) {
+    machine.settings.ansiCodePage = c.codePage;
+    EXPECT_EQ(
+        Play(std::string("on \"Destination Directory\"\nset 104 \"") + c.typed + "\"\nclick 1\n",
+             Demo),
+        1)
+        << c.typed;
+    EXPECT_EQ(SetupState.InstallDir, c.installDir) << c.codePage << " " << c.typed;
+  }
+}
+
+// Captions and box texts are looked for as the machine shows them.
+TEST_F(PlayerTest, FindsCaptionsAndBoxesInTheMachinesCodePage) {
+  machine.settings.ansiCodePage = 1251;
+  countingCaption = "\xCF\xEE\xE4\xEE\xE6\xE4\xE8\xF2\xE5";  // Подождите
+  countingQuestion = "\xD1\xF2\xEE\xEF?";                    // Стоп?
+  const int result = Play(
+      "on \"Подождите\"\n"
+      "click 2\n"
+      "box \"Стоп\" yes\n",
+      CountingPage);
+  EXPECT_EQ(result, 0);
 }
 
 TEST_F(PlayerTest, YesToTheCancelQuestionEndsThePage) {

@@ -1,0 +1,94 @@
+// The sample installed in the simulated Windows of a German, a Russian and a Japanese machine
+// (its ANSI code page 1252, 1251, 932), the user typing the destination and the group in that
+// script: the scenario is UTF-8 and reaches the ANSI dialogs as the code page's bytes. The
+// files lie under their names on the host disk, the uninstall key and the shortcut name the
+// folder in the code page; on a Western machine a Cyrillic folder arrives as question marks.
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "base/text_conversion.h"
+#include "tests/driver/setup_run_fixture.h"
+#include "tests/locales/host_names.h"
+
+namespace setup_run {
+namespace {
+
+namespace fs = std::filesystem;
+using locale_test::HostNameOf;
+
+struct LocaleCase {
+  const char* name;
+  CodePage codePage;
+  const char* scenario;  // in tests/locales
+  const char* folder;    // typed in C:\Program Files, as the upper-case edit control leaves it
+  const char* group;
+};
+
+void PrintTo(const LocaleCase& c, std::ostream* out) { *out << c.name; }
+
+class TypedInScriptTest : public SetupRunTest, public ::testing::WithParamInterface<LocaleCase> {
+ protected:
+  std::string Ansi(const std::string& utf8) const {
+    return Utf8ToCodePage(utf8, machine.settings.ansiCodePage);
+  }
+  fs::path HostFolder(const LocaleCase& c) const {
+    return hostRoot / "c" / "Program Files" / HostNameOf(c.folder, c.codePage);
+  }
+};
+
+TEST_P(TypedInScriptTest, InstallsIntoTheFolderOfThatName) {
+  const LocaleCase& c = GetParam();
+  machine.settings.ansiCodePage = c.codePage;
+  Run((fs::path(SETUP_LOCALES_DIR) / c.scenario).string());
+  ASSERT_EQ(exitCode, 0) << errors << transcript;
+
+  const std::string dir = "C:\\PROGRAM FILES\\" + Ansi(c.folder);
+  EXPECT_EQ(SetupState.InstallDir, dir);
+  ExpectProductInstalled(dir);
+  for (const char* name : {"Morvelane.Exe", "MORVLIB1.DLL", "Uninstal.exe"}) {
+    EXPECT_EQ(ReadHostFile(HostFolder(c) / name), ReadHostFile(SampleProductDir() / name))
+        << HostFolder(c) / name;
+  }
+  EXPECT_EQ(RegistryString(kUninstallKey, "DisplayName"), "Morvelane");
+  EXPECT_EQ(RegistryString(kUninstallKey, "UnInstallString"), "\"" + dir + "\\UnInstal.Exe\"");
+
+  const std::string link = std::string(kProgramsFolder) + "\\" + Ansi(c.group) + ".LNK";
+  ASSERT_EQ(machine.shell.links.size(), 1u);
+  EXPECT_EQ(machine.shell.links[0].path, dir + "\\Morvelane.Exe");
+  ASSERT_EQ(machine.shell.links[0].savedTo.size(), 1u);
+  EXPECT_EQ(machine.shell.links[0].savedTo[0], link);
+  const fs::path hostLink = hostRoot / "c" / "WINDOWS" / "Start Menu" / "Programs" /
+                            HostNameOf(std::string(c.group) + ".LNK", c.codePage);
+  EXPECT_NE(ReadHostFile(hostLink).find("Target=" + dir + "\\Morvelane.Exe"), std::string::npos)
+      << hostLink;
+  EXPECT_NE(transcript.find("box \"Morvelane\" \"Morvelane has been successfully installed."),
+            std::string::npos)
+      << transcript;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, TypedInScriptTest,
+    ::testing::Values(LocaleCase{"German", 1252, "typed-de.scn", "ZÄHLWERK", "Büro"},
+                      LocaleCase{"Russian", 1251, "typed-ru.scn", "СЧЁТЧИК", "Учёт"},
+                      // The upper-case edit control leaves the double-byte characters as they are.
+                      LocaleCase{"Japanese", 932, "typed-ja.scn", "ソフト表", "表計算"}),
+    [](const ::testing::TestParamInfo<LocaleCase>& info) { return info.param.name; });
+
+TEST_F(SetupRunTest, CyrillicTypedOnAWesternMachineArrivesAsQuestionMarks) {
+  machine.settings.ansiCodePage = kWesternCodePage;
+  Run((fs::path(SETUP_LOCALES_DIR) / "typed-ru-on-western.scn").string());
+  ASSERT_EQ(exitCode, 0) << errors << transcript;
+  EXPECT_NE(transcript.find("box \"Morvelane\" \"The folder name C:\\????????? holds the "
+                            "character ?"),
+            std::string::npos)
+      << transcript;
+  const std::string dir = Utf8ToCodePage("C:\\BÜCHER", kWesternCodePage);
+  EXPECT_EQ(SetupState.InstallDir, dir);
+  ExpectProductInstalled(dir);
+  EXPECT_TRUE(fs::is_directory(hostRoot / "c" / HostNameOf("BÜCHER", kWesternCodePage)));
+  EXPECT_EQ(RegistryString(kUninstallKey, "UnInstallString"), "\"" + dir + "\\UnInstal.Exe\"");
+}
+
+}  // namespace
+}  // namespace setup_run

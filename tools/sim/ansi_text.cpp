@@ -1,0 +1,51 @@
+#include "tools/sim/ansi_text.h"
+
+#include <cstddef>
+
+#include "base/text_conversion.h"
+
+namespace scenario {
+namespace {
+
+// The length of the UTF-8 sequence that a byte leads, or 1 for a byte that leads none.
+std::size_t SequenceLength(unsigned char lead) {
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
+  if (lead >= 0xC2) return 2;
+  return 1;
+}
+
+// The length of the character at text[at]: its sequence when every byte of it is there and
+// continues it, else 1 (a stray byte, which stands for a character of its own).
+std::size_t CharacterAt(std::string_view text, std::size_t at) {
+  const std::size_t length = SequenceLength(static_cast<unsigned char>(text[at]));
+  if (at + length > text.size()) return 1;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return 1;
+  }
+  return length;
+}
+
+}  // namespace
+
+std::string AnsiTextOf(std::string_view utf8, CodePage codePage) {
+  if (IsPlainAscii(utf8)) return std::string(utf8);
+  std::string shown;
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    if (static_cast<unsigned char>(utf8[at]) < 0x80) {
+      shown += utf8[at++];
+      continue;
+    }
+    const std::size_t length = CharacterAt(utf8, at);
+    try {
+      shown += Utf8ToCodePage(utf8.substr(at, length), codePage);
+    } catch (const ConversionError&) {
+      shown += '?';
+    }
+    at += length;
+  }
+  return shown;
+}
+
+}  // namespace scenario
