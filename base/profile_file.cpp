@@ -264,6 +264,13 @@ std::string ColourText(Colour colour) {
 
 }  // namespace
 
+std::vector<std::pair<std::string, ProfileTextField>> ProfileTextFields() {
+  std::vector<std::pair<std::string, ProfileTextField>> fields(kTextFields.begin(),
+                                                               kTextFields.end());
+  fields.insert(fields.end(), kOptionalTextFields.begin(), kOptionalTextFields.end());
+  return fields;
+}
+
 InstallProfileRecord ParseProfile(const std::string& fileText, const std::string& fileName) {
   InstallProfileRecord profile;
   std::map<std::string, int> seen;

@@ -16,6 +16,8 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/records.h"
 
@@ -30,6 +32,11 @@ class ProfileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// Every text field of a profile, the optional ones too, by its key: for the tools that convert
+// a profile's texts between code pages.
+using ProfileTextField = std::string InstallProfileRecord::*;
+std::vector<std::pair<std::string, ProfileTextField>> ProfileTextFields();
 
 // Parses the text of a profile file; fileName is only used in error messages.
 // Throws ProfileError on a missing, unknown or repeated key or a malformed value.

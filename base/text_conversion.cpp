@@ -1,57 +1,13 @@
 #include "base/text_conversion.h"
 
-#include <iconv.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <vector>
+
+#include "base/text_converter.h"
 
 namespace {
 
 // The C library's name of a Windows code page: "CP932", "CP1251".
 std::string ConverterName(CodePage codePage) { return "CP" + std::to_string(codePage); }
-
-// One iconv descriptor, closed with its owner.
-class Converter {
- public:
-  Converter(const std::string& to, const std::string& from)
-      : handle_(iconv_open(to.c_str(), from.c_str())) {
-    if (handle_ == reinterpret_cast<iconv_t>(-1)) {
-      throw std::runtime_error("this machine cannot convert " + from + " to " + to +
-                               ": install the C library's converters (gconv)");
-    }
-  }
-  ~Converter() { iconv_close(handle_); }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  // The whole input converted, or the offset in bytes at which conversion stopped.
-  bool Convert(std::string_view input, std::string& output, std::size_t& failedAt) {
-    std::vector<char> in(input.begin(), input.end());
-    char* inPointer = in.data();
-    std::size_t inLeft = in.size();
-    std::vector<char> buffer(4 * input.size() + 16);
-    output.clear();
-    while (inLeft > 0) {
-      char* outPointer = buffer.data();
-      std::size_t outLeft = buffer.size();
-      const std::size_t result = iconv(handle_, &inPointer, &inLeft, &outPointer, &outLeft);
-      output.append(buffer.data(), buffer.size() - outLeft);
-      if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
-        failedAt = static_cast<std::size_t>(inPointer - in.data());
-        return false;
-      }
-    }
-    char* outPointer = buffer.data();
-    std::size_t outLeft = buffer.size();
-    iconv(handle_, nullptr, nullptr, &outPointer, &outLeft);  // the end of any shift state
-    output.append(buffer.data(), buffer.size() - outLeft);
-    return true;
-  }
-
- private:
-  iconv_t handle_;
-};
 
 std::size_t Utf8SequenceLength(unsigned char lead) {
   if (lead < 0x80) return 1;
@@ -70,10 +26,9 @@ std::string HexByte(unsigned char byte) {
 std::string ConvertOrThrow(std::string_view input, const std::string& to, const std::string& from,
                            const std::string& what, std::size_t unitSize,
                            std::string (*character)(std::string_view, std::size_t)) {
-  Converter converter(to, from);
   std::string output;
   std::size_t failedAt = 0;
-  if (converter.Convert(input, output, failedAt)) return output;
+  if (ConvertText(input, to, from, output, failedAt)) return output;
   const std::size_t offset = failedAt / unitSize;
   throw ConversionError(what, offset, character(input, failedAt));
 }

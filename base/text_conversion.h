@@ -1,8 +1,9 @@
 // Text between Windows' ANSI code pages, UTF-8 and UTF-16, on the build machine: what
 // setup-pack converts a project's UTF-8 into and stamps as UTF-16, and what the simulated
-// Windows shows. It runs on the C library's converters (iconv), so it is built for Linux
-// alone; the setup program itself never converts. Nothing here substitutes a best-fit letter
-// or a "?": a character that the target cannot hold is refused, naming it.
+// Windows shows. It runs on the C library's converters (iconv) on Linux and on the system's in
+// the Windows build of setup-pack (base/text_converter.h); the setup program itself never
+// converts. Nothing here substitutes a best-fit letter or a "?": a character that the target
+// cannot hold is refused, naming it.
 #pragma once
 
 #include <cstddef>

@@ -117,8 +117,8 @@ Record DecodeRecord(const std::uint8_t* bytes) {
   return record;
 }
 
-RecordBytes EncodeRecord(const ManifestEntry& entry) {
-  std::string problem = NameProblem(entry.Name, kWesternCodePage);
+RecordBytes EncodeRecord(const ManifestEntry& entry, CodePage codePage) {
+  std::string problem = NameProblem(entry.Name, codePage);
   if (!problem.empty()) throw std::invalid_argument("the name " + problem);
   RecordBytes bytes{};
   bytes[0] = static_cast<std::uint8_t>(entry.Name.size());
@@ -129,12 +129,12 @@ RecordBytes EncodeRecord(const ManifestEntry& entry) {
 }
 
 std::vector<std::uint8_t> EncodeTrailer(const std::vector<ManifestEntry>& entries,
-                                        std::int32_t unpackedSize) {
+                                        std::int32_t unpackedSize, CodePage codePage) {
   if (entries.size() > kMaxRecords) throw std::invalid_argument("more than 255 entries");
   std::vector<std::uint8_t> bytes;
   bytes.reserve(entries.size() * kRecordSize + kTailSize);
   for (const ManifestEntry& entry : entries) {
-    RecordBytes record = EncodeRecord(entry);
+    RecordBytes record = EncodeRecord(entry, codePage);
     bytes.insert(bytes.end(), record.begin(), record.end());
   }
   TailBytes tail = EncodeTail(Tail{static_cast<std::uint8_t>(entries.size()), unpackedSize});

@@ -97,14 +97,15 @@ Tail DecodeTail(const std::uint8_t* bytes);
 // Decodes the 20-byte name field: the name is its first min(L, 19) characters.
 std::string DecodeNameField(const std::uint8_t* field, std::uint8_t* nameLength);
 Record DecodeRecord(const std::uint8_t* bytes);
-// Precondition: NameProblem(entry.Name, kWesternCodePage) is empty, the code page of the names
-// setup-pack writes. Throws std::invalid_argument otherwise.
-RecordBytes EncodeRecord(const ManifestEntry& entry);
+// Precondition: NameProblem(entry.Name, codePage) is empty, codePage being the product's, of
+// the names setup-pack writes. Throws std::invalid_argument otherwise.
+RecordBytes EncodeRecord(const ManifestEntry& entry, CodePage codePage = kWesternCodePage);
 
 // The whole trailer for a list of entries: records, count, size.
 // Throws std::invalid_argument for more than 255 entries or a name that NameProblem refuses.
 std::vector<std::uint8_t> EncodeTrailer(const std::vector<ManifestEntry>& entries,
-                                        std::int32_t unpackedSize);
+                                        std::int32_t unpackedSize,
+                                        CodePage codePage = kWesternCodePage);
 
 // Where the records begin in a file of fileSize bytes with count records (negative when the
 // count does not fit the file).

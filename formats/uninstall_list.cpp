@@ -13,15 +13,13 @@ namespace {
 constexpr trailer::Marker kListMarker = "UNINSTALL FILE LIST";
 constexpr std::size_t kHeadSize = 2;  // version and N
 constexpr std::size_t kMaxTextLength = 255;
-// The code page of the names in a list: the Western one, in which setup-pack writes them.
-constexpr CodePage kListCodePage = kWesternCodePage;
 
-std::string ProductNameProblem(const std::string& name) {
+std::string ProductNameProblem(const std::string& name, CodePage codePage) {
   if (name.empty()) return "the product name is empty";
   if (name.size() > kMaxTextLength) return "the product name is longer than 255 characters";
   const bool control =
       std::any_of(name.begin(), name.end(), [](unsigned char c) { return c < 0x20; });
-  if (control || FindCharacter(name, "\\", kListCodePage) != std::string::npos) {
+  if (control || FindCharacter(name, "\\", codePage) != std::string::npos) {
     return "the product name \"" + name + "\" holds a \"\\\" or a control character";
   }
   return "";
@@ -41,34 +39,45 @@ bool TakeText(const std::uint8_t* bytes, std::size_t end, std::size_t& at, std::
 }
 
 // The records of a list of count records at bytes[at], or what is wrong with one.
+// The records are judged once the list's code page is known (ListProblem).
 std::string TakeRecords(const std::uint8_t* bytes, std::size_t end, std::size_t count,
                         std::size_t& at, std::vector<ManifestEntry>& files) {
   if (end - at < count * trailer::kRecordSize) {
     return "its " + std::to_string(count) + " records do not fit its length";
   }
   for (std::size_t i = 0; i < count; ++i, at += trailer::kRecordSize) {
-    trailer::Record record = trailer::DecodeRecord(bytes + at);
-    std::string problem = trailer::RecordProblem(record, kListCodePage);
-    if (!problem.empty()) return "record " + std::to_string(i + 1) + ": " + problem;
-    files.push_back(record.entry);
+    files.push_back(trailer::DecodeRecord(bytes + at).entry);
   }
   return "";
+}
+
+// The code page that a version 2 list names behind its texts.
+bool TakeCodePage(const std::uint8_t* bytes, std::size_t end, std::size_t& at, CodePage& codePage) {
+  if (end - at < 2) return false;
+  codePage = static_cast<CodePage>(bytes[at] | bytes[at + 1] << 8);
+  at += 2;
+  return true;
 }
 
 }  // namespace
 
 std::string ListProblem(const UninstallList& list) {
-  std::string problem = ProductNameProblem(list.ProductName);
+  if (!IsProductCodePage(list.codePage)) {
+    return "its code page " + std::to_string(list.codePage) + " is none of " +
+           ProductCodePageList();
+  }
+  std::string problem = ProductNameProblem(list.ProductName, list.codePage);
   if (!problem.empty()) return problem;
-  problem = trailer::NameProblem(list.MainExeName, kListCodePage);
+  problem = trailer::NameProblem(list.MainExeName, list.codePage);
   if (!problem.empty()) return "the main program's name " + problem;
-  problem = trailer::NameProblem(list.helpFolderName, kListCodePage);
+  problem = trailer::NameProblem(list.helpFolderName, list.codePage);
   if (!problem.empty()) return "the help folder's name " + problem;
   if (list.files.size() > trailer::kMaxRecords) return "it lists more than 255 files";
-  for (const ManifestEntry& entry : list.files) {
+  for (std::size_t i = 0; i < list.files.size(); ++i) {
+    const ManifestEntry& entry = list.files[i];
     problem = trailer::RecordProblem({static_cast<std::uint8_t>(entry.Name.size()), entry},
-                                     kListCodePage);
-    if (!problem.empty()) return problem;
+                                     list.codePage);
+    if (!problem.empty()) return "record " + std::to_string(i + 1) + ": " + problem;
   }
   return "";
 }
@@ -76,14 +85,20 @@ std::string ListProblem(const UninstallList& list) {
 std::vector<std::uint8_t> EncodeUninstallList(const UninstallList& list) {
   std::string problem = ListProblem(list);
   if (!problem.empty()) throw std::invalid_argument(problem);
-  std::vector<std::uint8_t> bytes = {kListVersion, static_cast<std::uint8_t>(list.files.size())};
+  const bool western = list.codePage == kWesternCodePage;
+  std::vector<std::uint8_t> bytes = {western ? kListVersion : kCodePageListVersion,
+                                     static_cast<std::uint8_t>(list.files.size())};
   for (const ManifestEntry& entry : list.files) {
-    trailer::RecordBytes record = trailer::EncodeRecord(entry);
+    trailer::RecordBytes record = trailer::EncodeRecord(entry, list.codePage);
     bytes.insert(bytes.end(), record.begin(), record.end());
   }
   AppendText(list.ProductName, bytes);
   AppendText(list.MainExeName, bytes);
   AppendText(list.helpFolderName, bytes);
+  if (!western) {
+    bytes.push_back(static_cast<std::uint8_t>(list.codePage & 0xFF));
+    bytes.push_back(static_cast<std::uint8_t>(list.codePage >> 8));
+  }
 
   trailer::AppendMarkedFooter(bytes, kListMarker);
   return bytes;
@@ -101,8 +116,9 @@ std::string DecodeUninstallList(const std::uint8_t* bytes, std::size_t length,
   const std::size_t end = length - kFooterSize;
   if (!trailer::MarkedBlockCrcMatches(bytes, length))
     return "its CRC-32 does not match its contents";
-  if (bytes[0] != kListVersion) {
-    return "its version " + std::to_string(bytes[0]) + " is not 1, the only one this program reads";
+  if (bytes[0] != kListVersion && bytes[0] != kCodePageListVersion) {
+    return "its version " + std::to_string(bytes[0]) +
+           " is not 1 or 2, the ones this program reads";
   }
   UninstallList decoded;
   std::size_t at = kHeadSize;
@@ -110,7 +126,9 @@ std::string DecodeUninstallList(const std::uint8_t* bytes, std::size_t length,
   if (!problem.empty()) return problem;
   if (!TakeText(bytes, end, at, decoded.ProductName) ||
       !TakeText(bytes, end, at, decoded.MainExeName) ||
-      !TakeText(bytes, end, at, decoded.helpFolderName) || at != end) {
+      !TakeText(bytes, end, at, decoded.helpFolderName) ||
+      (bytes[0] == kCodePageListVersion && !TakeCodePage(bytes, end, at, decoded.codePage)) ||
+      at != end) {
     return "its texts do not fill its length";
   }
   problem = ListProblem(decoded);

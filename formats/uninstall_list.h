@@ -8,13 +8,14 @@
 // little-endian, a text is a length byte (0 to 255) followed by its bytes:
 //
 //   position   length  field
-//   E - L      1       version, 1
+//   E - L      1       version: 1 for a product of code page 1252, 2 for any other
 //   E - L + 1  1       N, the number of records, 0 to 255
 //   E - L + 2  28*N    the records of the carried files, as the manifest trailer holds them
 //                      (formats/trailer_format.h), in container order
 //   then       1+n     ProductName, the uninstall key's subkey and the boxes' caption
 //   then       1+n     MainExeName, the main program in the install folder
 //   then       1+n     the help folder's name below the Windows folder
+//   then       2       version 2 only: the code page of the names and texts (1252 in version 1)
 //   E - 28     28      the marked footer (formats/marked_footer.h), as long as a record:
 //     E - 28   1         0xFF, a name length that no record has
 //     E - 27   19        the marker "UNINSTALL FILE LIST"
@@ -32,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "base/code_page.h"
 #include "base/records.h"
 #include "formats/marked_footer.h"
 
@@ -42,20 +44,28 @@ constexpr const char* kUninstallerName = "UnInstal.Exe";
 constexpr const char* kUninstallKey = "Software\\microsoft\\windows\\currentversion\\uninstall";
 
 constexpr std::size_t kFooterSize = trailer::kMarkedFooterSize;
+// The list of a product of the Western code page, as every list was before lists named their
+// code page; and the list that names it.
 constexpr std::uint8_t kListVersion = 1;
-// The longest list: the head, 255 records, three texts of 255 characters and the footer.
-constexpr std::size_t kMaxListSize = 2 + 28 * 255 + 3 * 256 + kFooterSize;
+constexpr std::uint8_t kCodePageListVersion = 2;
+// The longest list: the head, 255 records, three texts of 255 characters, the code page and
+// the footer.
+constexpr std::size_t kMaxListSize = 2 + 28 * 255 + 3 * 256 + 2 + kFooterSize;
 
 struct UninstallList {
   std::string ProductName;
   std::string MainExeName;
   std::string helpFolderName;
   std::vector<ManifestEntry> files;  // the carried files, in container order
+  // The code page of the names and texts above: the product's (InstallProfileRecord::CodePage).
+  // The uninstaller walks them by its characters; the system's own paths keep GetACP().
+  CodePage codePage = kWesternCodePage;
 };
 
-// Empty when list can be carried and acted on: a product name of 1 to 255 characters without
-// "\" or a control character, a main program and a help folder name that NameProblem accepts,
-// at most 255 files each with a plain name. Otherwise what is wrong.
+// Empty when list can be carried and acted on: a code page that a product may name, a product
+// name of 1 to 255 characters without "\" or a control character, a main program and a help
+// folder name that NameProblem accepts, at most 255 files each with a plain name, all judged
+// by the characters of the list's code page. Otherwise what is wrong.
 std::string ListProblem(const UninstallList& list);
 
 // The list's bytes, footer last. Throws std::invalid_argument with ListProblem's text.

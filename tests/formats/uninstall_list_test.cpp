@@ -53,6 +53,53 @@ TEST(UninstallList, RoundTrips) {
   EXPECT_EQ(list.files[1].Size, 163840);
 }
 
+// A list of another code page names it (version 2, two bytes behind the texts), and is judged
+// by its characters: the second byte of "表" (0x95 0x5C in 932) is no backslash.
+TEST(UninstallList, ANonWesternListNamesItsCodePage) {
+  UninstallList japanese = kList;
+  japanese.ProductName = "\x95\x5C\x8C\x76";  // 表計
+  japanese.files[0].Name = "\x95\x5C.HLP";
+  japanese.codePage = 932;
+  const Bytes bytes = uninstall::EncodeUninstallList(japanese);
+  EXPECT_EQ(bytes[0], uninstall::kCodePageListVersion);
+  // A product name 5 bytes shorter than kList's (records keep their size), and the code page.
+  EXPECT_EQ(bytes.size(), uninstall::EncodeUninstallList(kList).size() - 5 + 2);
+  EXPECT_EQ(bytes[bytes.size() - 28 - 2], 932 & 0xFF);
+  EXPECT_EQ(bytes[bytes.size() - 28 - 1], 932 >> 8);
+  UninstallList list;
+  ASSERT_EQ(Decode(bytes, list), "");
+  EXPECT_EQ(list.codePage, 932u);
+  EXPECT_EQ(list.ProductName, japanese.ProductName);
+  EXPECT_EQ(list.files[0].Name, japanese.files[0].Name);
+
+  japanese.codePage = kWesternCodePage;
+  EXPECT_THROW(uninstall::EncodeUninstallList(japanese), std::invalid_argument);
+}
+
+// Lists written before they named a code page (version 1) are of the Western one, and a list
+// of the Western code page is still written so.
+TEST(UninstallList, AVersionOneListIsWestern) {
+  const Bytes bytes = uninstall::EncodeUninstallList(kList);
+  EXPECT_EQ(bytes[0], uninstall::kListVersion);
+  UninstallList list;
+  list.codePage = 932;
+  ASSERT_EQ(Decode(bytes, list), "");
+  EXPECT_EQ(list.codePage, kWesternCodePage);
+}
+
+TEST(UninstallList, RefusesACodePageNoProductNames) {
+  UninstallList hebrew = kList;
+  hebrew.codePage = 1255;
+  EXPECT_THROW(uninstall::EncodeUninstallList(hebrew), std::invalid_argument);
+  UninstallList cyrillic = kList;
+  cyrillic.codePage = 1251;
+  Bytes bytes = uninstall::EncodeUninstallList(cyrillic);
+  bytes[bytes.size() - 28 - 2] = 1255 & 0xFF;
+  Reseal(bytes);
+  UninstallList list;
+  EXPECT_EQ(Decode(bytes, list), "its code page 1255 is none of " + ProductCodePageList());
+}
+
 TEST(UninstallList, ItsRecordsAreTheTrailersRecords) {
   const Bytes bytes = uninstall::EncodeUninstallList(kList);
   const trailer::RecordBytes record = trailer::EncodeRecord(kList.files[0]);
@@ -77,10 +124,10 @@ TEST(UninstallList, EachDamageIsRefusedWithItsReason) {
       {"a flipped byte", [](Bytes& b) { b[5] ^= 1; }, "its CRC-32 does not match its contents"},
       {"another version",
        [](Bytes& b) {
-         b[0] = 2;
+         b[0] = 3;
          Reseal(b);
        },
-       "its version 2 is not 1, the only one this program reads"},
+       "its version 3 is not 1 or 2, the ones this program reads"},
       {"a count too large",
        [](Bytes& b) {
          b[1] = 40;

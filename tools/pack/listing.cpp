@@ -2,16 +2,24 @@
 
 #include <cstdio>
 
+#include "tools/pack/pack.h"
 #include "tools/pack/packed_setup.h"
+#include "tools/pack/product_text.h"
 
 namespace {
+
+// The name padded to 19 characters, counted as a terminal shows UTF-8: one a character.
+std::string NameColumn(const std::string& name) {
+  std::size_t characters = 0;
+  for (unsigned char c : name) characters += (c & 0xC0) != 0x80 ? 1 : 0;
+  return name + std::string(characters < 19 ? 19 - characters : 0, ' ');
+}
 
 std::string Row(const std::string& name, const std::string& offset, const std::string& size,
                 const std::string& place) {
   char row[160];
-  std::snprintf(row, sizeof row, "  %-19s %12s %12s  %s\n", name.c_str(), offset.c_str(),
-                size.c_str(), place.c_str());
-  return row;
+  std::snprintf(row, sizeof row, " %12s %12s  %s\n", offset.c_str(), size.c_str(), place.c_str());
+  return "  " + NameColumn(name) + row;
 }
 
 // What the integrity block records: each volume's size and CRC-32.
@@ -32,6 +40,16 @@ std::string IntegrityLine(const PackedSetup& setup) {
   return line;
 }
 
+// The code page of the names in the setup's trailer: the one its PROFILE names (1252 when it
+// carries none, or one that cannot be read).
+CodePage CarriedCodePage(const std::string& setupPath) {
+  try {
+    return static_cast<CodePage>(ProfileOfPackedSetup(std::nullopt, setupPath).CodePage);
+  } catch (const PackError&) {
+    return kWesternCodePage;
+  }
+}
+
 }  // namespace
 
 std::string Printable(const std::string& name) {
@@ -50,6 +68,7 @@ std::string Printable(const std::string& name) {
 
 void ListSetup(const std::string& setupPath, std::ostream& out) {
   PackedSetup setup = ReadPackedSetup(setupPath);
+  const CodePage codePage = CarriedCodePage(setupPath);
   std::int32_t mainSize =
       setup.records.empty() ? setup.tail.UnpackedSize : setup.records.front().entry.Offset;
   out << setupPath << ": unpacked size " << setup.tail.UnpackedSize << " bytes, "
@@ -58,8 +77,9 @@ void ListSetup(const std::string& setupPath, std::ostream& out) {
   out << Row("(main program)", "0", std::to_string(mainSize),
              "install folder, under the profile's MainExeName");
   for (const trailer::Record& record : setup.records) {
-    out << Row(Printable(record.entry.Name), std::to_string(record.entry.Offset),
-               std::to_string(record.entry.Size), PlacementWords(record.entry.Name));
+    out << Row(Printable(HostText(record.entry.Name, codePage)),
+               std::to_string(record.entry.Offset), std::to_string(record.entry.Size),
+               PlacementWords(record.entry.Name, codePage));
   }
   out << IntegrityLine(setup);
   if (setup.signature) {
@@ -67,6 +87,10 @@ void ListSetup(const std::string& setupPath, std::ostream& out) {
         << " bytes follows the trailer\n";
   }
   // A trailer has no signature: say so when what was read cannot be a packer's trailer.
-  std::string problem = TrailerProblem(setup, ProfileStartValues());
-  if (!problem.empty()) out << "warning: the trailer is not sound: " << Printable(problem) << '\n';
+  InstallProfileRecord judge = ProfileStartValues();
+  judge.CodePage = static_cast<std::int32_t>(codePage);
+  std::string problem = TrailerProblem(setup, judge);
+  if (!problem.empty()) {
+    out << "warning: the trailer is not sound: " << Printable(HostText(problem, codePage)) << '\n';
+  }
 }

@@ -11,6 +11,7 @@
 #include "tools/pack/container_encoding.h"
 #include "tools/pack/packed_setup.h"
 #include "tools/pack/pending_outputs.h"
+#include "tools/pack/product_text.h"
 #include "tools/pack/stamp.h"
 #include "tools/pack/stream_files.h"
 #include "tools/pack/uninstaller_copy.h"
@@ -29,14 +30,14 @@ std::uint64_t SizeOfInput(const std::string& path) {
   return fs::file_size(path, error);
 }
 
-// The entry of one carried file, named after the file itself, refused for a name that the
-// setup program would refuse.
-ManifestEntry EntryFor(const std::string& path, trailer::NameRegister& names) {
-  std::string name = fs::path(path).filename().string();
-  std::string problem = trailer::NameProblem(name, kWesternCodePage);
+// The entry of one carried file, named after the file itself in the product's code page,
+// refused for a name that the setup program would refuse.
+ManifestEntry EntryFor(const std::string& path, CodePage codePage, trailer::NameRegister& names) {
+  std::string name = CarriedName(fs::path(path).filename().string(), codePage, path);
+  std::string problem = trailer::NameProblem(name, codePage);
   if (problem.empty()) problem = names.Take(name, path);
   if (!problem.empty()) {
-    throw PackError("cannot carry " + path + ": the name " + problem +
+    throw PackError("cannot carry " + path + ": the name " + HostText(problem, codePage) +
                     ": rename the file and pack again");
   }
   return ManifestEntry{name, 0, 0};
@@ -59,14 +60,15 @@ std::vector<ManifestEntry> LayOut(const PackOptions& options, const InstallProfi
     throw PackError(std::to_string(options.filePaths.size()) +
                     " files given: a setup program carries at most 255 besides its main program");
   }
-  trailer::NameRegister names(profile, kWesternCodePage);
+  const auto codePage = static_cast<CodePage>(profile.CodePage);
+  trailer::NameRegister names(profile, codePage);
   std::vector<ManifestEntry> entries;
   std::uint64_t end = CheckedContainerSize(SizeOfInput(options.mainPath));
   if (end == 0) {
     throw PackError(options.mainPath + " is empty: give the product's main program");
   }
   for (const std::string& path : options.filePaths) {
-    ManifestEntry entry = EntryFor(path, names);
+    ManifestEntry entry = EntryFor(path, codePage, names);
     std::uint64_t size = SizeOfInput(path);
     entry.Offset = static_cast<std::int32_t>(end);
     entry.Size = static_cast<std::int32_t>(CheckedContainerSize(size));
@@ -124,8 +126,7 @@ InstallProfileRecord ProductProfile(const PackOptions& options, const pe::Bytes&
       profile = *options.profile;
     } else if (options.profilePath) {
       stamp.profileSource = *options.profilePath;
-      profile = ParseProfile(cli::ReadWholeText(*options.profilePath, cli::kProfileInput),
-                             *options.profilePath);
+      profile = ProfileFor(options.profilePath);
     } else if (std::optional<std::string> carried = CarriedProfileText(setup, options.setupPath)) {
       stamp.profileSource = options.setupPath + " (its PROFILE resource)";
       profile = ParseProfile(*carried, stamp.profileSource);
@@ -270,7 +271,8 @@ std::vector<std::uint8_t> TrailerWithIntegrity(const PackResult& result, Pending
     checks.push_back(MeasureVolume(volume.Path().string()));
   }
   std::vector<std::uint8_t> bytes = trailer::EncodeIntegrityBlock(checks);
-  std::vector<std::uint8_t> records = trailer::EncodeTrailer(result.entries, result.UnpackedSize);
+  std::vector<std::uint8_t> records = trailer::EncodeTrailer(
+      result.entries, result.UnpackedSize, static_cast<CodePage>(result.profile.CodePage));
   bytes.insert(bytes.end(), records.begin(), records.end());
   return bytes;
 }
@@ -289,6 +291,7 @@ StampedProduct StampProduct(const PackOptions& options) {
   CheckSetupIsFresh(options.setupPath, setup);
   StampInput stamp;
   InstallProfileRecord profile = ProductProfile(options, setup, stamp);
+  stamp.codePage = static_cast<CodePage>(profile.CodePage);
   stamp.productName = profile.ProductName;
   if (!profile.Company.empty()) stamp.company = profile.Company;
   if (!profile.Version.empty()) stamp.version = profile.Version;
@@ -408,8 +411,10 @@ std::vector<std::uint64_t> VolumeSizesFor(std::uint64_t streamSize, int count) {
 
 InstallProfileRecord ProfileFor(const std::optional<std::string>& path) {
   if (!path) return ProfileStartValues();
+  const std::string text = cli::ReadWholeText(*path, cli::kProfileInput);
+  RequireUtf8(text, *path);
   try {
-    return ParseProfile(cli::ReadWholeText(*path, cli::kProfileInput), *path);
+    return ProfileInCodePage(ParseProfile(text, *path), text, *path);
   } catch (const ProfileError& error) {
     throw PackError(error.what());
   }

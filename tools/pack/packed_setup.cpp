@@ -9,6 +9,7 @@
 #include "formats/manifest_rules.h"
 #include "formats/placement.h"
 #include "pe/image.h"
+#include "tools/pack/product_text.h"
 #include "tools/pack/stream_files.h"
 
 namespace fs = std::filesystem;
@@ -141,7 +142,7 @@ std::string TrailerProblem(const PackedSetup& setup, const InstallProfileRecord&
            " bytes long" + (setup.integrity ? " with its integrity block" : "");
   }
   std::optional<trailer::ManifestProblem> problem = trailer::FindManifestProblem(
-      setup.records, setup.tail.UnpackedSize, profile, kWesternCodePage);
+      setup.records, setup.tail.UnpackedSize, profile, static_cast<CodePage>(profile.CodePage));
   return problem ? problem->Text(setup.records.size()) : GapProblem(setup);
 }
 
@@ -195,9 +196,9 @@ std::string VolumesProblem(const PackedSetup& setup, const std::vector<std::stri
   return "";
 }
 
-std::string VolumeName(const std::string& firstVolumeName, int number) {
+std::string VolumeName(const std::string& firstVolumeName, int number, CodePage codePage) {
   if (number == 1) return firstVolumeName;
-  return ReplaceExtension(firstVolumeName, ".00" + std::to_string(number), kWesternCodePage);
+  return ReplaceExtension(firstVolumeName, ".00" + std::to_string(number), codePage);
 }
 
 std::vector<std::string> VolumePaths(const std::string& setupPath,
@@ -208,15 +209,17 @@ std::vector<std::string> VolumePaths(const std::string& setupPath,
                     " volumes");
   }
   fs::path folder = fs::path(setupPath).parent_path();
+  const auto codePage = static_cast<CodePage>(profile.CodePage);
   std::vector<std::string> paths;
   for (int number = 1; number <= profile.VolumeCount; ++number) {
-    paths.push_back((folder / VolumeName(profile.FirstVolumeName, number)).string());
+    const std::string name = VolumeName(profile.FirstVolumeName, number, codePage);
+    paths.push_back((folder / HostText(name, codePage)).string());
   }
   return paths;
 }
 
-std::string PlacementWords(const std::string& name) {
-  switch (PlacementOf(name, kWesternCodePage)) {
+std::string PlacementWords(const std::string& name, CodePage codePage) {
+  switch (PlacementOf(name, codePage)) {
     case Placement::kHelpFolder: return "Windows Help folder (the install folder when that fails)";
     case Placement::kKeptWhenPresent: return "install folder, kept when already present";
     case Placement::kInstallFolder: break;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/code_page.h"
 #include "base/records.h"
 #include "formats/certificate_table.h"
 #include "formats/trailer_format.h"
@@ -79,16 +80,20 @@ VolumeCheck MeasureVolume(const std::string& path);
 std::string VolumesProblem(const PackedSetup& setup, const std::vector<std::string>& paths);
 
 // The file name of volume number (1 to 4): the first volume's name, and for the others that
-// name with the extension ".002", ".003" or ".004", as the joining page asks for them.
-std::string VolumeName(const std::string& firstVolumeName, int number);
+// name with the extension ".002", ".003" or ".004", as the joining page asks for them; the
+// name is of codePage.
+std::string VolumeName(const std::string& firstVolumeName, int number,
+                       CodePage codePage = kWesternCodePage);
 
-// The paths of the profile's VolumeCount volumes beside the setup program at setupPath.
-// Throws PackError when VolumeCount is not 1 to 4.
+// The paths of the profile's VolumeCount volumes beside the setup program at setupPath, their
+// names (of the profile's code page) in UTF-8 as the host's disk holds them. Throws PackError
+// when VolumeCount is not 1 to 4.
 std::vector<std::string> VolumePaths(const std::string& setupPath,
                                      const InstallProfileRecord& profile);
 
-// Where the setup program places a carried file (PlacementOf), in words for a listing.
-std::string PlacementWords(const std::string& name);
+// Where the setup program places a carried file (PlacementOf; a name of codePage), in words for
+// a listing.
+std::string PlacementWords(const std::string& name, CodePage codePage);
 
 // "1 file", "2 files": a count of files in words.
 std::string FileCount(std::size_t count);

@@ -12,6 +12,7 @@
 #include "tools/pack/pack.h"
 #include "tools/pack/packed_setup.h"
 #include "tools/pack/pending_outputs.h"
+#include "tools/pack/product_text.h"
 #include "tools/pack/project_file.h"
 
 namespace fs = std::filesystem;
@@ -53,12 +54,14 @@ int RunBuild(cli::Arguments& args) {
   args.ExpectNoMore();
   const Project project = LoadProject(path);
   PrintWarnings(project.warnings);
-  std::cerr << "setup-pack: packing " << project.profile.ProductName << " from " << path << '\n';
+  const std::string productName =
+      HostText(project.profile.ProductName, static_cast<CodePage>(project.profile.CodePage));
+  std::cerr << "setup-pack: packing " << productName << " from " << path << '\n';
   CheckMediaOutputs(project, force);
   const PackResult result = Pack(PackOptionsFor(project, force));
   PrintWarnings(result.warnings);
   const MediaResult media = FinishMedia(project, result);
-  std::cout << "packed " << project.profile.ProductName << ": the main program and "
+  std::cout << "packed " << productName << ": the main program and "
             << FileCount(result.entries.size()) << ", " << result.UnpackedSize << " bytes, into "
             << result.volumeSizes.size()
             << (result.volumeSizes.size() == 1 ? " volume" : " volumes")

@@ -10,6 +10,7 @@
 #include "tools/pack/cli.h"
 #include "tools/pack/installed_setup.h"
 #include "tools/pack/option_values.h"
+#include "tools/pack/product_text.h"
 #include "tools/pack/stream_files.h"
 
 namespace fs = std::filesystem;
@@ -259,7 +260,7 @@ class ProjectReader {
     }
     for (const std::string& filler : fillers) text += filler + "\n";
     try {
-      project_.profile = ParseProfile(text, path_);
+      project_.profile = ProfileInCodePage(ParseProfile(text, path_), text, path_);
     } catch (const ProfileError& error) {
       throw cli::ToolError(error.what());
     }
@@ -303,6 +304,7 @@ class ProjectReader {
 }  // namespace
 
 Project ParseProject(const std::string& text, const std::string& path) {
+  RequireUtf8(text, path);
   return ProjectReader(path).Read(text);
 }
 
@@ -362,7 +364,9 @@ std::string ProjectTemplate(const InstallProfileRecord& profile) {
          "# (\\r\\n stands for a line break), colours as red, green, blue (0 to 255).\n"
          "# VolumeCount and ExpectedJoinedSize are left to setup-pack: the count that\n"
          "# VolumeSize chooses (or 1), and the joined size of the volumes made. Give them here\n"
-         "# only to fix them (VolumeCount without VolumeSize).\n" +
+         "# only to fix them (VolumeCount without VolumeSize). Save this file as UTF-8: its texts\n"
+         "# and the files' names are converted into the product's CodePage (1252 when left\n"
+         "# out; 1251 Cyrillic, 932 Japanese...).\n" +
          profileLines +
          "# How often the unpacking page looks at the message queue while it decodes, in ms\n"
          "# (0 to 1000): every 10 ms rather than after every byte it reads, so that under Wine\n"

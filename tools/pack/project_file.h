@@ -20,7 +20,8 @@
 //
 // Paths stand as they are (blanks inside them too), or in double quotes; relative ones are
 // taken from the project file's folder. A Main or File outside that folder (links followed)
-// is packed with a warning that names it. A UTF-8 byte-order mark at the start is skipped.
+// is packed with a warning that names it. The file is UTF-8 (a byte-order mark at the start is
+// skipped); the profile's texts are converted into its CodePage (tools/pack/product_text.h).
 // Every refusal says "<file>:<line>: <what is wrong>".
 #pragma once
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <vector>
 
 #include "base/code_page.h"
 #include "base/profile_file.h"
+#include "base/text_conversion.h"
 #include "pe/bitmap_file.h"
 #include "pe/dialog_template.h"
 #include "pe/icon_file.h"
@@ -13,6 +15,7 @@
 #include "pe/resource_tree.h"
 #include "pe/version_info.h"
 #include "tools/pack/packed_setup.h"
+#include "tools/pack/product_text.h"
 #include "tools/pack/stream_files.h"
 
 namespace {
@@ -50,22 +53,25 @@ int PixelWidth(const std::string& text) {
   return width;
 }
 
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+template <typename Text>
+Text ReplaceAll(Text text, const Text& from, const Text& to) {
   if (from.empty()) return text;
-  for (std::size_t at = text.find(from); at != std::string::npos;
-       at = text.find(from, at + to.size())) {
+  for (std::size_t at = text.find(from); at != Text::npos; at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
   }
   return text;
 }
 
-// The product name the setup program was built for.
-std::string OwnProductName(const pe::ResourceTree& tree, const std::string& setupPath) {
+// The product name the setup program was built for, in UTF-16: its PROFILE's (of the code
+// page that profile names) or its version information's.
+std::u16string OwnProductName(const pe::ResourceTree& tree, const std::string& setupPath) {
   if (const pe::Resource* profile = tree.Find(kRcData, kProfileName)) {
     const std::string source = setupPath + " (its PROFILE resource)";
     try {
-      return ParseProfile(std::string(profile->data.begin(), profile->data.end()), source)
-          .ProductName;
+      const InstallProfileRecord own =
+          ParseProfile(std::string(profile->data.begin(), profile->data.end()), source);
+      return ProductUtf16(own.ProductName, static_cast<CodePage>(own.CodePage),
+                          source + ": its ProductName");
     } catch (const ProfileError& error) {
       throw PackError(error.what());
     }
@@ -74,7 +80,7 @@ std::string OwnProductName(const pe::ResourceTree& tree, const std::string& setu
       tree.Find(ResourceId::Number(pe::kRtVersion), ResourceId::Number(1));
   if (version) {
     try {
-      std::string name = pe::Narrow(pe::ParseVersionInfo(version->data).Get(u"ProductName"));
+      std::u16string name = pe::ParseVersionInfo(version->data).Get(u"ProductName");
       if (!name.empty()) return name;
     } catch (const pe::PeError& error) {
       throw PackError(setupPath + ": its version information cannot be read: " + error.what());
@@ -83,7 +89,19 @@ std::string OwnProductName(const pe::ResourceTree& tree, const std::string& setu
   return {};
 }
 
-void StampDialogs(pe::ResourceTree& tree, const std::string& ownName, const StampInput& input) {
+// The text as TextFitsControl measures it: the characters of the product's code page, or, for
+// one that it cannot hold (a text of the setup program's own), Latin-1's.
+std::string MeasuredText(const std::u16string& text, CodePage codePage) {
+  try {
+    return Utf16ToCodePage(text, codePage);
+  } catch (const std::runtime_error&) {
+    return pe::Narrow(text);
+  }
+}
+
+void StampDialogs(pe::ResourceTree& tree, const std::u16string& ownName, const StampInput& input) {
+  const std::u16string productName =
+      ProductUtf16(input.productName, input.codePage, input.profileSource + ": the ProductName");
   for (const char* name : kStampedDialogs) {
     const ResourceId type = ResourceId::Number(pe::kRtDialog);
     const pe::Resource* resource = tree.Find(type, ResourceId::Named(name));
@@ -99,17 +117,17 @@ void StampDialogs(pe::ResourceTree& tree, const std::string& ownName, const Stam
       if (pe::PredefinedClass(control.windowClass) != kStaticClass || control.text.ordinal) {
         continue;
       }
-      std::string text = pe::Narrow(control.text.text);
-      std::string stamped = ReplaceAll(text, ownName, input.productName);
+      const std::u16string& text = control.text.text;
+      std::u16string stamped = ReplaceAll(text, ownName, productName);
       if (stamped == text) continue;
-      if (!TextFitsControl(stamped, control.width, control.height)) {
-        throw PackError(input.profileSource + ": the ProductName \"" + input.productName +
-                        "\" makes the text \"" + stamped + "\" of the dialog " + name +
+      if (!TextFitsControl(MeasuredText(stamped, input.codePage), control.width, control.height)) {
+        throw PackError(input.profileSource + ": the ProductName \"" + Utf16ToUtf8(productName) +
+                        "\" makes the text \"" + Utf16ToUtf8(stamped) + "\" of the dialog " + name +
                         " too long for its " + std::to_string(control.width) + " x " +
                         std::to_string(control.height) +
                         " dialog units: choose a shorter ProductName");
       }
-      control.text.text = pe::Widen(stamped);
+      control.text.text = stamped;
     }
     tree.Put(type, ResourceId::Named(name), pe::DialogBytes(dialog));
   }
@@ -125,6 +143,17 @@ pe::VersionInfo DefaultVersionInfo() {
   return info;
 }
 
+// The string table and the translation name the product's code page, and its language where
+// the code page has one. A product of the Western code page keeps what the program has.
+void NameTheCodePage(pe::VersionInfo& info, CodePage codePage) {
+  if (codePage == kWesternCodePage) return;
+  const std::uint16_t language = VersionLanguageFor(codePage);
+  char key[16];
+  std::snprintf(key, sizeof key, "%04X%04X", language, codePage);
+  info.tableKey = pe::Widen(key);
+  info.translations = {{language, static_cast<std::uint16_t>(codePage)}};
+}
+
 void StampVersion(pe::ResourceTree& tree, const StampInput& input, const std::string& setupPath,
                   const std::string& role) {
   const ResourceId type = ResourceId::Number(pe::kRtVersion);
@@ -137,9 +166,14 @@ void StampVersion(pe::ResourceTree& tree, const StampInput& input, const std::st
       throw PackError(setupPath + ": its version information cannot be read: " + error.what());
     }
   }
-  info.Set(u"ProductName", pe::Widen(input.productName));
-  info.Set(u"FileDescription", pe::Widen(input.productName + " " + role));
-  if (input.company) info.Set(u"CompanyName", pe::Widen(*input.company));
+  const auto wide = [&](const std::string& text, const char* key) {
+    return ProductUtf16(text, input.codePage, input.profileSource + ": the " + key);
+  };
+  const std::u16string productName = wide(input.productName, "ProductName");
+  info.Set(u"ProductName", productName);
+  info.Set(u"FileDescription", productName + u" " + pe::Widen(role));
+  if (input.company) info.Set(u"CompanyName", wide(*input.company, "Company"));
+  NameTheCodePage(info, input.codePage);
   if (input.version) {
     std::array<std::uint16_t, 4> number = {};
     if (!pe::ParseVersionNumber(*input.version, number)) {
@@ -167,11 +201,10 @@ std::string AssemblyPart(const std::string& text) {
   return part.empty() ? "Product" : part;
 }
 
-// A profile's text (code page 1252) as it may stand in the UTF-8 manifest, in an element or an
-// attribute value: the markup characters as references, the bytes of 0x80 and above as their
-// UTF-8, and the control characters that XML cannot hold at all left out (a profile refuses
-// them; this keeps the manifest well-formed whatever the text, since Windows does not start a
-// program whose manifest is not).
+// A UTF-8 text as it may stand in the manifest, in an element or an attribute value: the
+// markup characters as references, and the control characters that XML cannot hold at all
+// left out (a profile refuses them; this keeps the manifest well-formed whatever the text,
+// since Windows does not start a program whose manifest is not).
 std::string XmlText(const std::string& text) {
   std::string escaped;
   for (char c : text) {
@@ -189,11 +222,11 @@ std::string XmlText(const std::string& text) {
         if (byte >= 0x20) escaped.push_back(c);
     }
   }
-  return WesternToUtf8(escaped);
+  return escaped;
 }
 
 // The first assemblyIdentity's name takes the product's in place of the program's own; the
-// description becomes "<ProductName> <role>".
+// description becomes "<ProductName> <role>". Both names are UTF-8.
 std::string StampedManifest(std::string xml, const std::string& ownName,
                             const std::string& productName, const std::string& role) {
   std::size_t identity = xml.find("<assemblyIdentity");
@@ -218,14 +251,16 @@ std::string StampedManifest(std::string xml, const std::string& ownName,
   return xml;
 }
 
-void StampManifest(pe::ResourceTree& tree, const std::string& ownName, const StampInput& input,
+void StampManifest(pe::ResourceTree& tree, const std::u16string& ownName, const StampInput& input,
                    const std::string& role) {
   const ResourceId type = ResourceId::Number(pe::kRtManifest);
   const ResourceId name = ResourceId::Number(1);
   const pe::Resource* resource = tree.Find(type, name);
   if (!resource) return;
   std::string xml(resource->data.begin(), resource->data.end());
-  xml = StampedManifest(xml, ownName, input.productName, role);
+  const std::string productName =
+      ProductUtf8(input.productName, input.codePage, input.profileSource + ": the ProductName");
+  xml = StampedManifest(xml, Utf16ToUtf8(ownName), productName, role);
   tree.Put(type, name, pe::Bytes(xml.begin(), xml.end()));
 }
 
@@ -286,7 +321,7 @@ void PutProfile(pe::ResourceTree& tree, const std::string& profileText) {
 pe::ResourceTree StampedTree(const pe::Bytes& setup, const std::string& setupPath,
                              const StampInput& input) {
   pe::ResourceTree tree = ReadTree(setup, setupPath);
-  const std::string ownName = OwnProductName(tree, setupPath);
+  const std::u16string ownName = OwnProductName(tree, setupPath);
   // The carried uninstaller is for setup-pack alone (taken from the setup program as built);
   // the packed copy never reads it, so it does not ship it.
   tree.Remove(kRcData, kCarriedUninstallerName);
@@ -332,7 +367,7 @@ pe::Bytes StampUninstaller(const pe::Bytes& image, const std::string& imagePath,
     throw PackError("the uninstaller " + imagePath + " cannot be stamped for the product: " +
                     error.what() + ": give the UnInstal.Exe that the build made");
   }
-  const std::string ownName = OwnProductName(tree, imagePath);
+  const std::u16string ownName = OwnProductName(tree, imagePath);
   StampVersion(tree, input, imagePath, kUninstallerRole);
   StampManifest(tree, ownName, input, kUninstallerRole);
   if (input.iconPath) StampIcon(tree, *input.iconPath);
@@ -362,7 +397,7 @@ bool TextFitsControl(const std::string& text, int width, int height) {
   const int maxLines = std::max(1, height / kLineHeight);
   int lines = 0;
   // Each paragraph (between line breaks) wraps on its own.
-  std::string rest = ReplaceAll(text, "\r\n", "\n");
+  std::string rest = ReplaceAll<std::string>(text, "\r\n", "\n");
   for (std::size_t start = 0; start <= rest.size();) {
     std::size_t end = std::min(rest.find('\n', start), rest.size());
     std::string paragraph = rest.substr(start, end - start);

@@ -7,9 +7,11 @@
 // or of its version information when it carries no profile); the logo (LOGO) and the icon
 // (MAINICON) when given; the version information's ProductName, FileDescription
 // ("<ProductName> Setup"), and CompanyName and the file and product versions when the
-// product gives them; the application manifest's assemblyIdentity name (the product's ASCII
-// letters and digits) and description (the ProductName converted from code page 1252 to the
-// manifest's UTF-8, its markup characters escaped), so that the manifest stays well-formed.
+// product gives them, as UTF-16 of the texts' characters in the product's code page, and the
+// translation that names that code page (and its language where it has one); the application
+// manifest's assemblyIdentity name (the product's ASCII letters and digits) and description
+// (the ProductName converted from the product's code page to the manifest's UTF-8, its markup
+// characters escaped), so that the manifest stays well-formed.
 // Resources that the setup program lacks are left out, except the profile, the version
 // information, the logo and the icon, which are added. The carried uninstaller (RCDATA
 // "UNINSTALLER"), which only setup-pack reads, is left out of the copy.
@@ -25,11 +27,14 @@
 #include <optional>
 #include <string>
 
+#include "base/code_page.h"
 #include "pe/bytes.h"
 #include "pe/resource_tree.h"
 
+// The texts are of the product's code page, as the profile holds them.
 struct StampInput {
   std::string profileText;  // written as the PROFILE resource; none when empty
+  CodePage codePage = kWesternCodePage;
   std::string productName;
   std::optional<std::string> company;
   std::optional<std::string> version;  // "1.2.3.4"

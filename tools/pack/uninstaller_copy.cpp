@@ -73,7 +73,8 @@ std::vector<std::uint8_t> CarriedUninstaller(const std::string& setupPath) {
 
 uninstall::UninstallList ListFor(const InstallProfileRecord& profile,
                                  const std::vector<ManifestEntry>& files) {
-  return {profile.ProductName, profile.MainExeName, kHelpFolderName, files};
+  return {profile.ProductName, profile.MainExeName, kHelpFolderName, files,
+          static_cast<CodePage>(profile.CodePage)};
 }
 
 std::vector<std::uint8_t> UninstallerForProduct(std::vector<std::uint8_t> image,

@@ -13,8 +13,8 @@
 #include "formats/uninstall_list.h"
 #include "tools/pack/stamp.h"
 
-// The list for a product: its profile's ProductName and MainExeName, the help folder the setup
-// program uses, and the carried files (the uninstaller itself not among them).
+// The list for a product: its profile's ProductName, MainExeName and CodePage, the help folder the
+// setup program uses, and the carried files (the uninstaller itself not among them).
 uninstall::UninstallList ListFor(const InstallProfileRecord& profile,
                                  const std::vector<ManifestEntry>& files);
 

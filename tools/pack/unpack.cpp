@@ -6,6 +6,7 @@
 #include "formats/placement.h"
 #include "tools/pack/packed_setup.h"
 #include "tools/pack/pending_outputs.h"
+#include "tools/pack/product_text.h"
 #include "tools/pack/volume_decoding.h"
 
 namespace fs = std::filesystem;
@@ -15,7 +16,10 @@ namespace {
 PackedSetup CheckedTrailer(const std::string& setupPath, const InstallProfileRecord& profile) {
   PackedSetup setup = ReadPackedSetup(setupPath);
   std::string problem = TrailerProblem(setup, profile);
-  if (!problem.empty()) throw PackError(setupPath + ": the trailer is not sound: " + problem);
+  if (!problem.empty()) {
+    throw PackError(setupPath + ": the trailer is not sound: " +
+                    HostText(problem, static_cast<CodePage>(profile.CodePage)));
+  }
   return setup;
 }
 
@@ -93,12 +97,14 @@ CheckedSetup ExtractSetup(const std::string& setupPath, const std::string& outDi
   fs::path out(outDir);
   PendingOutputs outputs(replaceExisting);
   outputs.MakeFolder(out);
-  std::vector<fs::path> finals = {out / profile.MainExeName};
+  // The names are of the product's code page; the host's disk holds them in UTF-8.
+  const auto codePage = static_cast<CodePage>(profile.CodePage);
+  std::vector<fs::path> finals = {out / HostText(profile.MainExeName, codePage)};
   std::vector<std::uint64_t> sizes = {MainProgramSize(setup)};
   for (const trailer::Record& record : setup.records) {
-    const bool help = PlacementOf(record.entry.Name, kWesternCodePage) == Placement::kHelpFolder;
+    const bool help = PlacementOf(record.entry.Name, codePage) == Placement::kHelpFolder;
     if (help) MakeHelpFolder(outputs, out / kHelpFolderName);
-    finals.push_back((help ? out / kHelpFolderName : out) / record.entry.Name);
+    finals.push_back((help ? out / kHelpFolderName : out) / HostText(record.entry.Name, codePage));
     sizes.push_back(static_cast<std::uint64_t>(record.entry.Size));
   }
   outputs.Reserve(finals);

@@ -152,6 +152,30 @@ TEST(StampUninstaller, TheProductInItsVersionAndManifestItsOwnIconKept) {
   EXPECT_EQ(tree.Find(ResourceId::Number(pe::kRtRcData), ResourceId::Named("PROFILE")), nullptr);
 }
 
+// The texts are of the product's code page: the version information takes UTF-16 of their
+// characters and names that code page, the manifest their UTF-8.
+TEST(StampUninstaller, TheTextsOfTheProductsCodePage) {
+  StampInput input = Atlas();
+  input.codePage = 1251;
+  input.productName = "\xD1\xF7\xB8\xF2";  // Счёт
+  input.company = "\xC1\xFE\xF0\xEE";      // Бюро
+  const pe::ResourceTree tree =
+      pe::ReadResources(StampUninstaller(BuiltUninstaller(), "UnInstal.Exe", input));
+  const pe::VersionInfo info = Version(tree);
+  EXPECT_EQ(info.Get(u"ProductName"), u"Счёт");
+  EXPECT_EQ(info.Get(u"FileDescription"), u"Счёт Uninstaller");
+  EXPECT_EQ(info.Get(u"CompanyName"), u"Бюро");
+  const std::vector<std::pair<std::uint16_t, std::uint16_t>> russian = {{0x419, 1251}};
+  EXPECT_EQ(info.translations, russian);
+  EXPECT_EQ(info.tableKey, u"041904E3");
+  const std::string manifest = Manifest(tree);
+  EXPECT_NE(manifest.find("<description>Счёт Uninstaller</description>"), std::string::npos)
+      << manifest;
+  // An assembly's name takes ASCII letters alone.
+  EXPECT_NE(manifest.find("name=\"Quillatern.Product.Uninstaller\""), std::string::npos)
+      << manifest;
+}
+
 TEST(StampUninstaller, TheProductsIconWhenGiven) {
   TempDir dir;
   StampInput input = Atlas();
