@@ -49,6 +49,20 @@ const std::map<std::string, NumberField> kOptionalNumberFields = {
 const std::map<std::string, TextField> kOptionalTextFields = {
     {"Company", &InstallProfileRecord::Company},
     {"Version", &InstallProfileRecord::Version},
+    {"URLInfoAbout", &InstallProfileRecord::URLInfoAbout},
+    {"HelpLink", &InstallProfileRecord::HelpLink},
+};
+
+// Keys that choose one of a few words, written bare (or in quotes), in any letter case; left
+// out, the first word. The field holds the word in lower case.
+struct WordField {
+  TextField field;
+  std::vector<std::string> words;
+};
+
+const std::map<std::string, WordField> kOptionalWordFields = {
+    {"UninstallEntry", {&InstallProfileRecord::UninstallEntry, {"classic", "full"}}},
+    {"RememberDestination", {&InstallProfileRecord::RememberDestination, {"no", "yes"}}},
 };
 
 const std::map<std::string, ColourField> kColourFields = {
@@ -182,6 +196,21 @@ std::string ParseOptionalText(const std::string& key, const std::string& value,
   return text;
 }
 
+std::string ParseWord(const std::string& key, const std::string& value, const WordField& field,
+                      const Where& where) {
+  std::string word = value;
+  if (word.size() >= 2 && word.front() == '"' && word.back() == '"')
+    word = word.substr(1, word.size() - 2);
+  for (char& c : word)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  std::string choices;
+  for (const std::string& allowed : field.words) {
+    if (word == allowed) return word;
+    choices += (choices.empty() ? "" : " or ") + allowed;
+  }
+  where.Fail(key + " must be " + choices + ", not " + value);
+}
+
 // The parts of s between the commas, empty ones included.
 std::vector<std::string> SplitAtCommas(const std::string& s) {
   std::vector<std::string> parts(1);
@@ -296,6 +325,8 @@ InstallProfileRecord ParseProfile(const std::string& fileText, const std::string
       profile.*(o->second) = ParseNumber(key, value, where);
     } else if (auto ot = kOptionalTextFields.find(key); ot != kOptionalTextFields.end()) {
       profile.*(ot->second) = ParseOptionalText(key, value, where);
+    } else if (auto w = kOptionalWordFields.find(key); w != kOptionalWordFields.end()) {
+      profile.*(w->second.field) = ParseWord(key, value, w->second, where);
     } else if (auto c = kColourFields.find(key); c != kColourFields.end()) {
       profile.*(c->second) = ParseColour(key, value, where);
     } else {
@@ -343,6 +374,8 @@ std::string ProfileAsCode(const InstallProfileRecord& profile) {
   for (const auto& fields : {kTextFields, kOptionalTextFields})
     for (const auto& [name, field] : fields)
       code += "  p." + name + " = " + Literal(profile.*field) + ";\n";
+  for (const auto& [name, word] : kOptionalWordFields)
+    code += "  p." + name + " = " + Literal(profile.*(word.field)) + ";\n";
   return code;
 }
 
@@ -366,6 +399,10 @@ std::string ProfileAsText(const InstallProfileRecord& profile) {
   }
   for (const auto& [name, field] : kOptionalTextFields) {
     if (!(profile.*field).empty()) text += name + " = " + QuotedText(name, profile.*field) + "\r\n";
+  }
+  for (const auto& [name, word] : kOptionalWordFields) {
+    if (profile.*(word.field) != defaults.*(word.field))
+      text += name + " = " + profile.*(word.field) + "\r\n";
   }
   return text;
 }

@@ -7,8 +7,10 @@
 // positive, PumpInterval is 0 to kMaxPumpInterval and LongestFileName 0 to
 // kMaxLongestFileName. CodePage is one of the left-to-right ANSI code pages
 // (IsProductCodePage). Every key must be given exactly once, except PumpInterval and
-// LongestFileName (then 0), CodePage (then 1252), and the texts Company and Version (then
-// empty), which may be left out. A Version is one to four numbers 0 to 65535 joined by dots. No
+// LongestFileName (then 0), CodePage (then 1252), the texts Company, Version, URLInfoAbout and
+// HelpLink (then empty), and the words UninstallEntry (classic or full, then classic) and
+// RememberDestination (no or yes, then no), which may be left out; a word stands bare or in
+// quotes, in any letter case. A Version is one to four numbers 0 to 65535 joined by dots. No
 // text holds a control character (below 0x20, or 0x7F), but the message texts shown in a message
 // box (ExitConfirmText, AbortedText, WrongDiskText, FinishedTextPrefix) may break lines with \r\n.
 // A UTF-8 byte-order mark at the start of the file is skipped.

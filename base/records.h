@@ -48,6 +48,15 @@ struct InstallProfileRecord {
   // when the profile leaves them out (the version information then keeps the build's).
   std::string Company;
   std::string Version;  // one to four numbers joined by dots
+  // The product's entry in the list of installed programs: "classic" writes DisplayName and
+  // the uninstall commands alone, "full" adds what inventories and the list read (icon,
+  // folder, size, date, maker, version, links).
+  std::string UninstallEntry = "classic";
+  std::string URLInfoAbout;  // the product's web page, "full" entries only; may be empty
+  std::string HelpLink;      // where users get help, "full" entries only; may be empty
+  // "yes" writes the destination as RegDir where the destination page looks for it, so that
+  // the next install of the product proposes the same folder; "no" leaves it to others.
+  std::string RememberDestination = "no";
   // Where the destination page finds a remembered destination, and the folder it appends to
   // the program files directory.
   std::string RememberedDirKey;
@@ -72,6 +81,14 @@ struct VolumeCheck {
   std::uint32_t Size = 0;  // its length in bytes
   std::uint32_t Crc = 0;   // the CRC-32 of its bytes (formats/crc32.h)
 };
+
+// Whether the profile asks for the full uninstall entry, and for the destination remembered.
+inline bool WantsFullUninstallEntry(const InstallProfileRecord& profile) {
+  return profile.UninstallEntry == "full";
+}
+inline bool RemembersDestination(const InstallProfileRecord& profile) {
+  return profile.RememberDestination == "yes";
+}
 
 // The profile's start values. Each program links one definition: setup.exe an empty profile
 // (it reads its own from the resource PROFILE), the tools and tests the build's profile file.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/paths.h"
+#include "core/setup_state.h"
 #include "platform/files.h"
 
 using namespace winapi;
@@ -28,8 +29,9 @@ std::string ProgramFileName() {
 
 std::string FormatErrorReport(const std::string& className, const std::string& moduleName,
                               const void* address, const std::string& message) {
-  std::string text = "Exception " + className + " in module " + moduleName + " at " +
-                     HexAddress(address) + ".\n" + message;
+  std::string text = SetupState.messages.Format(MessageKey::kErrorReport,
+                                                {className, moduleName, HexAddress(address)}) +
+                     "\n" + message;
   if (message.empty() || message.back() != '.') text += '.';
   return text;
 }

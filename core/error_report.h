@@ -7,7 +7,8 @@
 
 #include "core/errors.h"
 
-// "Exception <className> in module <moduleName> at <address>.\n<message>", followed by "."
+// The program's ErrorReport sentence, by default "Exception <className> in module <moduleName>
+// at <address>.", then "\n<message>", followed by "."
 // when the message does not end with one. The address is written as hexadecimal digits in
 // upper case, two for each byte of a pointer (8 on 32-bit Windows).
 std::string FormatErrorReport(const std::string& className, const std::string& moduleName,

@@ -71,18 +71,36 @@ std::string ReadRegistryString(const RegistryValuePath& where, const std::string
   return ReadRegistryString(where.key, where, defaultValue);
 }
 
-[[gnu::noinline]] void WriteRegistryString(const RegistryValuePath& where,
-                                           const std::string& value) {
-  const void* caller = SETUP_CALLER_ADDRESS();
+namespace {
+
+// Writes one value of the given type and logs it as "name = shown"; caller is the address
+// that the error names.
+void WriteRegistryValue(const RegistryValuePath& where, DWORD type, const BYTE* data, DWORD size,
+                        const std::string& shown, const void* caller) {
   handles::RegistryKey first = CreateRegistryKey(HKEY_CURRENT_USER, where.key);
   const handles::RegistryKey key = OpenKeyOfAccess(std::move(first), where.key, where, true);
   if (!key.IsOpen()) throw ERegistryException("Failed to create key " + where.key, caller);
   const handles::RegistryKey subkey = CreateRegistryKey(key.Get(), where.subkey);
   if (!subkey.IsOpen()) throw ERegistryException("Failed to create key " + where.subkey, caller);
-  const auto* data = reinterpret_cast<const BYTE*>(value.c_str());
-  if (RegSetValueExA(subkey.Get(), where.valueName.c_str(), 0, REG_SZ, data,
-                     static_cast<DWORD>(value.size() + 1)) != ERROR_SUCCESS)
+  if (RegSetValueExA(subkey.Get(), where.valueName.c_str(), 0, type, data, size) != ERROR_SUCCESS)
     throw ERegistryException("Failed to set data for '" + where.valueName + "'", caller);
   LogLine("Registry " + std::string(where.root == HKEY_LOCAL_MACHINE ? "HKLM" : "HKCU") + "\\" +
-          where.key + "\\" + where.subkey + ": " + where.valueName + " = " + value);
+          where.key + "\\" + where.subkey + ": " + where.valueName + " = " + shown);
+}
+
+}  // namespace
+
+[[gnu::noinline]] void WriteRegistryString(const RegistryValuePath& where,
+                                           const std::string& value) {
+  const void* caller = SETUP_CALLER_ADDRESS();
+  WriteRegistryValue(where, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                     static_cast<DWORD>(value.size() + 1), value, caller);
+}
+
+[[gnu::noinline]] void WriteRegistryDword(const RegistryValuePath& where, DWORD value) {
+  const void* caller = SETUP_CALLER_ADDRESS();
+  BYTE data[4];
+  for (int i = 0; i < 4; ++i) data[i] = static_cast<BYTE>(value >> (8 * i));
+  WriteRegistryValue(where, REG_DWORD, data, sizeof data, std::to_string(value) + " (DWORD)",
+                     caller);
 }

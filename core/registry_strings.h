@@ -48,3 +48,6 @@ std::string ReadRegistryString(const RegistryValuePath& where, const std::string
 //   "Failed to set data for '<ValueName>'" when the value cannot be written.
 // Keys created on the way before a failure stay.
 void WriteRegistryString(const RegistryValuePath& where, const std::string& value);
+
+// The same for a REG_DWORD, with the same keys, errors and log line.
+void WriteRegistryDword(const RegistryValuePath& where, winapi::DWORD value);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/message_table.h"
 #include "base/records.h"
 #include "platform/types.h"
 
@@ -45,6 +46,9 @@ struct SetupStateRecord {
   // Access with which the file layer opens an existing file: 0 read only, 1 write only,
   // 2 read and write (a larger value counts as 2).
   std::uint8_t FileOpenMode = 2;
+  // The program's own words, read from its MESSAGES resource at start-up (the defaults until
+  // then, and when it carries none).
+  MessageTable messages;
   // What the command line asked for (driver/unattended.h). Silent: no page and no question;
   // the working pages run without a user, and what would be asked ends the run instead.
   bool silent = false;

@@ -66,33 +66,55 @@ HFONT MakeFont(int height, BOOL italic, LPCSTR face) {
   return CreateFontA(height, 0, 0, 0, 900, italic, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0, 0, face);
 }
 
+// The backdrop's sizes and positions are laid out for 96 dots per inch (100 %); a program that
+// tells Windows it draws to the system's DPI gets its pixels unstretched, so each one is
+// scaled to the screen's dots per inch, rounded to the nearest pixel.
+class DpiScale {
+ public:
+  explicit DpiScale(int dotsPerInch) : dpi_(dotsPerInch > 0 ? dotsPerInch : kLayoutDpi) {}
+  int operator()(int pixels) const {
+    return (pixels * dpi_ + (pixels >= 0 ? kLayoutDpi / 2 : -kLayoutDpi / 2)) / kLayoutDpi;
+  }
+  bool IsLayoutDpi() const { return dpi_ == kLayoutDpi; }
+
+ private:
+  static constexpr int kLayoutDpi = 96;
+  int dpi_;
+};
+
 void WriteText(HDC dc, int x, int y, const std::string& text) {
   TextOutA(dc, x, y, text.c_str(), static_cast<int>(text.size()));
 }
 
 // The title in the banner colour, 2 pixels left of and 3 above its shadow.
-void PaintBanner(HDC dc) {
-  const handles::Font font(MakeFont(44, TRUE, "Times New Roman"));
+void PaintBanner(HDC dc, const DpiScale& scale) {
+  const handles::Font font(MakeFont(scale(44), TRUE, "Times New Roman"));
   const handles::Selection selected(dc, font.Get());
   SetTextColor(dc, BannerShadowColor(InstallProfile.BannerColor));
-  WriteText(dc, 24, 28, InstallProfile.BannerTitle);
+  WriteText(dc, scale(24), scale(28), InstallProfile.BannerTitle);
   SetTextColor(dc, InstallProfile.BannerColor);
-  WriteText(dc, 22, 25, InstallProfile.BannerTitle);
+  WriteText(dc, scale(22), scale(25), InstallProfile.BannerTitle);
 }
 
 // Centred horizontally, its bottom edge 6 pixels above the bottom of the screen.
-void PaintLogo(HDC dc) {
+// At another DPI the logo is stretched to its scaled size.
+void PaintLogo(HDC dc, const DpiScale& scale) {
   const handles::MemoryDc memory(dc);
   SelectObject(memory.Get(), SetupState.LogoBitmap);
-  BitBlt(dc, SetupState.ScreenWidth / 2 - 102, SetupState.ScreenHeight - 72, 204, 66, memory.Get(),
-         0, 0, SRCCOPY);
+  const int x = SetupState.ScreenWidth / 2 - scale(102);
+  const int y = SetupState.ScreenHeight - scale(72);
+  if (scale.IsLayoutDpi()) {
+    BitBlt(dc, x, y, 204, 66, memory.Get(), 0, 0, SRCCOPY);
+  } else {
+    StretchBlt(dc, x, y, scale(204), scale(66), memory.Get(), 0, 0, 204, 66, SRCCOPY);
+  }
 }
 
 // In the text colour left by the banner (the banner colour).
-void PaintNotice(HDC dc) {
-  const handles::Font font(MakeFont(12, FALSE, "Small"));
+void PaintNotice(HDC dc, const DpiScale& scale) {
+  const handles::Font font(MakeFont(scale(12), FALSE, "Small"));
   const handles::Selection selected(dc, font.Get());
-  WriteText(dc, SetupState.ScreenWidth - 250, SetupState.ScreenHeight - 20,
+  WriteText(dc, SetupState.ScreenWidth - scale(250), SetupState.ScreenHeight - scale(20),
             InstallProfile.NoticeLine);
 }
 
@@ -128,11 +150,12 @@ void OpenBackdrop(HINSTANCE module) {
 
 void PaintBackdrop() {
   const handles::WindowDc dc(SetupState.BackdropWindow);
+  const DpiScale scale(GetDeviceCaps(dc.Get(), LOGPIXELSY));
   PaintGradient(dc.Get());
   SetBkMode(dc.Get(), TRANSPARENT);
-  PaintBanner(dc.Get());
-  PaintLogo(dc.Get());
-  PaintNotice(dc.Get());
+  PaintBanner(dc.Get(), scale);
+  PaintLogo(dc.Get(), scale);
+  PaintNotice(dc.Get(), scale);
 }
 
 LRESULT WINAPI_CALLBACK BackdropWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -1,7 +1,9 @@
 // The backdrop: the borderless window over the whole screen that stands behind every page.
 // It shows a vertical colour gradient, the banner title with a drop shadow, the logo near the
 // bottom edge and the notice line near the bottom-right corner, all from InstallProfile and
-// SetupState (BackdropWindow, ScreenWidth, ScreenHeight, LogoBitmap).
+// SetupState (BackdropWindow, ScreenWidth, ScreenHeight, LogoBitmap). Its sizes and positions
+// are those of 96 dots per inch, scaled to the screen's (GetDeviceCaps LOGPIXELSY): the
+// program's manifest declares it aware of the system's DPI, so Windows does not stretch it.
 #pragma once
 
 #include "platform/types.h"

@@ -1,6 +1,7 @@
 #include "driver/profile_resource.h"
 
 #include "base/profile_file.h"
+#include "core/message_resource.h"
 #include "driver/setup_driver.h"
 #include "driver/unattended.h"
 #include "platform/handles.h"
@@ -33,8 +34,19 @@ bool LoadInstallProfile(const ShowReport& show) {
   }
 }
 
+bool LoadMessages(const ShowReport& show) {
+  try {
+    SetupState.messages = LoadMessageTable();
+    return true;
+  } catch (const MessageTableError& error) {
+    show("This setup program cannot read its messages:\n" + std::string(error.what()) +
+         "\nThe file is damaged; obtain a new copy of it.");
+    return false;
+  }
+}
+
 int StartSetup(const ShowReport& showError) {
-  if (!LoadInstallProfile(ProfileErrorReport())) return 1;
+  if (!LoadInstallProfile(ProfileErrorReport()) || !LoadMessages(ProfileErrorReport())) return 1;
   return RunGuarded(RunSetup, showError);
 }
 

@@ -21,8 +21,13 @@ InstallProfileRecord ReadProfileResource();
 // through `show` and gives false: the program then ends with exit code 1.
 bool LoadInstallProfile(const ShowReport& show);
 
-// The whole setup program after start-up of the runtime: the profile from the resource,
-// then RunSetup guarded by the error report `showError`. Gives the exit code.
+// Start-up: SetupState.messages := the program's MESSAGES resource over the defaults. When
+// that cannot be read, shows why through `show` and gives false: the program then ends with
+// exit code 1.
+bool LoadMessages(const ShowReport& show);
+
+// The whole setup program after start-up of the runtime: the profile and the messages from
+// the resources, then RunSetup guarded by the error report `showError`. Gives the exit code.
 int StartSetup(const ShowReport& showError);
 
 // Shows why the profile cannot be read in a task-modal message box with no owner window,

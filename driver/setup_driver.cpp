@@ -12,6 +12,7 @@
 #include "core/setup_state.h"
 #include "driver/backdrop.h"
 #include "driver/unattended.h"
+#include "driver/uninstall_entry.h"
 #include "formats/uninstall_list.h"
 #include "pages/destination_page.h"
 #include "pages/group_page.h"
@@ -197,6 +198,8 @@ void RegisterUninstaller() {
   WriteRegistryString(UninstallValue("UnInstallString"), UninstallCommand());
   if (SetupState.uninstallerCarried)
     WriteRegistryString(UninstallValue("QuietUninstallString"), UninstallCommand() + " /S");
+  if (WantsFullUninstallEntry(InstallProfile)) RegisterFullEntry();
+  if (RemembersDestination(InstallProfile)) RememberInstallDir();
 }
 
 void AskToRunProduct() {
@@ -213,5 +216,6 @@ void LaunchProduct() {
 }
 
 void ShowApplicationError(const std::string& text) {
-  MessageBoxA(nullptr, text.c_str(), "Application Error", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+  const std::string& caption = SetupState.messages.Text(MessageKey::kApplicationErrorCaption);
+  MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }

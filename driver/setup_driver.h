@@ -60,7 +60,9 @@ std::optional<winapi::INT_PTR> RunPage(const char* templateName, winapi::DLGPROC
 void CleanUpStoppedRun(bool destinationAccepted);
 
 // Writes "DisplayName" and "UnInstallString" under the uninstall key of HKEY_LOCAL_MACHINE,
-// and "QuietUninstallString" (the same command with " /S") when the uninstaller is carried.
+// and "QuietUninstallString" (the same command with " /S") when the uninstaller is carried;
+// then the full entry and the remembered destination when the profile asks for them
+// (driver/uninstall_entry.h).
 // The uninstaller's path is written in double quotes, so that a path with blanks cannot be
 // taken for a shorter program's path. Raises ERegistryException "Failed to create key <key>"
 // when the uninstall key cannot be opened or created (nothing is created elsewhere instead).

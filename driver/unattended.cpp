@@ -66,11 +66,11 @@ void TakeSwitches(const SetupSwitches& switches, const std::string& startFolder)
 
 // Why the silent run cannot take the destination or the group; empty when it can.
 std::string RefusedChoice(const std::string& dir) {
-  std::string problem = WildcardRefusal(dir, "folder");
+  std::string problem = WildcardRefusal(dir, WildcardPage::kDestination);
   if (problem.empty() && !IsDestinationText(dir))
     problem = "The folder " + dir + kNotADestinationText;
   if (problem.empty()) problem = LongestPathProblem(dir);
-  if (problem.empty()) problem = WildcardRefusal(InstallProfile.GroupName, "program group");
+  if (problem.empty()) problem = WildcardRefusal(InstallProfile.GroupName, WildcardPage::kGroup);
   return problem;
 }
 

@@ -25,6 +25,14 @@ std::string ProductNameProblem(const std::string& name, CodePage codePage) {
   return "";
 }
 
+std::string KeyProblem(const std::string& what, const std::string& key) {
+  if (key.size() > kMaxTextLength) return what + " is longer than 255 characters";
+  const bool control =
+      std::any_of(key.begin(), key.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; });
+  if (control) return what + " \"" + key + "\" holds a control character";
+  return "";
+}
+
 void AppendText(const std::string& text, std::vector<std::uint8_t>& bytes) {
   bytes.push_back(static_cast<std::uint8_t>(text.size()));
   bytes.insert(bytes.end(), text.begin(), text.end());
@@ -51,12 +59,16 @@ std::string TakeRecords(const std::uint8_t* bytes, std::size_t end, std::size_t 
   return "";
 }
 
-// The code page that a version 2 list names behind its texts.
-bool TakeCodePage(const std::uint8_t* bytes, std::size_t end, std::size_t& at, CodePage& codePage) {
-  if (end - at < 2) return false;
-  codePage = static_cast<CodePage>(bytes[at] | bytes[at + 1] << 8);
-  at += 2;
-  return true;
+// What a list of version 2 holds behind its texts: the code page of its names and texts,
+// then the remembered destination's flag, key and subkey (an empty key: none).
+bool TakeVersionTwo(const std::uint8_t* bytes, std::size_t end, std::size_t& at,
+                    UninstallList& list) {
+  if (end - at < 3 || bytes[at + 2] > 1) return false;
+  list.codePage = static_cast<CodePage>(bytes[at] | bytes[at + 1] << 8);
+  list.remembersDestination = bytes[at + 2] == 1;
+  at += 3;
+  return TakeText(bytes, end, at, list.rememberedDirKey) &&
+         TakeText(bytes, end, at, list.rememberedDirSubkey);
 }
 
 }  // namespace
@@ -79,14 +91,19 @@ std::string ListProblem(const UninstallList& list) {
                                      list.codePage);
     if (!problem.empty()) return "record " + std::to_string(i + 1) + ": " + problem;
   }
-  return "";
+  problem = KeyProblem("the remembered destination's key", list.rememberedDirKey);
+  if (problem.empty()) problem = KeyProblem("its subkey", list.rememberedDirSubkey);
+  if (problem.empty() && list.rememberedDirKey.empty() &&
+      (!list.rememberedDirSubkey.empty() || list.remembersDestination))
+    problem = "the remembered destination has a subkey or RegDir but no key";
+  return problem;
 }
 
 std::vector<std::uint8_t> EncodeUninstallList(const UninstallList& list) {
   std::string problem = ListProblem(list);
   if (!problem.empty()) throw std::invalid_argument(problem);
-  const bool western = list.codePage == kWesternCodePage;
-  std::vector<std::uint8_t> bytes = {western ? kListVersion : kCodePageListVersion,
+  const bool versionTwo = list.codePage != kWesternCodePage || !list.rememberedDirKey.empty();
+  std::vector<std::uint8_t> bytes = {versionTwo ? kListVersionTwo : kListVersion,
                                      static_cast<std::uint8_t>(list.files.size())};
   for (const ManifestEntry& entry : list.files) {
     trailer::RecordBytes record = trailer::EncodeRecord(entry, list.codePage);
@@ -95,9 +112,12 @@ std::vector<std::uint8_t> EncodeUninstallList(const UninstallList& list) {
   AppendText(list.ProductName, bytes);
   AppendText(list.MainExeName, bytes);
   AppendText(list.helpFolderName, bytes);
-  if (!western) {
+  if (versionTwo) {
     bytes.push_back(static_cast<std::uint8_t>(list.codePage & 0xFF));
     bytes.push_back(static_cast<std::uint8_t>(list.codePage >> 8));
+    bytes.push_back(list.remembersDestination ? 1 : 0);
+    AppendText(list.rememberedDirKey, bytes);
+    AppendText(list.rememberedDirSubkey, bytes);
   }
 
   trailer::AppendMarkedFooter(bytes, kListMarker);
@@ -116,7 +136,7 @@ std::string DecodeUninstallList(const std::uint8_t* bytes, std::size_t length,
   const std::size_t end = length - kFooterSize;
   if (!trailer::MarkedBlockCrcMatches(bytes, length))
     return "its CRC-32 does not match its contents";
-  if (bytes[0] != kListVersion && bytes[0] != kCodePageListVersion) {
+  if (bytes[0] != kListVersion && bytes[0] != kListVersionTwo) {
     return "its version " + std::to_string(bytes[0]) +
            " is not 1 or 2, the ones this program reads";
   }
@@ -127,7 +147,7 @@ std::string DecodeUninstallList(const std::uint8_t* bytes, std::size_t length,
   if (!TakeText(bytes, end, at, decoded.ProductName) ||
       !TakeText(bytes, end, at, decoded.MainExeName) ||
       !TakeText(bytes, end, at, decoded.helpFolderName) ||
-      (bytes[0] == kCodePageListVersion && !TakeCodePage(bytes, end, at, decoded.codePage)) ||
+      (bytes[0] == kListVersionTwo && !TakeVersionTwo(bytes, end, at, decoded)) ||
       at != end) {
     return "its texts do not fill its length";
   }

@@ -15,7 +15,11 @@
 //   then       1+n     ProductName, the uninstall key's subkey and the boxes' caption
 //   then       1+n     MainExeName, the main program in the install folder
 //   then       1+n     the help folder's name below the Windows folder
-//   then       2       version 2 only: the code page of the names and texts (1252 in version 1)
+//   and in a list of version 2 only:
+//   then       2       the code page of the names and texts (1252 in version 1)
+//   then       1       1 when the setup remembers the destination (RegDir), else 0
+//   then       1+n     RememberedDirKey, below HKEY_CURRENT_USER (empty: none)
+//   then       1+n     RememberedDirSubkey, below that key
 //   E - 28     28      the marked footer (formats/marked_footer.h), as long as a record:
 //     E - 28   1         0xFF, a name length that no record has
 //     E - 27   19        the marker "UNINSTALL FILE LIST"
@@ -44,13 +48,13 @@ constexpr const char* kUninstallerName = "UnInstal.Exe";
 constexpr const char* kUninstallKey = "Software\\microsoft\\windows\\currentversion\\uninstall";
 
 constexpr std::size_t kFooterSize = trailer::kMarkedFooterSize;
-// The list of a product of the Western code page, as every list was before lists named their
-// code page; and the list that names it.
+// The list of a product of the Western code page that remembers no destination, as every
+// list was before lists named their code page and key; and the list that names them.
 constexpr std::uint8_t kListVersion = 1;
-constexpr std::uint8_t kCodePageListVersion = 2;
-// The longest list: the head, 255 records, three texts of 255 characters, the code page and
-// the footer.
-constexpr std::size_t kMaxListSize = 2 + 28 * 255 + 3 * 256 + 2 + kFooterSize;
+constexpr std::uint8_t kListVersionTwo = 2;
+// The longest list: the head, 255 records, five texts of 255 characters, the code page, the
+// flag and the footer.
+constexpr std::size_t kMaxListSize = 2 + 28 * 255 + 5 * 256 + 2 + 1 + kFooterSize;
 
 struct UninstallList {
   std::string ProductName;
@@ -60,12 +64,19 @@ struct UninstallList {
   // The code page of the names and texts above: the product's (InstallProfileRecord::CodePage).
   // The uninstaller walks them by its characters; the system's own paths keep GetACP().
   CodePage codePage = kWesternCodePage;
+  // Where the destination page looks for a remembered destination (HKEY_CURRENT_USER), and
+  // whether the setup writes RegDir there: the uninstaller removes that value and the keys
+  // the setup's reading left empty. An empty key: the list names none.
+  bool remembersDestination = false;
+  std::string rememberedDirKey = {};
+  std::string rememberedDirSubkey = {};
 };
 
 // Empty when list can be carried and acted on: a code page that a product may name, a product
 // name of 1 to 255 characters without "\" or a control character, a main program and a help
 // folder name that NameProblem accepts, at most 255 files each with a plain name, all judged
-// by the characters of the list's code page. Otherwise what is wrong.
+// by the characters of the list's code page, and remembered keys of at most 255 characters
+// without a control character (a subkey only with a key). Otherwise what is wrong.
 std::string ListProblem(const UninstallList& list);
 
 // The list's bytes, footer last. Throws std::invalid_argument with ListProblem's text.

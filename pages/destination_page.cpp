@@ -26,7 +26,7 @@ std::string ProgramFilesDir() {
 }
 
 void StartPage(HWND page) {
-  SetWindowTextA(page, "Destination Directory");
+  SetWindowTextA(page, SetupState.messages.Text(MessageKey::kDestinationCaption).c_str());
   InstallProfile.DefaultInstallDir = DefaultDestination();
   const std::string& proposal = SetupState.givenInstallDir.empty()
                                     ? InstallProfile.DefaultInstallDir
@@ -55,7 +55,7 @@ bool RefusedAsTooLong(HWND page, const std::string& dir) {
 
 void AcceptDestination(HWND page) {
   const std::string text = EditText(page, kDestinationEdit);
-  if (RefusedForWildcards(page, text, "folder")) return;
+  if (RefusedForWildcards(page, text, WildcardPage::kDestination)) return;
   if (!IsDestinationText(text) || RefusedAsTooLong(page, text) || !EnsureInstallDir(text)) return;
   SetupState.InstallDir = text;
   EndDialog(page, 1);
@@ -111,19 +111,20 @@ std::string WildcardIn(const std::string& text) {
   return at == std::string::npos ? "" : text.substr(at, 1);
 }
 
-std::string WildcardRefusal(const std::string& text, const std::string& what) {
+std::string WildcardRefusal(const std::string& text, WildcardPage where) {
   const std::string wildcard = WildcardIn(text);
   if (wildcard.empty()) return "";
-  std::string refusal = "The " + what + " name " + text + " holds the character " + wildcard +
-                        ", which no Windows file or folder name may hold.";
-  if (wildcard == "?") {
-    refusal += " A character that this computer's code page cannot hold also arrives as ?.";
-  }
-  return refusal + " Please enter another " + what + ".";
+  const MessageTable& messages = SetupState.messages;
+  const bool group = where == WildcardPage::kGroup;
+  std::string refusal = messages.Format(
+      group ? MessageKey::kWildcardInGroup : MessageKey::kWildcardInFolder, {text, wildcard});
+  if (wildcard == "?") refusal += " " + messages.Text(MessageKey::kQuestionMarkNote);
+  return refusal + " " +
+         messages.Text(group ? MessageKey::kAnotherGroup : MessageKey::kAnotherFolder);
 }
 
-bool RefusedForWildcards(HWND page, const std::string& text, const std::string& what) {
-  const std::string refusal = WildcardRefusal(text, what);
+bool RefusedForWildcards(HWND page, const std::string& text, WildcardPage where) {
+  const std::string refusal = WildcardRefusal(text, where);
   if (refusal.empty()) return false;
   MessageBoxA(page, refusal.c_str(), InstallProfile.ProductName.c_str(), MB_OK | MB_ICONWARNING);
   return true;
@@ -143,7 +144,8 @@ std::string EditText(HWND page, int id) {
 }
 
 bool ConfirmExit() {
-  const std::string caption = "Exit " + InstallProfile.ProductName;
+  const std::string caption =
+      SetupState.messages.Format(MessageKey::kExitCaption, {InstallProfile.ProductName});
   return MessageBoxA(nullptr, InstallProfile.ExitConfirmText.c_str(), caption.c_str(), MB_YESNO) ==
          IDYES;
 }
@@ -159,11 +161,10 @@ std::string LongestPathProblem(const std::string& dir) {
   const auto carried = static_cast<std::size_t>(std::max(InstallProfile.LongestFileName, 0));
   const std::size_t longest = std::max(known, Utf16Length(dir) + separator + carried);
   if (longest < MAX_PATH) return "";
-  const std::string which =
-      longest == known ? ", " + JoinPath(dir, longestName, GetACP()) + ","
-                       : ", for a file name of " + std::to_string(carried) + " characters,";
-  return "The folder " + dir + " is too long: with it the longest path of " +
-         InstallProfile.ProductName + which + " would have " + std::to_string(longest) +
-         " characters, more than the " + std::to_string(MAX_PATH - 1) +
-         " that Windows allows.\r\n\r\nPlease choose a shorter folder.";
+  const bool ownFile = longest == known;
+  return SetupState.messages.Format(
+      ownFile ? MessageKey::kFolderTooLong : MessageKey::kFolderTooLongForFile,
+      {dir, InstallProfile.ProductName,
+       ownFile ? JoinPath(dir, longestName, GetACP()) : std::to_string(carried),
+       std::to_string(longest), std::to_string(MAX_PATH - 1)});
 }

@@ -29,6 +29,7 @@ bool IsDestinationText(const std::string& text);
 // uninstaller UnInstal.Exe and, when the profile knows it, the longest carried name
 // (LongestFileName; a help file that cannot go to WindowsDir\Help goes there too). It must
 // stay below MAX_PATH (260) UTF-16 units, counted one a character of the system's code page.
+// The box speaks the setup's FolderTooLong, or FolderTooLongForFile for the carried name.
 std::string LongestPathProblem(const std::string& dir);
 
 // Accepts an existing directory, or creates one level and enters it (it then stays the
@@ -46,15 +47,19 @@ bool HasWildcards(const std::string& text);
 // The first wildcard of the text ("?" or "*"), empty when it holds none.
 std::string WildcardIn(const std::string& text);
 
+// The page whose text holds a wildcard: the destination's folder or the program group.
+enum class WildcardPage { kDestination, kGroup };
+
 // What a page says when the text it was given holds a wildcard, which no Windows file or
-// folder name may hold; `what` names the thing ("folder", "program group"). A "?" may also
-// be a character that the system's code page cannot hold, which an ANSI dialog turns into
-// "?". Empty when the text holds no wildcard.
-std::string WildcardRefusal(const std::string& text, const std::string& what);
+// folder name may hold, in the words of the setup's table: WildcardInFolder or
+// WildcardInGroup, then for a "?" the QuestionMarkNote (a character that the system's code
+// page cannot hold arrives from an ANSI dialog as "?"), then AnotherFolder or AnotherGroup.
+// Empty when the text holds no wildcard.
+std::string WildcardRefusal(const std::string& text, WildcardPage where);
 
 // Shows WildcardRefusal in a box owned by the page, captioned with the product's name, and
 // gives true; false, with no box, when the text holds no wildcard.
-bool RefusedForWildcards(winapi::HWND page, const std::string& text, const std::string& what);
+bool RefusedForWildcards(winapi::HWND page, const std::string& text, WildcardPage where);
 
 // True for a letter (either case) whose drive type is anything but DRIVE_UNKNOWN (0).
 bool DriveIsValid(char letter);
@@ -62,5 +67,6 @@ bool DriveIsValid(char letter);
 // The text of a dialog's edit control: at most 254 characters.
 std::string EditText(winapi::HWND page, int id);
 
-// Asks "Exit <ProductName>" with ExitConfirmText, Yes and No, owned by no window; true on Yes.
+// Asks ExitConfirmText under the caption ExitCaption ("Exit <ProductName>"), Yes and No, owned by
+// no window; true on Yes.
 bool ConfirmExit();

@@ -18,7 +18,7 @@ constexpr int kGroupEdit = 102;
 constexpr int kWideBufferUnits = 255;
 
 void StartPage(HWND page) {
-  SetWindowTextA(page, "Program Group");
+  SetWindowTextA(page, SetupState.messages.Text(MessageKey::kGroupCaption).c_str());
   CentreOnScreen(page);
   const std::string& proposal = InstallProfile.GroupName;
   SendDlgItemMessageA(page, kGroupEdit, WM_SETTEXT, proposal.size(),
@@ -28,7 +28,7 @@ void StartPage(HWND page) {
 
 void AcceptGroup(HWND page) {
   const std::string text = EditText(page, kGroupEdit);
-  if (RefusedForWildcards(page, text, "program group")) return;
+  if (RefusedForWildcards(page, text, WildcardPage::kGroup)) return;
   InstallProfile.GroupName = text;
   EndDialog(page, 1);
 }

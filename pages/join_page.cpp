@@ -100,7 +100,9 @@ INT_PTR WINAPI_CALLBACK JoinDlgProc(HWND page, UINT message, WPARAM wParam, LPAR
   return WorkingPageMessage(page, message, wParam, JoinVolumes);
 }
 
-std::string DiskPrompt(int volume) { return "Please Insert Disk number " + std::to_string(volume); }
+std::string DiskPrompt(int volume) {
+  return SetupState.messages.Format(MessageKey::kDiskPrompt, {std::to_string(volume)});
+}
 
 std::string MissingVolumeText(const std::string& path) {
   return "The volume " + path +
@@ -113,7 +115,7 @@ std::string VolumeExtension(int volume) { return ".00" + std::to_string(volume);
 INT_PTR WorkingPageMessage(HWND page, UINT message, WPARAM wParam, void (*work)(HWND page)) {
   switch (message) {
     case WM_INITDIALOG:
-      SetWindowTextA(page, "Please Stand By...");
+      SetWindowTextA(page, SetupState.messages.Text(MessageKey::kWorkingCaption).c_str());
       MeterSetUp(page);
       SetFocus(GetDlgItem(page, IDCANCEL));
       PostMessageA(page, WM_STARTWORK, 0, 0);

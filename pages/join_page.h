@@ -21,7 +21,8 @@ constexpr winapi::UINT WM_STARTWORK = 32000;
 winapi::INT_PTR WINAPI_CALLBACK JoinDlgProc(winapi::HWND page, winapi::UINT message,
                                             winapi::WPARAM wParam, winapi::LPARAM lParam);
 
-// "Please Insert Disk number <k>" for volume k (2 to 4).
+// The setup's DiskPrompt for volume k (2 to 4): "Please Insert Disk number <k>" unless the
+// product words it otherwise.
 std::string DiskPrompt(int volume);
 
 // What a silent run logs when the volume at path is missing (it cannot ask for it).

@@ -29,6 +29,10 @@ constexpr int OPAQUE = 2;
 // Raster operations of BitBlt.
 constexpr DWORD SRCCOPY = 0x00CC0020;
 
+// GetDeviceCaps: the device's dots per inch across and down (96 at 100 %, 144 at 150 %).
+constexpr int LOGPIXELSX = 88;
+constexpr int LOGPIXELSY = 90;
+
 // CreateFontA.
 constexpr int FW_DONTCARE = 0;
 constexpr int FW_NORMAL = 400;
@@ -79,6 +83,12 @@ HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
             DWORD rop);
+
+// Copies the source rectangle into the destination rectangle, stretched or shrunk to fit.
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                int sourceWidth, int sourceHeight, DWORD rop);
+// One of the device's capabilities (LOGPIXELSX, LOGPIXELSY); 0 for one this layer does not know.
+int GetDeviceCaps(HDC dc, int index);
 
 // The handle types all convert to HGDIOBJ, as on Windows.
 inline HGDIOBJ AsGdiObject(HPEN object) { return reinterpret_cast<HGDIOBJ>(object); }

@@ -67,6 +67,20 @@ DWORD GetCurrentProcessId();
 LPSTR GetCommandLineA();
 void Sleep(DWORD milliseconds);
 
+// A date and time of the calendar, as Windows gives it.
+struct SYSTEMTIME {
+  WORD wYear;
+  WORD wMonth;  // 1 to 12
+  WORD wDayOfWeek;
+  WORD wDay;  // 1 to 31
+  WORD wHour;
+  WORD wMinute;
+  WORD wSecond;
+  WORD wMilliseconds;
+};
+// The date and time now in the computer's time zone.
+void GetLocalTime(SYSTEMTIME* time);
+
 // The temporary folder with its trailing backslash; the length copied, or the size needed.
 DWORD GetTempPathA(DWORD bufferLength, LPSTR buffer);
 // Copies a file; with failIfExists a file at newFileName is not replaced (ERROR_FILE_EXISTS).

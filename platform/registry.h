@@ -67,6 +67,12 @@ LONG RegDeleteKeyA(HKEY key, LPCSTR subKey);
 // open with KEY_ENUMERATE_SUB_KEYS; keyClass, classSize and lastWrite may be nullptr.
 LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, DWORD* nameSize, DWORD* reserved,
                    LPSTR keyClass, DWORD* classSize, FILETIME* lastWrite);
+// The name of the index-th value (0, 1, ...), the default value's being empty;
+// ERROR_NO_MORE_ITEMS past the last. *nameSize is the buffer's size on entry and the name's
+// length on return. The key must be open with KEY_QUERY_VALUE; type, data and dataSize may be
+// nullptr.
+LONG RegEnumValueA(HKEY key, DWORD index, LPSTR name, DWORD* nameSize, DWORD* reserved, DWORD* type,
+                   BYTE* data, DWORD* dataSize);
 LONG RegCloseKey(HKEY key);
 
 }  // namespace winapi

@@ -242,10 +242,13 @@ RemovalPlan SurveyProduct(const uninstall::UninstallList& list, const ProductPla
   for (const ManifestEntry& entry : list.files) {
     if (!IsUninstaller(entry.Name)) SurveyFile(entry.Name, list, places, plan);
   }
-  FoundShortcuts found = ShortcutsTo(places.programsFolder,
-                                     JoinPath(places.installFolder, list.MainExeName, GetACP()));
-  plan.shortcuts = std::move(found.shortcuts);
-  plan.spared.insert(plan.spared.end(), found.passedBy.begin(), found.passedBy.end());
+  const std::string mainProgram = JoinPath(places.installFolder, list.MainExeName, GetACP());
+  for (const std::string* folder : {&places.programsFolder, &places.commonProgramsFolder}) {
+    if (folder->empty()) continue;
+    FoundShortcuts found = ShortcutsTo(*folder, mainProgram);
+    plan.shortcuts.insert(plan.shortcuts.end(), found.shortcuts.begin(), found.shortcuts.end());
+    plan.spared.insert(plan.spared.end(), found.passedBy.begin(), found.passedBy.end());
+  }
   const KeyFinding key = FindKey(list.ProductName, uninstallerPath);
   plan.keyPresent = key.present && !key.notOurs;
   if (key.notOurs) plan.spared.push_back(*key.notOurs);

@@ -14,6 +14,9 @@ struct ProductPlaces {
   std::string installFolder;   // the uninstaller's own folder, as DirectoryPart gives it
   std::string windowsFolder;   // GetWindowsDirectoryA
   std::string programsFolder;  // the "programs" value the setup wrote its shortcut into
+  // The common Programs folder, where a setup run with /ALLUSERS put it; empty when the
+  // machine names none, or it is the user's own.
+  std::string commonProgramsFolder;
 };
 
 struct RemovalPlan {
@@ -34,8 +37,8 @@ struct RemovalPlan {
 // Looks for what the setup placed by the list; changes nothing. The uninstaller's own name
 // in the list is taken as the uninstaller (last), not as one of the files. A file is the
 // setup's only when no entry below its folder (the install folder, the Windows help folder,
-// the Programs folder) is a link and its long name is the listed one; help files only in the
-// setup's own help folder, "Help" below the Windows folder; the key only when its
+// the Programs folder or the common one) is a link and its long name is the listed one; help files
+// only in the setup's own help folder, "Help" below the Windows folder; the key only when its
 // UnInstallString names uninstallerPath. What is not the setup's is spared, with the reason.
 RemovalPlan SurveyProduct(const uninstall::UninstallList& list, const ProductPlaces& places,
                           const std::string& uninstallerPath);

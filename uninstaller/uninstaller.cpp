@@ -1,18 +1,28 @@
 #include "uninstaller/uninstaller.h"
 
+#include <vector>
+
+#include "base/code_page.h"
 #include "base/paths.h"
+#include "core/message_resource.h"
 #include "core/run_log.h"
+#include "core/setup_state.h"
 #include "pages/group_page.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/shell.h"
 #include "platform/windowing.h"
 #include "uninstaller/own_list.h"
+#include "uninstaller/remembered_keys.h"
 #include "uninstaller/removal.h"
 
 using namespace winapi;
 
 namespace {
+
+std::string Says(MessageKey key, const std::vector<std::string>& values = {}) {
+  return SetupState.messages.Format(key, values);
+}
 
 // The texts of the unattended removal, kept in one place.
 constexpr char kUnusableLineIntro[] = "This command line cannot be used: ";
@@ -30,7 +40,8 @@ void Tell(const std::string& text, const char* caption, UINT style) {
 
 // Ends a run that cannot start: the box that says why, and the exit code 1.
 int Refuse(const std::string& text) {
-  Tell(text + "\r\n\r\nNothing was removed.", uninstall::kUninstallerName, MB_OK | MB_ICONERROR);
+  Tell(text + "\r\n\r\n" + Says(MessageKey::kNothingRemoved), uninstall::kUninstallerName,
+       MB_OK | MB_ICONERROR);
   return 1;
 }
 
@@ -63,24 +74,23 @@ std::string WindowsFolder() {
 std::string FindPlaces(const std::string& uninstallerPath, ProductPlaces& places) {
   places.installFolder = DirectoryPart(uninstallerPath, GetACP());
   if (!IsFullPath(places.installFolder)) {
-    return "The install folder cannot be told from this program's path \"" + uninstallerPath +
-           "\": start it from the product's folder by its full path.";
+    return Says(MessageKey::kNoInstallFolder, {uninstallerPath});
   }
   places.windowsFolder = WindowsFolder();
-  if (places.windowsFolder.empty()) return "The Windows folder cannot be found.";
+  if (places.windowsFolder.empty()) return Says(MessageKey::kNoWindowsFolder);
   places.programsFolder = ProgramsFolder();
-  if (places.programsFolder.empty()) {
-    return "The Programs folder is not known: the value \"programs\" of HKEY_CURRENT_USER\\"
-           "Software\\microsoft\\windows\\currentversion\\explorer\\Shell Folders is missing. "
-           "Set it to the folder of the Start menu's programs and run this again.";
-  }
+  if (places.programsFolder.empty()) return Says(MessageKey::kNoProgramsFolder);
+  places.commonProgramsFolder = CommonProgramsFolder();
+  if (UpperCase(WithoutTrailingSeparator(places.commonProgramsFolder, GetACP()), GetACP()) ==
+      UpperCase(WithoutTrailingSeparator(places.programsFolder, GetACP()), GetACP()))
+    places.commonProgramsFolder.clear();
   return "";
 }
 
 std::string KeptLines(const RemovalOutcome& outcome) {
   std::string lines;
   for (const KeptItem& item : outcome.kept) {
-    lines += "\r\nKept " + item.what + ": " + item.why;
+    lines += "\r\n" + Says(MessageKey::kKeptLine, {item.what, item.why});
     if (item.why.back() != '.') lines += '.';
   }
   return lines;
@@ -103,7 +113,7 @@ class ComSession {
 }  // namespace
 
 std::string RemovedText(const std::string& productName, const std::string& keptLines) {
-  std::string text = productName + " has been removed.";
+  std::string text = Says(MessageKey::kRemoved, {productName});
   if (!keptLines.empty()) text += "\r\n" + keptLines;
   return text;
 }
@@ -117,6 +127,11 @@ int RunUninstaller(const std::string& uninstallerPath) {
   struct LogClosedAtEnd {
     ~LogClosedAtEnd() { TheRunLog().Close(); }
   } const closeLog;
+  try {
+    SetupState.messages = LoadMessageTable();
+  } catch (const MessageTableError& error) {
+    return Refuse("This uninstaller cannot read its messages: " + std::string(error.what()));
+  }
   const std::string lineProblem = TakeSwitches();
   if (!lineProblem.empty()) return Refuse(lineProblem);
   LogLine("Removal by " + uninstallerPath + ": " + ArgumentsAfterProgram(GetCommandLineA()));
@@ -129,7 +144,7 @@ int RemoveByList(const std::string& uninstallerPath) {
   uninstall::UninstallList list;
   const std::string listProblem = ReadOwnList(uninstallerPath, list);
   if (!listProblem.empty()) {
-    return Refuse("This uninstaller cannot remove its product. Its list of files " + listProblem);
+    return Refuse(Says(MessageKey::kListUnusable, {listProblem}));
   }
   ProductPlaces places;
   const std::string placeProblem = FindPlaces(uninstallerPath, places);
@@ -139,15 +154,16 @@ int RemoveByList(const std::string& uninstallerPath) {
   const RemovalPlan plan = SurveyProduct(list, places, uninstallerPath);
   const char* caption = list.ProductName.c_str();
   if (NothingLeft(plan)) {
-    Tell("There is nothing left of " + list.ProductName + " to remove.", caption, MB_OK);
+    Tell(Says(MessageKey::kNothingLeft, {list.ProductName}), caption, MB_OK);
     return 0;
   }
-  const std::string question = "Remove " + list.ProductName + " and all of its components?";
+  const std::string question = Says(MessageKey::kUninstallQuestion, {list.ProductName});
   if (!Silent() && MessageBoxA(nullptr, question.c_str(), caption, MB_YESNO) != IDYES) return 0;
 
   // A process's current folder cannot be removed: this one's may be the install folder.
   SetCurrentDirectoryA(places.windowsFolder.c_str());
-  const RemovalOutcome outcome = RemoveProduct(plan, list.ProductName);
+  RemovalOutcome outcome = RemoveProduct(plan, list.ProductName);
+  RemoveRememberedKeys(list, places.installFolder, outcome);
   Tell(RemovedText(list.ProductName, KeptLines(outcome)), caption, MB_OK);
   return outcome.failed ? 1 : 0;
 }

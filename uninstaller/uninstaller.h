@@ -1,6 +1,10 @@
 // The toolkit's uninstaller, UnInstal.Exe: removes what the setup program placed, by the
 // list that setup-pack appended to its file (formats/uninstall_list.h).
 //
+// The boxes speak the words of the uninstaller's MESSAGES resource (base/message_table.h:
+// UninstallQuestion, NothingLeft, Removed, KeptLine, ListUnusable, ...), read first; the
+// English texts below are the defaults.
+//
 // A run, from the install folder (the uninstaller's own):
 //   1. The list is read from the uninstaller's file, and the Programs folder from the
 //      registry. A list that is missing or damaged, or a folder that cannot be told, ends the
@@ -12,9 +16,11 @@
 //      MB_YESNO); No ends the run with nothing changed, exit code 0.
 //   4. Yes removes, by the list: the main program and each carried file at its place (a help
 //      file in the help folder, or in the install folder where the setup fell back to it),
-//      never a .LIB or .DTP file; every link in the Programs folder whose target is the main
-//      program; the product's subkey of the uninstall key under HKEY_LOCAL_MACHINE; the
-//      uninstaller itself; then the install folder, only when it is empty. Only what the
+//      never a .LIB or .DTP file; every link in the Programs folder, and in the common one
+//      (where /ALLUSERS put it), whose target is the main program; the product's subkey of
+//      the uninstall key under HKEY_LOCAL_MACHINE, with every value of its entry; the
+//      uninstaller itself; then the install folder, only when it is empty; last the
+//      remembered destination and the empty keys on its way (remembered_keys.h). Only what the
 //      setup placed: no file behind a link, none that only a short name reaches, help files
 //      only from the setup's own help folder, the key only when it names this uninstaller
 //      (removal.h); what is kept for that is said in the last box.

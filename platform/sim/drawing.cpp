@@ -264,6 +264,21 @@ bool Drawing::BitBlt(winapi::HDC dest, const winapi::RECT& rect, winapi::HDC sou
   return true;
 }
 
+bool Drawing::StretchBlt(winapi::HDC dest, const winapi::RECT& rect, winapi::HDC source,
+                         const winapi::RECT& sourceRect, winapi::DWORD rop) {
+  Context* target = FindContext(dest);
+  Context* from = FindContext(source);
+  if (!target || !from) return false;
+  DrawCall call = Start(DrawKind::kStretchBlt, dest, *target);
+  call.rect = rect;
+  call.sourceBitmap = reinterpret_cast<winapi::HBITMAP>(from->selected[Slot(GdiKind::kBitmap)]);
+  call.source = {sourceRect.left, sourceRect.top};
+  call.sourceSize = {sourceRect.right - sourceRect.left, sourceRect.bottom - sourceRect.top};
+  call.rop = rop;
+  Record(call, true);
+  return true;
+}
+
 }  // namespace sim
 
 namespace winapi {
@@ -349,6 +364,18 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
             DWORD rop) {
   RECT rect{x, y, x + width, y + height};
   return Gdi().BitBlt(dest, rect, source, sourceX, sourceY, rop) ? TRUE : FALSE;
+}
+
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                int sourceWidth, int sourceHeight, DWORD rop) {
+  const RECT rect{x, y, x + width, y + height};
+  const RECT from{sourceX, sourceY, sourceX + sourceWidth, sourceY + sourceHeight};
+  return Gdi().StretchBlt(dest, rect, source, from, rop) ? TRUE : FALSE;
+}
+
+int GetDeviceCaps(HDC, int index) {
+  if (index != LOGPIXELSX && index != LOGPIXELSY) return 0;
+  return sim::CurrentMachine().settings.logPixels;
 }
 
 }  // namespace winapi

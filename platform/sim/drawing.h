@@ -38,6 +38,7 @@ enum class DrawKind {
   kRectangle,
   kTextOut,
   kBitBlt,
+  kStretchBlt,
   kSelectObject,
   kSetBkMode,
   kSetTextColor
@@ -62,6 +63,7 @@ struct DrawCall {
   winapi::HBITMAP sourceBitmap = nullptr;  // BitBlt: the bitmap of the source context
   winapi::POINT source{};                  // BitBlt
   winapi::DWORD rop = 0;                   // BitBlt
+  winapi::POINT sourceSize{};              // StretchBlt: the source rectangle's width, height
 };
 
 class Drawing {
@@ -102,6 +104,9 @@ class Drawing {
   bool FillRect(winapi::HDC dc, const winapi::RECT& rect, winapi::HGDIOBJ brush);
   bool Rectangle(winapi::HDC dc, const winapi::RECT& rect);
   bool TextOut(winapi::HDC dc, int x, int y, const std::string& text);
+  // A StretchBlt: a BitBlt whose source has a size of its own.
+  bool StretchBlt(winapi::HDC dest, const winapi::RECT& rect, winapi::HDC source,
+                  const winapi::RECT& sourceRect, winapi::DWORD rop);
   bool BitBlt(winapi::HDC dest, const winapi::RECT& rect, winapi::HDC source, int sourceX,
               int sourceY, winapi::DWORD rop);
 

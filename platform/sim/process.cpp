@@ -83,6 +83,14 @@ LPSTR GetCommandLineA() { return &State().commandLine[0]; }
 
 void Sleep(DWORD) {}
 
+void GetLocalTime(SYSTEMTIME* time) {
+  const sim::Settings& settings = sim::CurrentMachine().settings;
+  *time = SYSTEMTIME{};
+  time->wYear = settings.localYear;
+  time->wMonth = settings.localMonth;
+  time->wDay = settings.localDay;
+}
+
 DWORD GetTempPathA(DWORD bufferLength, LPSTR buffer) {
   const std::string& folder = State().tempFolder;
   if (Fails("GetTempPathA", folder)) return 0;

@@ -38,6 +38,11 @@ LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, DWORD* nameSize, DWORD*, L
   return Tree().EnumKey(key, index, name, nameSize);
 }
 
+LONG RegEnumValueA(HKEY key, DWORD index, LPSTR name, DWORD* nameSize, DWORD*, DWORD* type,
+                   BYTE* data, DWORD* dataSize) {
+  return Tree().EnumValue(key, index, name, nameSize, type, data, dataSize);
+}
+
 LONG RegCloseKey(HKEY key) { return Tree().CloseKey(key); }
 
 }  // namespace winapi

@@ -281,6 +281,24 @@ LONG RegistryTree::EnumKey(HKEY key, DWORD index, char* name, DWORD* nameSize) {
   return winapi::ERROR_SUCCESS;
 }
 
+LONG RegistryTree::EnumValue(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* type,
+                             winapi::BYTE* data, DWORD* dataSize) {
+  Key* found = nullptr;
+  if (LONG error = KeyOf(key, winapi::KEY_QUERY_VALUE, "RegEnumValueA", &found)) return error;
+  if (index >= found->values.size()) return winapi::ERROR_NO_MORE_ITEMS;
+  const auto& [valueName, value] = std::next(found->values.begin(), index)->second;
+  if (name == nullptr || nameSize == nullptr) return winapi::ERROR_INVALID_PARAMETER;
+  if (*nameSize <= valueName.size()) return winapi::ERROR_MORE_DATA;
+  if (data != nullptr && (dataSize == nullptr || *dataSize < value.data.size()))
+    return winapi::ERROR_MORE_DATA;
+  std::memcpy(name, valueName.c_str(), valueName.size() + 1);
+  *nameSize = static_cast<DWORD>(valueName.size());
+  if (type != nullptr) *type = value.type;
+  if (data != nullptr) std::memcpy(data, value.data.data(), value.data.size());
+  if (dataSize != nullptr) *dataSize = static_cast<DWORD>(value.data.size());
+  return winapi::ERROR_SUCCESS;
+}
+
 LONG RegistryTree::CloseKey(HKEY key) {
   auto value = reinterpret_cast<std::uintptr_t>(key);
   if (roots_.count(value) != 0) return winapi::ERROR_SUCCESS;

@@ -117,6 +117,8 @@ class RegistryTree {
   winapi::LONG DeleteValue(winapi::HKEY key, const char* name);
   winapi::LONG DeleteKey(winapi::HKEY key, const char* subKey);
   winapi::LONG EnumKey(winapi::HKEY key, winapi::DWORD index, char* name, winapi::DWORD* nameSize);
+  winapi::LONG EnumValue(winapi::HKEY key, winapi::DWORD index, char* name, winapi::DWORD* nameSize,
+                         winapi::DWORD* type, winapi::BYTE* data, winapi::DWORD* dataSize);
   winapi::LONG CloseKey(winapi::HKEY key);
 
   struct Key;

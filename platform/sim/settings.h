@@ -15,6 +15,13 @@ struct Settings {
   int timeZoneBiasMinutes = 0;
   // What GetACP gives: the code page of the system's 8-bit texts.
   unsigned ansiCodePage = 1252;
+  // What GetLocalTime gives: a fixed date, so that every run registers the same one.
+  unsigned short localYear = 1997;
+  unsigned short localMonth = 6;
+  unsigned short localDay = 14;
+  // What GetDeviceCaps(LOGPIXELSX or LOGPIXELSY) gives: the system's dots per inch, 96 at
+  // 100 % and 144 at 150 %.
+  int logPixels = 96;
 };
 
 }  // namespace sim

@@ -13,7 +13,7 @@ constexpr long long kValues[] = {
     winapi::FW_BOLD,         winapi::FW_HEAVY,           winapi::ANSI_CHARSET,
     winapi::DEFAULT_CHARSET, winapi::OUT_DEFAULT_PRECIS, winapi::CLIP_DEFAULT_PRECIS,
     winapi::DEFAULT_QUALITY, winapi::DEFAULT_PITCH,      winapi::FF_DONTCARE,
-    winapi::RGB(1, 2, 3)};
+    winapi::RGB(1, 2, 3),    winapi::LOGPIXELSX,         winapi::LOGPIXELSY};
 }  // namespace ours
 
 #include <windows.h>
@@ -26,7 +26,7 @@ constexpr long long kRealValues[] = {PS_SOLID,        TRANSPARENT,        OPAQUE
                                      FW_BOLD,         FW_HEAVY,           ANSI_CHARSET,
                                      DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                      DEFAULT_QUALITY, DEFAULT_PITCH,      FF_DONTCARE,
-                                     RGB(1, 2, 3)};
+                                     RGB(1, 2, 3),    LOGPIXELSX,         LOGPIXELSY};
 
 static_assert(SameValues(ours::kValues, kRealValues),
               "the constants of gdi.h are those of Windows");
@@ -92,5 +92,17 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
             DWORD rop) {
   return ::BitBlt(Real(dest), x, y, width, height, Real(source), sourceX, sourceY, rop);
 }
+
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                int sourceWidth, int sourceHeight, DWORD rop) {
+  // Halftone keeps a colour picture's colours when it is enlarged (the default mode drops
+  // rows and columns of pixels instead of blending them).
+  ::SetStretchBltMode(Real(dest), HALFTONE);
+  ::SetBrushOrgEx(Real(dest), 0, 0, nullptr);
+  return ::StretchBlt(Real(dest), x, y, width, height, Real(source), sourceX, sourceY, sourceWidth,
+                      sourceHeight, rop);
+}
+
+int GetDeviceCaps(HDC dc, int index) { return ::GetDeviceCaps(Real(dc), index); }
 
 }  // namespace winapi

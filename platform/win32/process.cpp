@@ -33,6 +33,8 @@ static_assert(SameValues(ours::kValues, kRealValues),
 static_assert(sizeof(winapi::STARTUPINFOA) == sizeof(::STARTUPINFOA));
 static_assert(offsetof(winapi::STARTUPINFOA, hStdError) == offsetof(::STARTUPINFOA, hStdError));
 static_assert(sizeof(winapi::PROCESS_INFORMATION) == sizeof(::PROCESS_INFORMATION));
+static_assert(sizeof(winapi::SYSTEMTIME) == sizeof(::SYSTEMTIME));
+static_assert(offsetof(winapi::SYSTEMTIME, wDay) == offsetof(::SYSTEMTIME, wDay));
 static_assert(sizeof(winapi::SECURITY_ATTRIBUTES) == sizeof(::SECURITY_ATTRIBUTES));
 static_assert(offsetof(winapi::SECURITY_ATTRIBUTES, bInheritHandle) ==
               offsetof(::SECURITY_ATTRIBUTES, bInheritHandle));
@@ -66,6 +68,8 @@ DWORD GetCurrentProcessId() { return ::GetCurrentProcessId(); }
 LPSTR GetCommandLineA() { return ::GetCommandLineA(); }
 
 void Sleep(DWORD milliseconds) { ::Sleep(milliseconds); }
+
+void GetLocalTime(SYSTEMTIME* time) { ::GetLocalTime(reinterpret_cast<::SYSTEMTIME*>(time)); }
 
 DWORD GetTempPathA(DWORD bufferLength, LPSTR buffer) {
   return ::GetTempPathA(bufferLength, buffer);

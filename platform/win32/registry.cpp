@@ -111,6 +111,12 @@ LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, DWORD* nameSize, DWORD* re
                          Real(classSize), reinterpret_cast<::PFILETIME>(lastWrite));
 }
 
+LONG RegEnumValueA(HKEY key, DWORD index, LPSTR name, DWORD* nameSize, DWORD* reserved, DWORD* type,
+                   BYTE* data, DWORD* dataSize) {
+  return ::RegEnumValueA(Real(key), index, name, Real(nameSize), Real(reserved), Real(type), data,
+                         Real(dataSize));
+}
+
 LONG RegCloseKey(HKEY key) { return ::RegCloseKey(Real(key)); }
 
 }  // namespace winapi

@@ -115,6 +115,45 @@ TEST(ParseProfile, TakesTheCodePagesThatArePagedLeftToRight) {
   }
 }
 
+// The entry and the remembered destination are words, in any letter case and in quotes or
+// not; left out, the entry is classic and nothing is remembered. The two links are texts.
+TEST(ParseProfile, TakesTheEntryAndRememberKeys) {
+  const InstallProfileRecord none = ParseProfile(ProfileWith(11, nullptr), "none.ini");
+  EXPECT_EQ(none.UninstallEntry, "classic");
+  EXPECT_EQ(none.RememberDestination, "no");
+  EXPECT_FALSE(WantsFullUninstallEntry(none));
+  EXPECT_FALSE(RemembersDestination(none));
+  const struct {
+    const char* line;
+    std::string InstallProfileRecord::*field;
+    const char* value;
+  } kCases[] = {
+      {"UninstallEntry = full", &InstallProfileRecord::UninstallEntry, "full"},
+      {"UninstallEntry = \"Full\"", &InstallProfileRecord::UninstallEntry, "full"},
+      {"UninstallEntry = CLASSIC", &InstallProfileRecord::UninstallEntry, "classic"},
+      {"RememberDestination = Yes", &InstallProfileRecord::RememberDestination, "yes"},
+      {"RememberDestination = no", &InstallProfileRecord::RememberDestination, "no"},
+      {"URLInfoAbout = \"https://example.com/a?b=c&d\"", &InstallProfileRecord::URLInfoAbout,
+       "https://example.com/a?b=c&d"},
+      {"HelpLink = \"mailto:help@example.com\"", &InstallProfileRecord::HelpLink,
+       "mailto:help@example.com"},
+  };
+  for (const auto& c : kCases) {
+    const InstallProfileRecord p = ParseProfile(ProfileWith(11, c.line), "keys.ini");
+    EXPECT_EQ(p.*(c.field), c.value) << c.line;
+  }
+  InstallProfileRecord full = ParseProfile(ProfileWith(11, "UninstallEntry = full"), "f.ini");
+  EXPECT_TRUE(WantsFullUninstallEntry(full));
+  full.RememberDestination = "yes";
+  full.HelpLink = "https://example.com/help";
+  const InstallProfileRecord read = ParseProfile(ProfileAsText(full), "round.ini");
+  EXPECT_TRUE(WantsFullUninstallEntry(read));
+  EXPECT_TRUE(RemembersDestination(read));
+  EXPECT_EQ(read.HelpLink, "https://example.com/help");
+  // A profile without the keys is written without them.
+  EXPECT_EQ(ProfileAsText(none).find("UninstallEntry"), std::string::npos);
+}
+
 // Company and Version may be left out too; they name the product in the version information.
 TEST(ParseProfile, TakesCompanyAndVersionWhenGiven) {
   const InstallProfileRecord none = ParseProfile(ProfileWith(11, nullptr), "none.ini");
@@ -294,6 +333,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadProfile{11, "Version = \"\"",
                    "bad.ini:11: Version must be one to four numbers 0 to 65535 joined by dots, "
                    "such as \"2.1.0.0\", not \"\""},
+        BadProfile{11, "UninstallEntry = complete",
+                   "bad.ini:11: UninstallEntry must be classic or full, not complete"},
+        BadProfile{11, "RememberDestination = 1",
+                   "bad.ini:11: RememberDestination must be no or yes, not 1"},
         // Colours.
         BadProfile{2, "GradientStartColor = 0, 0",
                    "bad.ini:2: GradientStartColor must be three numbers 0 to 255 (red, green, "
@@ -378,8 +421,9 @@ TEST(ProfileAsCode, AssignsEveryFieldOnceWithEscapedTexts) {
   EXPECT_NE(code.find("  p.LongestFileName = 0;\n"), std::string::npos) << code;
   EXPECT_NE(code.find("  p.CodePage = 1252;\n"), std::string::npos) << code;
   // Every line but a comment and a blank one, and the PumpInterval, LongestFileName,
-  // CodePage, Company and Version that no line gives.
-  EXPECT_EQ(assignments, static_cast<std::size_t>(kLineCount - 2 + 5));
+  // CodePage, Company, Version, URLInfoAbout, HelpLink, UninstallEntry and RememberDestination
+  // that no line gives.
+  EXPECT_EQ(assignments, static_cast<std::size_t>(kLineCount - 2 + 9));
 }
 
 // Every field of a record set to a value of its own, with the texts given by `text`; with

@@ -211,6 +211,40 @@ TEST_F(BackdropTest, NoticeLineInTheSmallFontAndTheBannerColour) {
   EXPECT_FALSE(notice.font.italic);
 }
 
+// At 150 % (144 dots per inch) every size and position of the 96-dpi layout is half as large
+// again, the logo stretched to its scaled size; at 96 it is drawn as it is.
+TEST_F(BackdropTest, IsDrawnToTheSystemsDpi) {
+  machine.settings.logPixels = 144;
+  PaintOn(1600, 1200);
+  const std::vector<sim::DrawCall> texts = Calls(sim::DrawKind::kTextOut);
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0].at.x, 36);  // the shadow, at (24, 28)
+  EXPECT_EQ(texts[0].at.y, 42);
+  EXPECT_EQ(texts[1].at.x, 33);  // the title, at (22, 25): 37.5 rounds up
+  EXPECT_EQ(texts[1].at.y, 38);
+  EXPECT_EQ(texts[1].font.height, 66);
+  EXPECT_EQ(texts[2].at.x, 1600 - 375);
+  EXPECT_EQ(texts[2].at.y, 1200 - 30);
+  EXPECT_EQ(texts[2].font.height, 18);
+  EXPECT_TRUE(Calls(sim::DrawKind::kBitBlt).empty());
+  const std::vector<sim::DrawCall> logos = Calls(sim::DrawKind::kStretchBlt);
+  ASSERT_EQ(logos.size(), 1u);
+  EXPECT_EQ(logos[0].rect.left, 800 - 153);
+  EXPECT_EQ(logos[0].rect.top, 1200 - 108);
+  EXPECT_EQ(logos[0].rect.right - logos[0].rect.left, 306);
+  EXPECT_EQ(logos[0].rect.bottom - logos[0].rect.top, 99);
+  EXPECT_EQ(logos[0].sourceSize.x, 204);
+  EXPECT_EQ(logos[0].sourceSize.y, 66);
+  EXPECT_EQ(logos[0].sourceBitmap, SetupState.LogoBitmap);
+
+  machine.settings.logPixels = 120;  // 125 %
+  PaintOn(1280, 1024);
+  EXPECT_EQ(Calls(sim::DrawKind::kTextOut).at(1).font.height, 55);
+  EXPECT_EQ(Calls(sim::DrawKind::kStretchBlt).at(0).rect.right -
+                Calls(sim::DrawKind::kStretchBlt).at(0).rect.left,
+            255);
+}
+
 TEST_F(BackdropTest, EveryPaintGivesBackWhatItMade) {
   PaintOn(1024, 768);
   for (int paint = 0; paint < 2; ++paint) {

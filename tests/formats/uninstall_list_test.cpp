@@ -53,7 +53,8 @@ TEST(UninstallList, RoundTrips) {
   EXPECT_EQ(list.files[1].Size, 163840);
 }
 
-// A list of another code page names it (version 2, two bytes behind the texts), and is judged
+// A list of another code page names it (version 2, two bytes behind the texts, then
+// an empty remembered destination), and is judged
 // by its characters: the second byte of "表" (0x95 0x5C in 932) is no backslash.
 TEST(UninstallList, ANonWesternListNamesItsCodePage) {
   UninstallList japanese = kList;
@@ -61,11 +62,12 @@ TEST(UninstallList, ANonWesternListNamesItsCodePage) {
   japanese.files[0].Name = "\x95\x5C.HLP";
   japanese.codePage = 932;
   const Bytes bytes = uninstall::EncodeUninstallList(japanese);
-  EXPECT_EQ(bytes[0], uninstall::kCodePageListVersion);
-  // A product name 5 bytes shorter than kList's (records keep their size), and the code page.
-  EXPECT_EQ(bytes.size(), uninstall::EncodeUninstallList(kList).size() - 5 + 2);
-  EXPECT_EQ(bytes[bytes.size() - 28 - 2], 932 & 0xFF);
-  EXPECT_EQ(bytes[bytes.size() - 28 - 1], 932 >> 8);
+  EXPECT_EQ(bytes[0], uninstall::kListVersionTwo);
+  // A product name 5 bytes shorter than kList's (records keep their size), the code page, the
+  // flag and two empty texts.
+  EXPECT_EQ(bytes.size(), uninstall::EncodeUninstallList(kList).size() - 5 + 2 + 3);
+  EXPECT_EQ(bytes[bytes.size() - 28 - 5], 932 & 0xFF);
+  EXPECT_EQ(bytes[bytes.size() - 28 - 4], 932 >> 8);
   UninstallList list;
   ASSERT_EQ(Decode(bytes, list), "");
   EXPECT_EQ(list.codePage, 932u);
@@ -94,10 +96,35 @@ TEST(UninstallList, RefusesACodePageNoProductNames) {
   UninstallList cyrillic = kList;
   cyrillic.codePage = 1251;
   Bytes bytes = uninstall::EncodeUninstallList(cyrillic);
-  bytes[bytes.size() - 28 - 2] = 1255 & 0xFF;
+  bytes[bytes.size() - 28 - 5] = 1255 & 0xFF;
   Reseal(bytes);
   UninstallList list;
   EXPECT_EQ(Decode(bytes, list), "its code page 1255 is none of " + ProductCodePageList());
+}
+
+// A list that names the remembered destination's key is version 2, with the code page, the
+// flag and the two texts behind the help folder.
+TEST(UninstallList, RoundTripsTheRememberedDestination) {
+  UninstallList withKey = kList;
+  withKey.remembersDestination = true;
+  withKey.rememberedDirKey = "Software\\Quillatern";
+  withKey.rememberedDirSubkey = "Morvelane";
+  const Bytes bytes = uninstall::EncodeUninstallList(withKey);
+  EXPECT_EQ(bytes[0], 2);
+  EXPECT_EQ(bytes.size(), uninstall::EncodeUninstallList(kList).size() + 2 + 1 + 20 + 10);
+  UninstallList list;
+  ASSERT_EQ(Decode(bytes, list), "");
+  EXPECT_TRUE(list.remembersDestination);
+  EXPECT_EQ(list.rememberedDirKey, "Software\\Quillatern");
+  EXPECT_EQ(list.rememberedDirSubkey, "Morvelane");
+  withKey.remembersDestination = false;
+  ASSERT_EQ(Decode(uninstall::EncodeUninstallList(withKey), list), "");
+  EXPECT_FALSE(list.remembersDestination);
+  // A version 1 list names no key.
+  ASSERT_EQ(Decode(uninstall::EncodeUninstallList(kList), list), "");
+  EXPECT_EQ(list.rememberedDirKey, "");
+  withKey.rememberedDirKey = std::string("Soft") + '\x01';
+  EXPECT_THROW(uninstall::EncodeUninstallList(withKey), std::invalid_argument);
 }
 
 TEST(UninstallList, ItsRecordsAreTheTrailersRecords) {
@@ -128,6 +155,12 @@ TEST(UninstallList, EachDamageIsRefusedWithItsReason) {
          Reseal(b);
        },
        "its version 3 is not 1 or 2, the ones this program reads"},
+      {"a version 1 list read as version 2",
+       [](Bytes& b) {
+         b[0] = 2;
+         Reseal(b);
+       },
+       "its texts do not fill its length"},
       {"a count too large",
        [](Bytes& b) {
          b[1] = 40;

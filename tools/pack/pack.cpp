@@ -294,9 +294,11 @@ StampedProduct StampProduct(const PackOptions& options) {
   stamp.codePage = static_cast<CodePage>(profile.CodePage);
   stamp.productName = profile.ProductName;
   if (!profile.Company.empty()) stamp.company = profile.Company;
+  if (!profile.Company.empty() && !profile.NoticeLine.empty()) stamp.copyright = profile.NoticeLine;
   if (!profile.Version.empty()) stamp.version = profile.Version;
   stamp.logoPath = options.logoPath;
   stamp.iconPath = options.iconPath;
+  stamp.messages = options.messages;
   StampedSetup stamped(std::move(setup), options.setupPath, stamp);
   return {std::move(profile), std::move(stamp), std::move(stamped)};
 }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "base/records.h"
+#include "tools/pack/product_messages.h"
 
 struct PackOptions {
   std::string setupPath;
@@ -51,6 +52,7 @@ struct PackOptions {
   bool best = false;   // the encoder's slower, closer search
   bool force = false;  // replace outputs that already exist
   std::string outDir;
+  ProductMessages messages;  // a project's [Messages], stamped into both programs
 };
 
 struct PackResult {

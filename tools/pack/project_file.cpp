@@ -1,11 +1,13 @@
 #include "tools/pack/project_file.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 #include "base/line_text.h"
+#include "base/message_table.h"
 #include "base/profile_file.h"
 #include "tools/pack/cli.h"
 #include "tools/pack/installed_setup.h"
@@ -17,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum class Section { kNone, kProfile, kFiles, kOutput };
+enum class Section { kNone, kProfile, kFiles, kOutput, kMessages };
 
 // One line's position, for error messages.
 struct Where {
@@ -94,10 +96,12 @@ class ProjectReader {
   void EnterSection(const std::string& line, const Where& where) {
     static const std::map<std::string, Section> kSections = {{"[Profile]", Section::kProfile},
                                                              {"[Files]", Section::kFiles},
-                                                             {"[Output]", Section::kOutput}};
+                                                             {"[Output]", Section::kOutput},
+                                                             {"[Messages]", Section::kMessages}};
     const auto found = kSections.find(line);
     if (found == kSections.end())
-      where.Fail("unknown section " + line + ": the sections are [Profile], [Files] and [Output]");
+      where.Fail("unknown section " + line +
+                 ": the sections are [Profile], [Files], [Output] and [Messages]");
     if (!sectionsSeen_.emplace(line, where.line).second)
       where.Fail(line + " stands twice (first on line " + std::to_string(sectionsSeen_[line]) +
                  ")");
@@ -106,7 +110,8 @@ class ProjectReader {
   }
 
   void Setting(const std::string& line, const Where& where) {
-    if (section_ == Section::kNone) where.Fail("expected [Profile], [Files] or [Output] first");
+    if (section_ == Section::kNone)
+      where.Fail("expected [Profile], [Files], [Output] or [Messages] first");
     const auto equals = line.find('=');
     const std::string key = Trim(line.substr(0, equals));
     if (equals == std::string::npos || key.empty()) where.Fail("expected \"Key = value\": " + line);
@@ -118,8 +123,27 @@ class ProjectReader {
       where.Fail(key + " is given twice (first on line " + std::to_string(keysSeen_[key]) + ")");
     if (section_ == Section::kFiles) {
       FileSetting(key, value, where);
+    } else if (section_ == Section::kMessages) {
+      MessageSetting(key, value, where);
     } else {
       OutputSetting(key, value, where);
+    }
+  }
+
+  // Kept as given until the profile's code page is known (Finish).
+  void MessageSetting(const std::string& key, const std::string& value, const Where& where) {
+    const MessageKey found = MessageKeyNamed(key, where.file + ":" + std::to_string(where.line));
+    messageLines_[found] = {where.line, UnescapeLineBreaks(value)};
+  }
+
+  void ConvertMessages() {
+    ProductMessages& messages = project_.messages;
+    messages.codePage = project_.profile.CodePage;
+    messages.source = path_;
+    for (const auto& [key, given] : messageLines_) {
+      const std::string where = path_ + ":" + std::to_string(given.first);
+      messages.texts[key] = CheckedMessageText(key, given.second, messages.codePage, where);
+      messages.lines[key] = given.first;
     }
   }
 
@@ -286,6 +310,7 @@ class ProjectReader {
           "volumes are cut for");
     }
     ReadProfile();
+    ConvertMessages();
   }
 
   const std::string path_;
@@ -299,7 +324,27 @@ class ProjectReader {
   std::vector<int> freeLines_;             // the section headers' lines
   std::map<std::string, int> sectionsSeen_;
   std::map<std::string, int> keysSeen_;
+  std::map<MessageKey, std::pair<int, std::string>> messageLines_;  // line, text as given
 };
+
+// One commented line for each placeholder-explained key of the [Messages] section.
+std::string MessageTemplateLines() {
+  std::string lines;
+  for (const MessageRow& row : MessageRows()) {
+    std::string about = row.shownIn;
+    for (std::size_t i = 0; i < row.placeholders.size(); ++i) {
+      const bool needed = std::find(row.needed.begin(), row.needed.end(),
+                                    static_cast<int>(i + 1)) != row.needed.end();
+      about += std::string(i == 0 ? "; " : ", ") + "%" + std::to_string(i + 1) + " " +
+               row.placeholders[i] + (needed ? " (needed)" : "");
+    }
+    std::string text = row.defaultText;
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+      text.replace(at, 2, "\\r\\n");
+    lines += "# " + about + "\n# " + row.name + " = \"" + text + "\"\n";
+  }
+  return lines;
+}
 
 }  // namespace
 
@@ -327,6 +372,7 @@ PackOptions PackOptionsFor(const Project& project, bool force) {
   options.best = project.best;
   options.force = force;
   options.outDir = project.outDir;
+  options.messages = project.messages;
   if (project.sign) {
     options.signUninstaller = [command = *project.sign](const std::string& path) {
       SignFile(command, path);
@@ -339,8 +385,13 @@ std::string ProjectTemplate(const InstallProfileRecord& profile) {
   // The keys left to setup-pack are left out; PumpInterval, Company and Version stand apart,
   // each with its comment, the last two commented with an example when the profile has none.
   std::string profileLines;
-  std::map<std::string, std::string> apart = {{"Company", "# Company = \"Your Company Ltd.\"\n"},
-                                              {"Version", "# Version = \"1.0\"\n"}};
+  std::map<std::string, std::string> apart = {
+      {"Company", "# Company = \"Your Company Ltd.\"\n"},
+      {"Version", "# Version = \"1.0\"\n"},
+      {"UninstallEntry", "UninstallEntry = full\n"},
+      {"URLInfoAbout", "# URLInfoAbout = \"https://example.com/\"\n"},
+      {"HelpLink", "# HelpLink = \"https://example.com/help\"\n"},
+      {"RememberDestination", "# RememberDestination = yes\n"}};
   std::istringstream text(ProfileAsText(profile));
   std::string line;
   while (std::getline(text, line)) {
@@ -378,6 +429,12 @@ std::string ProjectTemplate(const InstallProfileRecord& profile) {
          "# The setup program's version information: the maker, and the product's version as\n"
          "# one to four numbers joined by dots.\n" +
          apart["Company"] + apart["Version"] +
+         "# The entry in the list of installed programs: full adds the icon, folder, size,\n"
+         "# date, publisher (Company), version and the two links below; classic writes the\n"
+         "# name and the uninstall command alone.\n" +
+         apart["UninstallEntry"] + apart["URLInfoAbout"] + apart["HelpLink"] +
+         "# yes: the next install of the product proposes the folder of this one.\n" +
+         apart["RememberDestination"] +
          "\n"
          "[Files]\n"
          "# The main program, installed under MainExeName, then each file it carries, in\n"
@@ -401,5 +458,12 @@ std::string ProjectTemplate(const InstallProfileRecord& profile) {
          "# Icon = art/product.ico\n"
          "# Carry the toolkit's uninstaller, the one Setup carries, as UnInstal.Exe with the\n"
          "# list of what it removes; or name an uninstaller image in place of yes.\n"
-         "# Uninstaller = yes\n";
+         "# Uninstaller = yes\n"
+         "\n"
+         "[Messages]\n"
+         "# The setup program's and the uninstaller's own words, in the product's language:\n"
+         "# UTF-8, in characters that the profile's CodePage holds. A key left out (or\n"
+         "# commented, as here) keeps the English text shown. %1, %2, ... stand for the values\n"
+         "# named above each key, %% for a percent sign; \\r\\n breaks a line where a box may.\n" +
+         MessageTemplateLines();
 }

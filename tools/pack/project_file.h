@@ -1,7 +1,7 @@
 // A setup-pack project: one file that names everything a product's setup is packed from.
 //
-// Format: an ini file of three sections. Blank lines and lines starting with '#' or ';' are
-// ignored; every other line is "[Section]" or "Key = value".
+// Format: an ini file of three sections, and an optional fourth. Blank lines and lines
+// starting with '#' or ';' are ignored; every other line is "[Section]" or "Key = value".
 //
 //   [Profile]  the installation profile's keys, with the names, values and rules of a profile
 //              file (base/profile_file.h). VolumeCount may be left out (1, or the count that
@@ -17,6 +17,11 @@
 //              toolkit's uninstaller that Setup carries) or the path of an uninstaller image;
 //              Sign = a signing command with %1 for the file; Disks = folders or images
 //              (needs VolumeSize).
+//   [Messages] optional: the setup program's and the uninstaller's own words in the product's
+//              language, one key of base/message_table.h each (Key = text, quoted or not, \r\n
+//              a line break), UTF-8, converted to the profile's CodePage. An unknown key is
+//              refused with the nearest known one; so is a character the code page cannot
+//              hold, and a placeholder (%1 ...) that the key does not know or needs.
 //
 // Paths stand as they are (blanks inside them too), or in double quotes; relative ones are
 // taken from the project file's folder. A Main or File outside that folder (links followed)
@@ -55,6 +60,7 @@ struct Project {
   // One line each, "<file>:<line>: ...": what may be amiss without failing (a Main or File
   // outside the project's folder).
   std::vector<std::string> warnings;
+  ProductMessages messages;  // [Messages], in the profile's code page
 };
 
 // Reads a project's text; path names it in errors and gives the folder that relative paths

@@ -14,8 +14,10 @@
 #include "pe/pe_error.h"
 #include "pe/resource_tree.h"
 #include "pe/version_info.h"
+#include "tools/pack/manifest_identity.h"
 #include "tools/pack/packed_setup.h"
 #include "tools/pack/product_text.h"
+#include "tools/pack/stamp_messages.h"
 #include "tools/pack/stream_files.h"
 
 namespace {
@@ -173,6 +175,7 @@ void StampVersion(pe::ResourceTree& tree, const StampInput& input, const std::st
   info.Set(u"ProductName", productName);
   info.Set(u"FileDescription", productName + u" " + pe::Widen(role));
   if (input.company) info.Set(u"CompanyName", wide(*input.company, "Company"));
+  if (input.copyright) info.Set(u"LegalCopyright", wide(*input.copyright, "NoticeLine"));
   NameTheCodePage(info, input.codePage);
   if (input.version) {
     std::array<std::uint16_t, 4> number = {};
@@ -261,6 +264,7 @@ void StampManifest(pe::ResourceTree& tree, const std::u16string& ownName, const 
   const std::string productName =
       ProductUtf8(input.productName, input.codePage, input.profileSource + ": the ProductName");
   xml = StampedManifest(xml, Utf16ToUtf8(ownName), productName, role);
+  xml = WithMakersIdentity(xml, input.company, input.productName, input.version, role);
   tree.Put(type, name, pe::Bytes(xml.begin(), xml.end()));
 }
 
@@ -327,6 +331,7 @@ pe::ResourceTree StampedTree(const pe::Bytes& setup, const std::string& setupPat
   tree.Remove(kRcData, kCarriedUninstallerName);
   PutProfile(tree, input.profileText);
   StampDialogs(tree, ownName, input);
+  StampMessages(tree, input.messages, input.productName);
   StampVersion(tree, input, setupPath, kSetupRole);
   StampManifest(tree, ownName, input, kSetupRole);
   if (input.logoPath) StampLogo(tree, *input.logoPath);
@@ -370,6 +375,7 @@ pe::Bytes StampUninstaller(const pe::Bytes& image, const std::string& imagePath,
   const std::u16string ownName = OwnProductName(tree, imagePath);
   StampVersion(tree, input, imagePath, kUninstallerRole);
   StampManifest(tree, ownName, input, kUninstallerRole);
+  StampMessages(tree, input.messages, input.productName);
   if (input.iconPath) StampIcon(tree, *input.iconPath);
   try {
     return pe::WriteResources(image, tree);

@@ -6,12 +6,13 @@
 // ProductName in place of the setup program's own (the ProductName of its PROFILE resource,
 // or of its version information when it carries no profile); the logo (LOGO) and the icon
 // (MAINICON) when given; the version information's ProductName, FileDescription
-// ("<ProductName> Setup"), and CompanyName and the file and product versions when the
-// product gives them, as UTF-16 of the texts' characters in the product's code page, and the
-// translation that names that code page (and its language where it has one); the application
-// manifest's assemblyIdentity name (the product's ASCII letters and digits) and description
-// (the ProductName converted from the product's code page to the manifest's UTF-8, its markup
-// characters escaped), so that the manifest stays well-formed.
+// ("<ProductName> Setup"), and CompanyName, LegalCopyright and the file and product versions
+// when the product gives them, as UTF-16 of the texts' characters in the product's code page,
+// and the translation that names that code page (and its language where it has one); the
+// application manifest's assemblyIdentity name (the product's ASCII letters and digits, after
+// the company's when it gives one; tools/pack/manifest_identity.h) and version, and its
+// description (the ProductName converted from the product's code page to the manifest's
+// UTF-8, its markup characters escaped), so that the manifest stays well-formed.
 // Resources that the setup program lacks are left out, except the profile, the version
 // information, the logo and the icon, which are added. The carried uninstaller (RCDATA
 // "UNINSTALLER"), which only setup-pack reads, is left out of the copy.
@@ -30,6 +31,7 @@
 #include "base/code_page.h"
 #include "pe/bytes.h"
 #include "pe/resource_tree.h"
+#include "tools/pack/product_messages.h"
 
 // The texts are of the product's code page, as the profile holds them.
 struct StampInput {
@@ -38,9 +40,13 @@ struct StampInput {
   std::string productName;
   std::optional<std::string> company;
   std::optional<std::string> version;  // "1.2.3.4"
+  // The version information's LegalCopyright: the profile's notice line, for a product that
+  // names its maker.
+  std::optional<std::string> copyright;
   std::optional<std::string> logoPath;
   std::optional<std::string> iconPath;
   std::string profileSource;  // the file that gave the product's values, for messages
+  ProductMessages messages;   // the product's own words (tools/pack/stamp_messages.h)
 };
 
 // The text of the setup program's PROFILE resource, when it carries one. Throws PackError

@@ -73,8 +73,12 @@ std::vector<std::uint8_t> CarriedUninstaller(const std::string& setupPath) {
 
 uninstall::UninstallList ListFor(const InstallProfileRecord& profile,
                                  const std::vector<ManifestEntry>& files) {
-  return {profile.ProductName, profile.MainExeName, kHelpFolderName, files,
-          static_cast<CodePage>(profile.CodePage)};
+  uninstall::UninstallList list{profile.ProductName, profile.MainExeName, kHelpFolderName, files};
+  list.codePage = static_cast<CodePage>(profile.CodePage);
+  list.remembersDestination = RemembersDestination(profile);
+  list.rememberedDirKey = profile.RememberedDirKey;
+  list.rememberedDirSubkey = profile.RememberedDirSubkey;
+  return list;
 }
 
 std::vector<std::uint8_t> UninstallerForProduct(std::vector<std::uint8_t> image,

@@ -11,6 +11,7 @@
 #include "core/error_report.h"
 #include "driver/profile_resource.h"
 #include "driver/setup_driver.h"
+#include "driver/unattended.h"
 #include "pages/progress_meter.h"
 #include "pe/image.h"
 #include "pe/pe_error.h"
@@ -318,6 +319,7 @@ int RunSetupProgram(sim::Machine& machine, SetupRun run) {
     StartAsNewProcess();
     if (!run.profile) return StartSetup(report);
     InstallProfile = *run.profile;
+    if (!LoadMessages(ProfileErrorReport())) return 1;
     return RunGuarded(RunSetup, report);
   });
 }
@@ -325,6 +327,10 @@ int RunSetupProgram(sim::Machine& machine, SetupRun run) {
 int RunUninstallerProgram(sim::Machine& machine, UninstallerRun run) {
   return PlayInMachine(machine, run, [&](const ShowReport& report) {
     machine.settings.moduleFileName = run.path;
+    // The uninstaller speaks the words of its own image's resources, when it has any.
+    winapi::DWORD attributes = 0;
+    if (machine.files.GetFileAttributes(run.path, &attributes) == 0)
+      UseProgramResources(run.path, machine);
     return RunGuarded([&] { return RunUninstaller(run.path); }, report);
   });
 }

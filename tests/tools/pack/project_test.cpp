@@ -133,10 +133,27 @@ TEST_F(ProjectTest, TheTemplateReadsBackOnceItsFilesExist) {
   EXPECT_FALSE(project.uninstallerFromSetup);
   EXPECT_FALSE(project.uninstallerPath.has_value());
   // Every key of the three sections is named, and each section is explained.
-  for (const char* word :
-       {"[Profile]", "[Files]", "[Output]", "Main =", "# File =", "Setup =", "Folder =",
-        "VolumeSize =", "Level =", "# Logo =", "# Icon =", "\nPumpInterval = 10\n",
-        "# Company = \"", "# Version = \"", "\n# Uninstaller = yes\n", "every byte", "Wine"})
+  for (const char* word : {"[Profile]",
+                           "[Files]",
+                           "[Output]",
+                           "Main =",
+                           "# File =",
+                           "Setup =",
+                           "Folder =",
+                           "VolumeSize =",
+                           "Level =",
+                           "# Logo =",
+                           "# Icon =",
+                           "\nPumpInterval = 10\n",
+                           "# Company = \"",
+                           "# Version = \"",
+                           "\nUninstallEntry = full\n",
+                           "# RememberDestination = yes\n",
+                           "# URLInfoAbout = \"",
+                           "# HelpLink = \"",
+                           "\n# Uninstaller = yes\n",
+                           "every byte",
+                           "Wine"})
     EXPECT_NE(text.find(word), std::string::npos) << word;
 }
 
@@ -303,8 +320,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "24: expected \"Key = value\": just words"},
         BadProject{"an unknown section", "", "Main = in/main.exe\n[Extras]\n",
                    "Setup = in/SETUP.EXE\nFolder = out\n",
-                   "24: unknown section [Extras]: the sections are [Profile], [Files] and "
-                   "[Output]"},
+                   "24: unknown section [Extras]: the sections are [Profile], [Files], "
+                   "[Output] and [Messages]"},
         BadProject{"a section twice", "", "Main = in/main.exe\n[Profile]\n",
                    "Setup = in/SETUP.EXE\nFolder = out\n",
                    "24: [Profile] stands twice (first on line 2)"}));
@@ -314,7 +331,8 @@ TEST_F(ProjectTest, SettingsBeforeASectionAreRefused) {
     ParseProject("Main = in/main.exe\n", ProjectPath());
     FAIL() << "accepted";
   } catch (const cli::ToolError& error) {
-    EXPECT_EQ(error.what(), ProjectPath() + ":1: expected [Profile], [Files] or [Output] first");
+    EXPECT_EQ(error.what(),
+              ProjectPath() + ":1: expected [Profile], [Files], [Output] or [Messages] first");
   }
 }
 

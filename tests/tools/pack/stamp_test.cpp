@@ -59,6 +59,7 @@ TEST(StampSetup, TheProductInEveryTextVersionAndManifest) {
   StampInput input = Product("Brindlewick Atlas");
   input.company = "Brindlewick & Co";
   input.version = "2.5";
+  input.copyright = "(c) 1997 Brindlewick & Co";
   pe::ResourceTree tree = pe::ReadResources(StampSetup(BuiltSetup(), "SETUP.EXE", input));
 
   const pe::Resource* profile =
@@ -83,6 +84,7 @@ TEST(StampSetup, TheProductInEveryTextVersionAndManifest) {
   EXPECT_EQ(info.Get(u"FileDescription"), u"Brindlewick Atlas Setup");
   EXPECT_EQ(info.Get(u"CompanyName"), u"Brindlewick & Co");
   EXPECT_EQ(info.Get(u"FileVersion"), u"2.5.0.0");
+  EXPECT_EQ(info.Get(u"LegalCopyright"), u"(c) 1997 Brindlewick & Co");
   EXPECT_EQ(info.Get(u"OriginalFilename"), u"setup.exe");  // kept as the build wrote it
   EXPECT_EQ(info.fileVersion, (std::array<std::uint16_t, 4>{2, 5, 0, 0}));
   EXPECT_EQ(info.productVersion, info.fileVersion);
@@ -91,7 +93,10 @@ TEST(StampSetup, TheProductInEveryTextVersionAndManifest) {
       tree.Find(ResourceId::Number(pe::kRtManifest), ResourceId::Number(1));
   ASSERT_NE(manifest, nullptr);
   std::string xml(manifest->data.begin(), manifest->data.end());
-  EXPECT_NE(xml.find("name=\"Quillatern.BrindlewickAtlas.Setup\""), std::string::npos) << xml;
+  // Named for the maker and the product, with the product's version.
+  EXPECT_NE(xml.find("name=\"BrindlewickCo.BrindlewickAtlas.Setup\" version=\"2.5.0.0\""),
+            std::string::npos)
+      << xml;
   EXPECT_NE(xml.find("<description>Brindlewick Atlas Setup</description>"), std::string::npos);
   EXPECT_NE(xml.find("Microsoft.Windows.Common-Controls"), std::string::npos);
 }

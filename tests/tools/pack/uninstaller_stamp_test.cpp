@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
+#include "formats/crc32.h"
 #include "pe/icon_file.h"
 #include "pe/image.h"
 #include "pe/minimal_image.h"
@@ -141,7 +143,9 @@ TEST(StampUninstaller, TheProductInItsVersionAndManifestItsOwnIconKept) {
   EXPECT_EQ(info.productVersion, number);
 
   const std::string manifest = Manifest(tree);
-  EXPECT_NE(manifest.find("name=\"Quillatern.CorvaneAtlas.Uninstaller\""), std::string::npos)
+  // Named for the maker and the product, with the product's version.
+  EXPECT_NE(manifest.find("name=\"CorvaneDaughters.CorvaneAtlas.Uninstaller\" version=\"2.4.1.0\""),
+            std::string::npos)
       << manifest;
   EXPECT_NE(manifest.find("<description>Corvane Atlas Uninstaller</description>"),
             std::string::npos)
@@ -171,8 +175,16 @@ TEST(StampUninstaller, TheTextsOfTheProductsCodePage) {
   const std::string manifest = Manifest(tree);
   EXPECT_NE(manifest.find("<description>Счёт Uninstaller</description>"), std::string::npos)
       << manifest;
-  // An assembly's name takes ASCII letters alone.
-  EXPECT_NE(manifest.find("name=\"Quillatern.Product.Uninstaller\""), std::string::npos)
+  // An assembly's name takes ASCII letters alone: names in another script go by their CRC-32.
+  const auto part = [](const char* text) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "X%08X", static_cast<unsigned>(Crc32Of(text, 4)));
+    return std::string(hex);
+  };
+  const std::string company = part("\xC1\xFE\xF0\xEE");
+  const std::string product = part("\xD1\xF7\xB8\xF2");
+  EXPECT_NE(manifest.find("name=\"" + company + "." + product + ".Uninstaller\""),
+            std::string::npos)
       << manifest;
 }
 
