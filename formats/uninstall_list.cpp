@@ -147,8 +147,7 @@ std::string DecodeUninstallList(const std::uint8_t* bytes, std::size_t length,
   if (!TakeText(bytes, end, at, decoded.ProductName) ||
       !TakeText(bytes, end, at, decoded.MainExeName) ||
       !TakeText(bytes, end, at, decoded.helpFolderName) ||
-      (bytes[0] == kListVersionTwo && !TakeVersionTwo(bytes, end, at, decoded)) ||
-      at != end) {
+      (bytes[0] == kListVersionTwo && !TakeVersionTwo(bytes, end, at, decoded)) || at != end) {
     return "its texts do not fill its length";
   }
   problem = ListProblem(decoded);

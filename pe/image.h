@@ -18,6 +18,7 @@ namespace pe {
 
 constexpr std::uint32_t kResourceDirectory = 2;
 constexpr std::uint32_t kCertificateDirectory = 4;
+constexpr std::uint32_t kBaseRelocationDirectory = 5;
 
 struct Section {
   std::string name;  // up to 8 characters

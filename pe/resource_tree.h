@@ -2,10 +2,12 @@
 // bytes, read from an image and written into a copy of it.
 //
 // Writing lays the tree out as a new resource section. It replaces the resource section
-// when that is the image's last section in the file and in memory and starts with the tree;
-// otherwise it appends a section (the old one stays, unreferenced), which needs room for
-// one more section header inside SizeOfHeaders. Data directory 2, SizeOfImage,
-// SizeOfInitializedData, NumberOfSections and the CheckSum are set to match.
+// when that starts with the tree and is the image's last section in the file and in memory,
+// or is followed there only by the base relocations (as GNU ld lays a program out), which
+// then move behind the new tree; otherwise it appends a section (the old one stays,
+// unreferenced), which needs room for one more section header inside SizeOfHeaders. Data
+// directories 2 and 5, SizeOfImage, SizeOfInitializedData, NumberOfSections and the CheckSum
+// are set to match.
 #pragma once
 
 #include <cstdint>

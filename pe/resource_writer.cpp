@@ -192,20 +192,59 @@ void CheckRewritable(const Bytes& image, const ImageHeaders& headers) {
   }
 }
 
-// The section that the new tree may replace: the one that starts with the tree and is the
-// last in memory and in the file. -1 when there is none.
-int ReplaceableSection(const ImageHeaders& headers, std::uint64_t imageEnd) {
-  DataDirectory resources = headers.Directory(kResourceDirectory);
-  if (resources.address == 0 || headers.sections.empty()) return -1;
-  const Section& last = headers.sections.back();
+// Whether section is the last in memory and in the file (ending at imageEnd).
+bool IsLast(const ImageHeaders& headers, const Section& section, std::uint64_t imageEnd) {
   bool lastInMemory =
       std::all_of(headers.sections.begin(), headers.sections.end(),
-                  [&](const Section& s) { return s.virtualAddress <= last.virtualAddress; });
-  if (last.virtualAddress != resources.address || !lastInMemory || last.rawSize == 0 ||
-      std::uint64_t{last.rawOffset} + last.rawSize != imageEnd) {
-    return -1;
+                  [&](const Section& s) { return s.virtualAddress <= section.virtualAddress; });
+  return lastInMemory && section.rawSize != 0 &&
+         std::uint64_t{section.rawOffset} + section.rawSize == imageEnd;
+}
+
+// Whether section holds the base relocations and nothing else: a table that names pages of
+// the other sections, never its own address, so it may move to another address as it is.
+bool HoldsOnlyRelocations(const ImageHeaders& headers, const Section& section) {
+  DataDirectory relocations = headers.Directory(kBaseRelocationDirectory);
+  if (relocations.address != section.virtualAddress || relocations.size == 0 ||
+      relocations.size > section.virtualSize) {
+    return false;
   }
-  return static_cast<int>(headers.sections.size() - 1);
+  for (std::uint32_t index = 0; index < headers.directories.size(); ++index) {
+    DataDirectory other = headers.directories[index];
+    if (index == kBaseRelocationDirectory || index == kCertificateDirectory) continue;
+    if (other.address != 0 && headers.SectionAt(other.address) == &section) return false;
+  }
+  return true;
+}
+
+// The sections that the new tree may replace: the one that starts with the tree and is the
+// last in memory and in the file, or the one that starts with it and is followed only by the
+// base relocations (as a linker lays them out), which then move behind the new tree. None
+// (resources -1) when the tree must be appended.
+struct Replaceable {
+  int resources = -1;
+  int relocations = -1;
+};
+
+Replaceable ReplaceableSections(const ImageHeaders& headers, std::uint64_t imageEnd) {
+  DataDirectory resources = headers.Directory(kResourceDirectory);
+  const std::size_t count = headers.sections.size();
+  if (resources.address == 0 || count == 0) return {};
+  const Section& last = headers.sections.back();
+  if (last.virtualAddress == resources.address) {
+    return IsLast(headers, last, imageEnd) ? Replaceable{static_cast<int>(count - 1), -1}
+                                           : Replaceable{};
+  }
+  if (count < 2 || !IsLast(headers, last, imageEnd) || !HoldsOnlyRelocations(headers, last)) {
+    return {};
+  }
+  const Section& before = headers.sections[count - 2];
+  bool adjoins = before.virtualAddress == resources.address && before.rawSize != 0 &&
+                 AlignUp(std::uint64_t{before.rawOffset} + before.rawSize, headers.fileAlignment) ==
+                     last.rawOffset &&
+                 before.virtualAddress < last.virtualAddress;
+  if (!adjoins) return {};
+  return {static_cast<int>(count - 2), static_cast<int>(count - 1)};
 }
 
 // The header slot behind the section table, when it is free and inside SizeOfHeaders.
@@ -237,6 +276,19 @@ void PutSectionHeader(Bytes& image, std::uint64_t at, const Section& section) {
   Put32(image, at + 36, section.characteristics);
 }
 
+// Appends the relocation section's raw data to out, behind `resources` in the file and in
+// memory, points the relocation directory at its new address, and gives its new header.
+Section MoveBehind(const Bytes& image, const ImageHeaders& headers, Section relocations,
+                   const Section& resources, Bytes& out) {
+  auto from = image.begin() + relocations.rawOffset;
+  relocations.rawOffset = static_cast<std::uint32_t>(out.size());
+  out.insert(out.end(), from, from + relocations.rawSize);
+  relocations.virtualAddress = static_cast<std::uint32_t>(AlignUp(
+      std::uint64_t{resources.virtualAddress} + resources.virtualSize, headers.sectionAlignment));
+  Put32(out, headers.DirectoryField(kBaseRelocationDirectory), relocations.virtualAddress);
+  return relocations;
+}
+
 }  // namespace
 
 Bytes ResourceSectionBytes(const ResourceTree& tree, std::uint32_t sectionAddress) {
@@ -248,7 +300,8 @@ Bytes WriteResources(const Bytes& image, const ResourceTree& tree) {
   ImageHeaders headers = ReadHeaders(image);
   CheckRewritable(image, headers);
   std::uint64_t imageEnd = *ImageEnd(image);
-  int replaced = ReplaceableSection(headers, imageEnd);
+  const Replaceable replaceable = ReplaceableSections(headers, imageEnd);
+  const int replaced = replaceable.resources;
   if (replaced < 0) CheckRoomForSection(image, headers);
 
   Section section{".rsrc", 0, 0, 0, 0, kResourceCharacteristics};
@@ -283,13 +336,22 @@ Bytes WriteResources(const Bytes& image, const ResourceTree& tree) {
 
   std::size_t index = replaced >= 0 ? static_cast<std::size_t>(replaced) : headers.sections.size();
   PutSectionHeader(out, headers.SectionField(index), section);
+  Section memoryLast = section;
+  if (replaceable.relocations >= 0) {
+    memoryLast = MoveBehind(image, headers,
+                            headers.sections[static_cast<std::size_t>(replaceable.relocations)],
+                            section, out);
+    PutSectionHeader(out, headers.SectionField(index + 1), memoryLast);
+  }
   if (replaced < 0) {
     Put16(out, headers.coffHeader + 2, static_cast<std::uint32_t>(headers.sections.size() + 1));
   }
   Put32(out, headers.DirectoryField(kResourceDirectory), section.virtualAddress);
   Put32(out, headers.DirectoryField(kResourceDirectory) + 4, section.virtualSize);
-  // The new section is the last in memory, whether it replaced one or was appended.
-  std::uint64_t sizeOfImage = AlignUp(std::uint64_t{section.virtualAddress} + section.virtualSize,
+  // The new section is the last in memory, whether it replaced one or was appended, unless
+  // the relocations moved behind it.
+  std::uint64_t sizeOfImage = AlignUp(std::uint64_t{memoryLast.virtualAddress} +
+                                          std::max(memoryLast.virtualSize, memoryLast.rawSize),
                                       headers.sectionAlignment);
   Put32(out, headers.optionalHeader + 56, static_cast<std::uint32_t>(sizeOfImage));
   std::uint32_t initialized = Read32(out, headers.optionalHeader + 8, "the optional header");

@@ -11,8 +11,8 @@ packages+=(g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 wine64)
 # clang and its libFuzzer runtime, for the fuzz preset; clang-tidy and clang-format for the
 # house rules that scripts/lint.sh checks.
 packages+=(clang libclang-rt-dev clang-tidy clang-format)
-# mtools and xorriso, on which the tests put the volumes onto freshly formatted floppy images
-# and into CD images, to prove that they fit the disks they are made for.
+# mtools and xorriso write the floppy images and the CD image of `Disks = images`; the tests
+# put the volumes onto freshly formatted images with them, to prove that they fit.
 packages+=(mtools xorriso)
 # The sources of the de_DE, ru_RU and ja_JP locales, which the Wine tests build with localedef
 # into a folder of their own (Wine takes the system's code page from the locale), and iconv

@@ -1,8 +1,10 @@
 #include "uninstaller/own_list.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#include "formats/certificate_table.h"
 #include "platform/files.h"
 #include "platform/handles.h"
 #include "uninstaller/system_text.h"
@@ -32,8 +34,14 @@ std::string ReadOwnList(const std::string& path, uninstall::UninstallList& list)
   handles::FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return Unreadable();
-  const DWORD size = GetFileSize(file.Get(), nullptr);
-  if (size == INVALID_FILE_SIZE) return Unreadable();
+  const DWORD fileSize = GetFileSize(file.Get(), nullptr);
+  if (fileSize == INVALID_FILE_SIZE) return Unreadable();
+  // A copy signed after its list was appended ends in the signature's certificate table, and
+  // the list stands right in front of it.
+  std::vector<std::uint8_t> head;
+  const DWORD headSize = std::min<DWORD>(fileSize, trailer::kHeaderProbeSize);
+  if (!ReadAt(file.Get(), 0, head, headSize)) return Unreadable();
+  const DWORD size = static_cast<DWORD>(trailer::TrailerEnd(head.data(), head.size(), fileSize));
   const std::string missing = "is missing: this copy of " +
                               std::string(uninstall::kUninstallerName) +
                               " was not packed with its product (setup-pack pack --uninstaller).";

@@ -216,7 +216,7 @@ photograph() {
 # What the robot asks for: a volume inserted ("insert-NAME"), or a photograph of the screen.
 answer_request() {
   case "$1" in
-    insert-*) cp "$packed/${1#insert-}" "$work/medium/" ;;
+    insert-*) cp "$(packed_file "${1#insert-}")" "$work/medium/" ;;
     *) photograph "$1" ;;
   esac
 }
@@ -228,11 +228,30 @@ spoil() {
     dd of="$1" bs=1 seek="$middle" conv=notrunc status=none
 }
 
+# A packing that build laid on disks holds DISK1/ ... DISKn/: the medium takes every disk's
+# files from there, so the disks are proved to hold what the setup program asks for.
+packed_files() {
+  if [ -d "$packed/DISK1" ]; then
+    echo "$packed"/DISK*/*
+  else
+    echo "$packed"/*
+  fi
+}
+
+# Where the packing holds the file NAME: on its disk, or in the packed folder.
+packed_file() {
+  for file in $(packed_files); do
+    [ "$(basename "$file")" = "$1" ] && echo "$file" && return
+  done
+  echo "$packed/$1"
+}
+
 # Plays the scenario with the robot and answers its requests.
 play() {
   rm -rf "$work"
   mkdir -p "$work/medium"
-  cp "$packed"/* "$work/medium/"
+  # shellcheck disable=SC2046 # the packed files' paths hold no blanks
+  cp $(packed_files) "$work/medium/"
   for name in $left_off; do rm -f "$work/medium/$name"; done
   for name in $cut_short; do
     truncate -s "$(($(stat -c %s "$work/medium/$name") / 2))" "$work/medium/$name"

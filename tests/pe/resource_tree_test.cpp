@@ -122,6 +122,69 @@ TEST(WriteResources, RoundTripsReplacingOrAppending) {
   }
 }
 
+// The image of WithTree with its resources in front of the relocations, whose section data
+// directory 5 names; and, with `alsoNamed`, directory `alsoNamed` pointing into it as well.
+pe::Bytes WithRelocationsLast(bool pe32Plus, int alsoNamed = -1) {
+  pe::Bytes image = BuildImage(WithTree(pe32Plus, pe_test::SampleTree(), false));
+  const pe::Section relocations = pe::ReadHeaders(image).sections.back();
+  const std::size_t directories = pe_test::DirectoriesAt(pe32Plus);
+  pe_test::Put(image, directories + 8 * pe::kBaseRelocationDirectory, relocations.virtualAddress,
+               4);
+  pe_test::Put(image, directories + 8 * pe::kBaseRelocationDirectory + 4, 0x20, 4);
+  if (alsoNamed >= 0) {
+    pe_test::Put(image, directories + 8 * alsoNamed, relocations.virtualAddress + 0x10, 4);
+    pe_test::Put(image, directories + 8 * alsoNamed + 4, 0x10, 4);
+  }
+  const std::size_t checkSum = pe_test::kOptionalHeader + 64;
+  pe_test::Put(image, checkSum, pe_test::IndependentCheckSum(image, checkSum), 4);
+  return image;
+}
+
+TEST(WriteResources, ReplacesResourcesInFrontOfRelocationsAndMovesThem) {
+  pe::ResourceTree larger = pe_test::SampleTree();
+  larger.Put(ResourceId::Number(pe::kRtRcData), ResourceId::Named("PROFILE"), pe::Bytes(9000, 'p'));
+  pe::ResourceTree smaller;
+  smaller.Put(ResourceId::Number(pe::kRtRcData), ResourceId::Named("PROFILE"), {'x'});
+  for (bool pe32Plus : {false, true}) {
+    for (const pe::ResourceTree* tree : {&larger, &smaller}) {
+      const pe::Bytes image = WithRelocationsLast(pe32Plus);
+      const pe::Bytes written = pe::WriteResources(image, *tree);
+      ExpectSound(written, image, "relocations moved");
+      EXPECT_EQ(Keys(pe::ReadResources(written)), Keys(*tree));
+      const pe::ImageHeaders before = pe::ReadHeaders(image);
+      const pe::ImageHeaders after = pe::ReadHeaders(written);
+      ASSERT_EQ(after.sections.size(), before.sections.size());
+      const pe::Section& resources = after.sections[1];
+      const pe::Section& moved = after.sections[2];
+      const pe::Section& old = before.sections[2];
+      EXPECT_EQ(resources.virtualAddress, before.sections[1].virtualAddress);
+      EXPECT_EQ(resources.rawOffset, before.sections[1].rawOffset);
+      EXPECT_EQ(moved.name, ".reloc");
+      EXPECT_EQ(moved.virtualAddress, pe::AlignUp(resources.virtualAddress + resources.virtualSize,
+                                                  after.sectionAlignment));
+      EXPECT_EQ(moved.rawOffset, resources.rawOffset + resources.rawSize);
+      EXPECT_EQ(after.Directory(pe::kBaseRelocationDirectory).address, moved.virtualAddress);
+      EXPECT_EQ(after.Directory(pe::kBaseRelocationDirectory).size, 0x20u);
+      EXPECT_TRUE(std::equal(image.begin() + old.rawOffset,
+                             image.begin() + old.rawOffset + old.rawSize,
+                             written.begin() + moved.rawOffset));
+      EXPECT_EQ(written.size(), moved.rawOffset + moved.rawSize);
+    }
+  }
+}
+
+TEST(WriteResources, AppendsWhenTheLastSectionHoldsMoreThanRelocations) {
+  constexpr int kDebugDirectory = 6;
+  for (bool pe32Plus : {false, true}) {
+    const pe::Bytes image = WithRelocationsLast(pe32Plus, kDebugDirectory);
+    const pe::Bytes written = pe::WriteResources(image, pe_test::SampleTree());
+    ExpectSound(written, image, "appended");
+    EXPECT_EQ(pe::ReadHeaders(written).sections.size(), pe::ReadHeaders(image).sections.size() + 1);
+    EXPECT_EQ(pe::ReadHeaders(written).Directory(pe::kBaseRelocationDirectory).address,
+              pe::ReadHeaders(image).sections.back().virtualAddress);
+  }
+}
+
 TEST(WriteResources, RefusesWithTheReason) {
   pe::Bytes plain = BuildImage(WithTree(false, pe_test::SampleTree(), false));
   pe::Bytes signedImage = plain;

@@ -12,12 +12,16 @@
 #include <gtest/gtest.h>
 
 #include "formats/uninstall_list.h"
+#include "pe/bytes.h"
+#include "pe/image.h"
+#include "pe/minimal_image.h"
 #include "platform/files.h"
 #include "platform/handles.h"
 #include "platform/process.h"
 #include "tests/driver/setup_run_fixture.h"
 #include "tools/sim/scenario.h"
 #include "tools/sim/setup_runner.h"
+#include "uninstaller/own_list.h"
 #include "uninstaller/removal.h"
 #include "uninstaller/self_removal.h"
 
@@ -153,6 +157,37 @@ TEST(OwnFile, IsComparedInTheLetterCaseOfTheCodePage) {
   machine.settings.ansiCodePage = 932;
   EXPECT_TRUE(IsOwnFile("c:\\\x82\x61\\uninstal.exe"));
   EXPECT_FALSE(IsOwnFile("C:\\\x82\x41\\UNINSTAL.EXE"));
+}
+
+// A copy signed after its list was appended: the list stands in front of the certificate
+// table that the security directory names, and is read from there; bytes behind a list that
+// no table accounts for leave it unread.
+TEST_F(UninstallRunTest, ReadsItsListInFrontOfTheSignaturesTable) {
+  const uninstall::UninstallList list{
+      "Morvelane", "Morvelane.Exe", "Help", {{"MORVLIB1.DLL", 100, 20}}};
+  pe::Bytes image = pe::MinimalImage(false, 64);
+  const std::vector<std::uint8_t> block = uninstall::EncodeUninstallList(list);
+  image.resize(pe::AlignUp(image.size() + block.size(), 8) - block.size(), 0);
+  image.insert(image.end(), block.begin(), block.end());
+  const std::size_t listEnd = image.size();
+  const std::size_t table = pe::ReadHeaders(image).DirectoryField(pe::kCertificateDirectory);
+  pe::Bytes certificate(24, 0x5C);
+  pe::Put32(certificate, 0, 24);
+  image.insert(image.end(), certificate.begin(), certificate.end());
+  Install();
+  sim::MachineScope scope(machine);
+  const std::filesystem::path host = Host(kUninstaller);
+  uninstall::UninstallList read;
+  test_support::WriteHostFile(host, image);
+  EXPECT_NE(ReadOwnList(kUninstaller, read), "");
+
+  pe::Put32(image, table, static_cast<std::uint32_t>(listEnd));
+  pe::Put32(image, table + 4, 24);
+  test_support::WriteHostFile(host, image);
+  ASSERT_EQ(ReadOwnList(kUninstaller, read), "");
+  EXPECT_EQ(read.ProductName, "Morvelane");
+  ASSERT_EQ(read.files.size(), 1u);
+  EXPECT_EQ(read.files[0].Name, "MORVLIB1.DLL");
 }
 
 // A Windows before Vista cannot delete a file through its handle: each checked file goes by

@@ -357,7 +357,8 @@ void LayOutContainer(const PackOptions& options, const InstallProfileRecord& pro
   result.entries = LayOut(options, profile, result.UnpackedSize);
   if (!carriesUninstaller) return;
   uninstaller.emplace(ProductUninstaller(options, stamp, result.warnings),
-                      ListFor(profile, result.entries));
+                      ListFor(profile, result.entries), bool(options.signUninstaller));
+  if (options.signUninstaller) uninstaller->Sign(options.signUninstaller);
   AppendUninstallerEntry(*uninstaller, result.entries, result.UnpackedSize);
 }
 

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,6 +58,9 @@ struct PackOptions {
   // the joined size of the volumes made. A Profile whose ExpectedJoinedSize is left to the
   // packer (a project's, without KeepExpectedJoinedSize) gets no warning about either value.
   bool keepExpectedJoinedSize = false;
+  // Signs the uninstaller's copy (its file's path given) before it is carried, when set; its
+  // length is then padded to a multiple of 8, where the signature's table starts.
+  std::function<void(const std::string&)> signUninstaller;
   bool best = false;   // the encoder's slower, closer search
   bool force = false;  // replace outputs that already exist
   std::string outDir;

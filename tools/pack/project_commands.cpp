@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <iostream>
 
+#include "tools/pack/build_media.h"
 #include "tools/pack/commands.h"
+#include "tools/pack/installed_setup.h"
 #include "tools/pack/option_values.h"
 #include "tools/pack/pack.h"
 #include "tools/pack/packed_setup.h"
@@ -57,8 +59,10 @@ int RunBuild(cli::Arguments& args) {
   const std::string productName =
       HostText(project.profile.ProductName, static_cast<CodePage>(project.profile.CodePage));
   std::cerr << "setup-pack: packing " << productName << " from " << path << '\n';
+  CheckMediaOutputs(project, force);
   const PackResult result = Pack(PackOptionsFor(project, force));
   PrintWarnings(result.warnings);
+  const MediaResult media = FinishMedia(project, result);
   std::cout << "packed " << productName << ": the main program and "
             << FileCount(result.entries.size()) << ", " << result.UnpackedSize << " bytes, into "
             << result.volumeSizes.size()
@@ -70,6 +74,8 @@ int RunBuild(cli::Arguments& args) {
             << " of the files' size; ExpectedJoinedSize " << result.profile.ExpectedJoinedSize
             << ", VolumeCount " << result.profile.VolumeCount << "; "
             << Seconds(std::chrono::steady_clock::now() - start) << '\n';
+  if (media.signedSetup) std::cout << "signed " << result.outputPaths.back() << '\n';
+  PrintMedia(media, std::cout);
   return 0;
 }
 
@@ -92,8 +98,10 @@ int RunNew(cli::Arguments& args) {
   const bool force = args.TakeFlag("--force");
   const ProductNames names = NamesGiven(args);
   args.ExpectNoMore();
-  const std::string text =
+  std::string text =
       ProjectTemplate(ProfileForProduct(names, ProfileStartValues()), names.mainPath);
+  if (const std::optional<std::string> installed = InstalledSetup())
+    text = WithInstalledSetup(std::move(text), *installed);
   PendingOutputs outputs(force);
   fs::path target(path);
   if (target.has_parent_path()) outputs.MakeFolder(target.parent_path());
@@ -119,12 +127,18 @@ const cli::Command kBuildCommand = {
     "installation profile's keys, the [Files] (Main, then each File it carries) and the\n"
     "[Output] (Setup, the setup.exe that the build made; Folder; VolumeSize; Level; Logo;\n"
     "Icon; Uninstaller, yes for the toolkit's uninstaller that Setup carries or the path of\n"
-    "an uninstaller image). Paths are relative to the project file; a Main or File outside\n"
+    "an uninstaller image; Sign, a signing command with %1 for the file; Disks, folders or\n"
+    "images). Paths are relative to the project file; a Main or File outside\n"
     "its folder is packed with a warning that names it. Every error names the file and the\n"
     "line.\n"
     "Then it packs as pack does, with the fewest volumes (at most 4) that fit VolumeSize's disks,\n"
     "and ends with every file made and its size, the stream's size against the files', and\n"
-    "the time taken. A progress bar shows on a terminal while the files are compressed.\n\n"
+    "the time taken. A progress bar shows on a terminal while the files are compressed.\n"
+    "With Sign it signs UnInstal.Exe before it is carried, then the packed setup.exe, and\n"
+    "checks that the trailer still reads; the command is run without a shell, %1 one\n"
+    "argument. With Disks it writes DISK1/ ... DISKn/ (folders) or a FAT12 image a floppy\n"
+    "or an ISO 9660 image for a CD (images, through mtools or xorriso), and lists each\n"
+    "disk with its files and free space.\n\n"
     "  --force  replace the files of those names already in the output folder, and remove\n"
     "           the product's volumes there beyond the count made\n",
     {{"--force"}, {}},

@@ -10,6 +10,7 @@
 #include "base/message_table.h"
 #include "base/profile_file.h"
 #include "tools/pack/cli.h"
+#include "tools/pack/installed_setup.h"
 #include "tools/pack/option_values.h"
 #include "tools/pack/product_names.h"
 #include "tools/pack/product_text.h"
@@ -116,7 +117,9 @@ class ProjectReader {
     const auto equals = line.find('=');
     const std::string key = Trim(line.substr(0, equals));
     if (equals == std::string::npos || key.empty()) where.Fail("expected \"Key = value\": " + line);
-    const std::string value = Unquoted(Trim(line.substr(equals + 1)));
+    // A Sign line keeps its quotes: they divide the command into words.
+    const std::string given = Trim(line.substr(equals + 1));
+    const std::string value = key == "Sign" ? given : Unquoted(given);
     if (value.empty()) where.Fail(key + " needs a value");
     if (key != "File" && !keysSeen_.emplace(key, where.line).second)
       where.Fail(key + " is given twice (first on line " + std::to_string(keysSeen_[key]) + ")");
@@ -199,10 +202,26 @@ class ProjectReader {
         where.Fail(value + " is not an icon file (.ico): give the icon as a .ico file");
     } else if (key == "Uninstaller") {
       UninstallerSetting(value, where);
+    } else if (key == "Sign" || key == "Disks") {
+      MediaSetting(key, value, where);
     } else {
       where.Fail("unknown key " + key +
-                 " in [Output]: the keys are Setup, Folder, VolumeSize, Level, Logo, Icon and "
-                 "Uninstaller");
+                 " in [Output]: the keys are Setup, Folder, VolumeSize, Level, Logo, Icon, "
+                 "Uninstaller, Sign and Disks");
+    }
+  }
+
+  // Sign: the signing command; Disks: how the disks are written.
+  void MediaSetting(const std::string& key, const std::string& value, const Where& where) {
+    try {
+      if (key == "Sign") {
+        project_.sign = ParseSignCommand(value);
+      } else {
+        project_.disks = ParseDiskOutput(value);
+        disksLine_ = where.line;
+      }
+    } catch (const cli::ToolError& error) {
+      where.Fail(error.what());
     }
   }
 
@@ -289,10 +308,17 @@ class ProjectReader {
   void Finish() {
     const Where end{path_, lineCount_ > 0 ? lineCount_ : 1};
     if (project_.mainPath.empty()) end.Fail("missing Main in [Files]: name the main program");
+    if (project_.setupPath.empty()) project_.setupPath = InstalledSetup().value_or("");
     if (project_.setupPath.empty())
       end.Fail("missing Setup in [Output]: name the setup.exe that the build made");
     if (project_.outDir.empty())
       end.Fail("missing Folder in [Output]: name the folder for the volumes and setup copy");
+    // Folders may stand for disks of no known size, cut by VolumeCount; an image is of a disk.
+    if (project_.disks == DiskOutput::kImages && !project_.volumeSize) {
+      Where{path_, disksLine_}.Fail(
+          "Disks = images needs VolumeSize in [Output]: the disk's size (1.44M, CD650, ...) "
+          "that the volumes are cut for");
+    }
     ReadProfile();
     ConvertMessages();
   }
@@ -303,6 +329,7 @@ class ProjectReader {
   Section section_ = Section::kNone;
   int lineCount_ = 0;
   int volumeSizeLine_ = 0;
+  int disksLine_ = 0;
   std::vector<std::string> profileLines_;  // one per line: the profile's, or empty
   std::vector<int> freeLines_;             // the section headers' lines
   std::map<std::string, int> sectionsSeen_;
@@ -362,6 +389,12 @@ PackOptions PackOptionsFor(const Project& project, bool force) {
   options.force = force;
   options.outDir = project.outDir;
   options.messages = project.messages;
+  if (project.sign) {
+    options.signUninstaller = [command = *project.sign](const std::string& path) {
+      SignFile(command, path);
+    };
+    options.disk1Reserve = kSignatureReserve;
+  }
   return options;
 }
 

@@ -9,11 +9,14 @@
 //              ExpectedJoinedSize (then the joined size of the volumes made).
 //   [Files]    Main = the product's main program (once); File = a file it carries (any
 //              number, in container order).
-//   [Output]   Setup = the setup.exe that the build made; Folder = where the volumes and the
+//   [Output]   Setup = the setup.exe that the build made (left out: the installed toolkit's,
+//              tools/pack/installed_setup.h); Folder = where the volumes and the
 //              setup copy go; and optionally VolumeSize = bytes, K, M or a floppy's size
 //              (tools/pack/option_values.h); Level = normal or best; Logo = a .bmp for the
 //              backdrop; Icon = a .ico for the setup program; Uninstaller = yes (carry the
-//              toolkit's uninstaller that Setup carries) or the path of an uninstaller image.
+//              toolkit's uninstaller that Setup carries) or the path of an uninstaller image;
+//              Sign = a signing command with %1 for the file; Disks = folders or images
+//              (needs VolumeSize).
 //   [Messages] optional: the setup program's and the uninstaller's own words in the product's
 //              language, one key of base/message_table.h each (Key = text, quoted or not, \r\n
 //              a line break), UTF-8, converted to the profile's CodePage. An unknown key is
@@ -33,7 +36,9 @@
 #include <vector>
 
 #include "base/records.h"
+#include "tools/pack/disks.h"
 #include "tools/pack/pack.h"
+#include "tools/pack/sign_command.h"
 
 struct Project {
   InstallProfileRecord profile;
@@ -52,7 +57,9 @@ struct Project {
   std::string bannerTitleSource;
   std::string logoSource;
   std::string iconSource;
-  bool uninstallerFromSetup = false;           // Uninstaller = yes
+  std::optional<SignCommand> sign;       // Sign = a command with %1 (tools/pack/sign_command.h)
+  DiskOutput disks = DiskOutput::kNone;  // Disks = folders or images
+  bool uninstallerFromSetup = false;     // Uninstaller = yes
   std::optional<std::string> uninstallerPath;  // Uninstaller = an image
   // One line each, "<file>:<line>: ...": what may be amiss without failing (a Main or File
   // outside the project's folder).
@@ -70,6 +77,10 @@ Project ParseProject(const std::string& text, const std::string& path);
 // Reads and parses the project file at path. Throws cli::ToolError, also when it cannot be
 // read.
 Project LoadProject(const std::string& path);
+
+// The room a project that signs keeps on disk 1 for setup.exe's signature: a certificate
+// table with a chain of three certificates and a countersigned time stamp takes 6 to 12 KB.
+constexpr std::uint64_t kSignatureReserve = 16 * 1024;
 
 // What Pack is to make of the project.
 PackOptions PackOptionsFor(const Project& project, bool force);

@@ -36,6 +36,7 @@ const ResourceId kRcData = ResourceId::Number(pe::kRtRcData);
 constexpr const char* kSetupRole = "Setup";
 constexpr const char* kUninstallerRole = "Uninstaller";
 const ResourceId kProfileName = ResourceId::Named("PROFILE");
+const ResourceId kCarriedUninstallerName = ResourceId::Named("UNINSTALLER");
 
 template <typename Text>
 Text ReplaceAll(Text text, const Text& from, const Text& to) {
@@ -333,6 +334,9 @@ pe::ResourceTree StampedTree(const pe::Bytes& setup, const std::string& setupPat
                              const StampInput& input) {
   pe::ResourceTree tree = ReadTree(setup, setupPath);
   const std::u16string ownName = OwnProductName(tree, setupPath);
+  // The carried uninstaller is for setup-pack alone (taken from the setup program as built);
+  // the packed copy never reads it, so it does not ship it.
+  tree.Remove(kRcData, kCarriedUninstallerName);
   PutProfile(tree, input.profileText);
   StampDialogs(tree, ownName, input);
   StampMessages(tree, input.messages, input.productName);

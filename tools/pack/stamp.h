@@ -14,7 +14,8 @@
 // description (the ProductName converted from the product's code page to the manifest's
 // UTF-8, its markup characters escaped), so that the manifest stays well-formed.
 // Resources that the setup program lacks are left out, except the profile, the version
-// information, the logo and the icon, which are added.
+// information, the logo and the icon, which are added. The carried uninstaller (RCDATA
+// "UNINSTALLER"), which only setup-pack reads, is left out of the copy.
 //
 // The dialogs' font follows the profile's CodePage, and a text must fit its control in that
 // font (tools/pack/dialog_font.h: TextFitsControl); a text that does not is refused, naming

@@ -96,7 +96,8 @@ std::vector<std::uint8_t> UninstallerForProduct(std::vector<std::uint8_t> image,
 }
 
 std::vector<std::uint8_t> UninstallerWithList(std::vector<std::uint8_t> image,
-                                              const uninstall::UninstallList& list) {
+                                              const uninstall::UninstallList& list,
+                                              bool alignForSignature) {
   RefuseListedImage(image);
   std::vector<std::uint8_t> block;
   try {
@@ -104,6 +105,8 @@ std::vector<std::uint8_t> UninstallerWithList(std::vector<std::uint8_t> image,
   } catch (const std::invalid_argument& error) {
     throw PackError(std::string("cannot make the uninstaller's list: ") + error.what());
   }
+  if (alignForSignature)
+    image.resize(image.size() + (8 - (image.size() + block.size()) % 8) % 8, 0);
   image.insert(image.end(), block.begin(), block.end());
   return image;
 }
@@ -122,8 +125,9 @@ void RefuseUninstallerName(const std::vector<std::string>& productPaths) {
 }
 
 UninstallerCopy::UninstallerCopy(std::vector<std::uint8_t> image,
-                                 const uninstall::UninstallList& list) {
-  const std::vector<std::uint8_t> copy = UninstallerWithList(std::move(image), list);
+                                 const uninstall::UninstallList& list, bool alignForSignature) {
+  const std::vector<std::uint8_t> copy =
+      UninstallerWithList(std::move(image), list, alignForSignature);
   folder_ = ScratchFolder();
   path_ = folder_ / uninstall::kUninstallerName;
   std::ofstream out(path_, std::ios::binary | std::ios::trunc);
@@ -135,6 +139,13 @@ UninstallerCopy::UninstallerCopy(std::vector<std::uint8_t> image,
     throw PackError("cannot write the uninstaller's copy " + path_.string());
   }
   size_ = copy.size();
+}
+
+void UninstallerCopy::Sign(const std::function<void(const std::string&)>& sign) {
+  sign(path_.string());
+  std::error_code error;
+  size_ = fs::file_size(path_, error);
+  if (error) throw PackError("the uninstaller's copy " + path_.string() + " is gone after signing");
 }
 
 UninstallerCopy::~UninstallerCopy() {

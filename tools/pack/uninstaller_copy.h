@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,14 @@ std::vector<std::uint8_t> UninstallerForProduct(std::vector<std::uint8_t> image,
                                                 const StampInput& stamp,
                                                 std::vector<std::string>& warnings);
 
-// The image's bytes with the list behind them. Throws PackError for an image that carries a
-// list already (an earlier copy rather than the uninstaller as built).
+// The image's bytes with the list behind them; with alignForSignature, zero bytes in front of
+// the list make the copy's length a multiple of 8, so that a signing tool puts its table right
+// behind the list (the uninstaller finds the list in front of that table). Throws PackError
+// for an image that carries a list already (an earlier copy rather than the uninstaller as
+// built).
 std::vector<std::uint8_t> UninstallerWithList(std::vector<std::uint8_t> image,
-                                              const uninstall::UninstallList& list);
+                                              const uninstall::UninstallList& list,
+                                              bool alignForSignature = false);
 
 // The uninstaller's image that the setup program at setupPath carries as its resource RCDATA
 // "UNINSTALLER" (setup.exe as the Windows build makes it). Throws PackError for a file that
@@ -47,11 +52,17 @@ void RefuseUninstallerName(const std::vector<std::string>& productPaths);
 // removed when this ends.
 class UninstallerCopy {
  public:
-  // Writes the copy of image with list. Throws PackError.
-  UninstallerCopy(std::vector<std::uint8_t> image, const uninstall::UninstallList& list);
+  // Writes the copy of image with list (aligned for a signature, as UninstallerWithList).
+  // Throws PackError.
+  UninstallerCopy(std::vector<std::uint8_t> image, const uninstall::UninstallList& list,
+                  bool alignForSignature = false);
   ~UninstallerCopy();
   UninstallerCopy(const UninstallerCopy&) = delete;
   UninstallerCopy& operator=(const UninstallerCopy&) = delete;
+
+  // Lets sign change the copy in place (sign it), then takes its new size. Throws PackError
+  // when the copy is gone afterwards, and whatever sign throws.
+  void Sign(const std::function<void(const std::string&)>& sign);
 
   std::string Path() const { return path_.string(); }
   std::uint64_t Size() const { return size_; }

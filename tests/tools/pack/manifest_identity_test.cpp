@@ -125,7 +125,7 @@ TEST(AssemblyNamePart, KeepsWhatAnAssemblyNameMayHold) {
   EXPECT_EQ(AssemblyNamePart("Caf\xE9 & Co"), "CafCo");
   EXPECT_EQ(AssemblyNamePart("&&&"), "Product");
   // Names wholly in another script still tell two makers apart.
-  const std::string russian = AssemblyNamePart("\xC1\xFE\xF0\xEE");  // Бюро in 1251
+  const std::string russian = AssemblyNamePart("\xC1\xFE\xF0\xEE");   // Бюро in 1251
   const std::string japanese = AssemblyNamePart("\x95\x5C\x8C\x76");  // 表計 in 932
   EXPECT_EQ(russian.size(), 9u);
   EXPECT_EQ(russian[0], 'X');

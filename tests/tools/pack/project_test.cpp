@@ -349,9 +349,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "Setup = in/SETUP.EXE\nFolder = out\n",
                    "24: unknown key Help in [Files]: the keys are Main and File"},
         BadProject{"an unknown output key", "", "Main = in/main.exe\n",
-                   "Setup = in/SETUP.EXE\nFolder = out\nDisks = 3\n",
-                   "28: unknown key Disks in [Output]: the keys are Setup, Folder, VolumeSize, "
-                   "Level, Logo, Icon and Uninstaller"},
+                   "Setup = in/SETUP.EXE\nFolder = out\nFloppies = 3\n",
+                   "28: unknown key Floppies in [Output]: the keys are Setup, Folder, VolumeSize, "
+                   "Level, Logo, Icon, Uninstaller, Sign and Disks"},
         BadProject{"an uninstaller that is neither yes nor a file", "", "Main = in/main.exe\n",
                    "Setup = in/SETUP.EXE\nFolder = out\nUninstaller = true\n",
                    "28: Uninstaller must be yes (the uninstaller that Setup carries) or the path "

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "formats/uninstall_list.h"
+#include "pe/image.h"
 #include "pe/minimal_image.h"
 #include "pe/resource_tree.h"
 #include "pe/version_info.h"
@@ -112,6 +113,12 @@ TEST_F(UninstallerPackTest, TakesTheUninstallerThatTheSetupProgramCarries) {
   const Bytes copy = test_support::ReadHostBytes(dir / "unpacked/UnInstal.Exe");
   ASSERT_GT(copy.size(), image.size());
   EXPECT_TRUE(std::equal(image.begin(), image.end(), copy.begin()));
+  // The packed setup program has no use for the image it carried for setup-pack.
+  const Bytes packed = test_support::ReadHostBytes(dir / "out/SETUP.EXE");
+  const pe::Bytes packedImage(packed.begin(), packed.begin() + *pe::ImageEnd(packed));
+  EXPECT_EQ(pe::ReadResources(packedImage)
+                .Find(pe::ResourceId::Number(pe::kRtRcData), pe::ResourceId::Named("UNINSTALLER")),
+            nullptr);
 }
 
 TEST_F(UninstallerPackTest, RefusesASetupProgramThatCarriesNoUninstaller) {
