@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/text_conversion.h"
+#include "platform/sim/machine.h"
 #include "platform/sim/resource_script.h"
 
 namespace sim {
@@ -22,6 +24,26 @@ bool SameClass(const std::string& a, const char* b) {
     if (std::toupper(static_cast<unsigned char>(a[i])) != b[i]) return false;
   }
   return true;
+}
+
+// A template's UTF-16 text as an ANSI program's window holds it: in the system's code page,
+// with "?" for each unit that the code page cannot hold (as a Japanese dialog shows on a
+// Western Windows).
+std::string AnsiTextOf(const std::u16string& text) {
+  const CodePage codePage = SystemCodePage();
+  try {
+    return Utf16ToCodePage(text, codePage);
+  } catch (const ConversionError&) {
+  }
+  std::string ansi;
+  for (char16_t unit : text) {
+    try {
+      ansi += Utf16ToCodePage(std::u16string(1, unit), codePage);
+    } catch (const ConversionError&) {
+      ansi += '?';
+    }
+  }
+  return ansi;
 }
 
 // Windows's MulDiv: value * numerator / denominator, rounded half away from zero.
@@ -108,7 +130,7 @@ winapi::HWND DialogManager::BuildDialog(const NamedDialog& named, winapi::HWND o
   int left = std::max(0, std::min<int>(outer.left, metrics_.screenWidth - width));
   int top = std::max(0, std::min<int>(outer.top, metrics_.screenHeight - height));
   winapi::HWND dialog = windows_.CreateWindow(
-      exStyle, "#32770", pe::Narrow(dialogTemplate.title), style & ~winapi::WS_VISIBLE,
+      exStyle, "#32770", AnsiTextOf(dialogTemplate.title), style & ~winapi::WS_VISIBLE,
       {left, top, left + width, top + height}, owner, 0, nullptr);
   if (!dialog) return nullptr;
   windows_.Find(dialog)->dialog.templateName = named.name;
@@ -121,7 +143,7 @@ winapi::HWND DialogManager::BuildDialog(const NamedDialog& named, winapi::HWND o
       style &= ~winapi::WS_BORDER;
       exStyle |= kClientEdge;
     }
-    if (!windows_.CreateWindow(exStyle, className, pe::Narrow(control.text.text), style, rect,
+    if (!windows_.CreateWindow(exStyle, className, AnsiTextOf(control.text.text), style, rect,
                                dialog, control.id, nullptr)) {
       windows_.DestroyWindow(dialog);
       return nullptr;

@@ -49,7 +49,7 @@ class Machine {
   Clock clock;
   Failures failures;
   FileSystem files{failures, settings};
-  RegistryTree registry{failures};
+  RegistryTree registry{failures, settings};
   ResourceTable resources;
   Drawing drawing;
   Desktop desktop{drawing};

@@ -13,7 +13,7 @@ void RegistryTree::CreateKey(const std::string& keyPath) { Make(ParseKeyPath(key
 void RegistryTree::DeleteKey(const std::string& keyPath) {
   Place place = ParseKeyPath(keyPath);
   if (place.components.empty()) throw std::invalid_argument("a registry root cannot be deleted");
-  if (Key* parent = Walk(place.Parent())) parent->subkeys.erase(UpperName(place.components.back()));
+  if (Key* parent = Walk(place.Parent())) parent->subkeys.erase(NameKey(place.components.back()));
 }
 
 bool RegistryTree::KeyExists(const std::string& keyPath) const {
@@ -22,7 +22,7 @@ bool RegistryTree::KeyExists(const std::string& keyPath) const {
 
 void RegistryTree::SetValue(const std::string& keyPath, const std::string& name,
                             RegistryValue value) {
-  Make(ParseKeyPath(keyPath)).values[UpperName(name)] = {name, std::move(value)};
+  Make(ParseKeyPath(keyPath)).values[NameKey(name)] = {name, std::move(value)};
 }
 
 void RegistryTree::SetString(const std::string& keyPath, const std::string& name,
@@ -44,7 +44,7 @@ std::optional<RegistryValue> RegistryTree::Value(const std::string& keyPath,
                                                  const std::string& name) const {
   const Key* key = Walk(ParseKeyPath(keyPath));
   if (key == nullptr) return std::nullopt;
-  auto found = key->values.find(UpperName(name));
+  auto found = key->values.find(NameKey(name));
   if (found == key->values.end()) return std::nullopt;
   return found->second.second;
 }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/paths.h"
 #include "platform/sim/failures.h"
 #include "platform/sim/registry_tree_objects.h"
+#include "platform/sim/settings.h"
 #include "platform/sim/windows_path.h"
 
 namespace sim {
@@ -19,23 +21,31 @@ namespace {
 constexpr REGSAM kAllRights = 0xFFFFFFFF;
 constexpr REGSAM kDelete = 0x00010000;
 
-std::vector<std::string> SplitKeyPath(const std::string& text) {
+// A value's name as the A functions take it: none (nullptr) is the default value, "".
+std::string NameText(const char* name) { return name != nullptr ? name : ""; }
+
+}  // namespace
+
+std::vector<std::string> RegistryTree::SplitKeyPath(const std::string& text) const {
   std::vector<std::string> parts;
   std::string part;
-  for (char c : text + "\\") {
-    if (c != '\\') {
-      part += c;
-    } else if (!part.empty()) {
-      parts.push_back(part);
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = CharacterLength(settings_.ansiCodePage, text, at);
+    if (length == 1 && text[at] == '\\') {
+      if (!part.empty()) parts.push_back(part);
       part.clear();
+    } else {
+      part.append(text, at, length);
     }
+    at += length;
   }
+  if (!part.empty()) parts.push_back(part);
   return parts;
 }
 
-std::string ValueKey(const char* name) { return UpperName(name != nullptr ? name : ""); }
-
-}  // namespace
+std::string RegistryTree::NameKey(const std::string& name) const {
+  return UpperAscii(name, settings_.ansiCodePage);
+}
 
 std::uintptr_t RootOfName(const std::string& name) {
   static const std::pair<const char*, HKEY> kNames[] = {
@@ -77,7 +87,8 @@ RegistryTree::Place RegistryTree::Place::Parent() const {
   return parent;
 }
 
-RegistryTree::RegistryTree(Failures& failures) : failures_(failures) {
+RegistryTree::RegistryTree(Failures& failures, const Settings& settings)
+    : failures_(failures), settings_(settings) {
   for (std::uintptr_t root : AllRoots()) {
     roots_[root] = std::make_unique<Key>();
     roots_[root]->name = NameOfRoot(root);
@@ -93,7 +104,7 @@ RegistryTree::Key& RegistryTree::Root(std::uintptr_t root) const { return *roots
 RegistryTree::Key* RegistryTree::Walk(const Place& place) const {
   Key* key = &Root(place.root);
   for (const std::string& component : place.components) {
-    auto found = key->subkeys.find(UpperName(component));
+    auto found = key->subkeys.find(NameKey(component));
     if (found == key->subkeys.end()) return nullptr;
     key = found->second.get();
   }
@@ -103,7 +114,7 @@ RegistryTree::Key* RegistryTree::Walk(const Place& place) const {
 RegistryTree::Key& RegistryTree::Make(const Place& place) {
   Key* key = &Root(place.root);
   for (const std::string& component : place.components) {
-    std::unique_ptr<Key>& slot = key->subkeys[UpperName(component)];
+    std::unique_ptr<Key>& slot = key->subkeys[NameKey(component)];
     if (!slot) {
       slot = std::make_unique<Key>();
       slot->name = component;
@@ -130,7 +141,7 @@ REGSAM RegistryTree::Allowed(const Place& place) const {
   REGSAM inherited = kAllRights;
   for (const std::string& component : place.components) {
     if (key->allowed && key->restrictionCoversSubkeys) inherited = *key->allowed;
-    auto found = key->subkeys.find(UpperName(component));
+    auto found = key->subkeys.find(NameKey(component));
     if (found == key->subkeys.end()) return inherited;
     key = found->second.get();
   }
@@ -223,7 +234,7 @@ LONG RegistryTree::QueryValue(HKEY key, const char* name, DWORD* type, winapi::B
                               DWORD* dataSize) {
   Key* found = nullptr;
   if (LONG error = KeyOf(key, winapi::KEY_QUERY_VALUE, "RegQueryValueExA", &found)) return error;
-  auto value = found->values.find(ValueKey(name));
+  auto value = found->values.find(NameKey(NameText(name)));
   if (value == found->values.end()) return winapi::ERROR_FILE_NOT_FOUND;
   const RegistryValue& stored = value->second.second;
   if (data != nullptr && dataSize == nullptr) return winapi::ERROR_INVALID_PARAMETER;
@@ -244,15 +255,15 @@ LONG RegistryTree::SetValue(HKEY key, const char* name, DWORD type, const winapi
   if (LONG error = KeyOf(key, winapi::KEY_SET_VALUE, "RegSetValueExA", &found)) return error;
   if (data == nullptr && dataSize != 0) return winapi::ERROR_INVALID_PARAMETER;
   RegistryValue value{type, std::vector<winapi::BYTE>(data, data + dataSize)};
-  found->values[ValueKey(name)] = {name != nullptr ? name : "", std::move(value)};
+  found->values[NameKey(NameText(name))] = {NameText(name), std::move(value)};
   return winapi::ERROR_SUCCESS;
 }
 
 LONG RegistryTree::DeleteValue(HKEY key, const char* name) {
   Key* found = nullptr;
   if (LONG error = KeyOf(key, winapi::KEY_SET_VALUE, "RegDeleteValueA", &found)) return error;
-  return found->values.erase(ValueKey(name)) != 0 ? winapi::ERROR_SUCCESS
-                                                  : winapi::ERROR_FILE_NOT_FOUND;
+  return found->values.erase(NameKey(NameText(name))) != 0 ? winapi::ERROR_SUCCESS
+                                                           : winapi::ERROR_FILE_NOT_FOUND;
 }
 
 LONG RegistryTree::DeleteKey(HKEY key, const char* subKey) {
@@ -264,7 +275,7 @@ LONG RegistryTree::DeleteKey(HKEY key, const char* subKey) {
   if (place.components.empty() || !target->subkeys.empty() || !(Allowed(place) & kDelete)) {
     return winapi::ERROR_ACCESS_DENIED;
   }
-  Walk(place.Parent())->subkeys.erase(UpperName(place.components.back()));
+  Walk(place.Parent())->subkeys.erase(NameKey(place.components.back()));
   return winapi::ERROR_SUCCESS;
 }
 

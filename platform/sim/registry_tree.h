@@ -1,11 +1,14 @@
 // The simulated registry: a tree of keys below the predefined roots, each key holding typed
 // values, and a table of open key handles.
 //
-// Key and value names compare without regard to ASCII case and keep the spelling they were
-// created with. A value is its type (REG_SZ, REG_EXPAND_SZ, REG_DWORD, REG_BINARY, any
-// number) and exactly the bytes it was given. Key paths in this control API start with the
-// root's name: "HKEY_CURRENT_USER\Software\Quillatern" (HKCU, HKLM, HKCR and HKU are
-// accepted as well).
+// Key and value names compare without regard to case and keep the spelling they were created
+// with. A value is its type (REG_SZ, REG_EXPAND_SZ, REG_DWORD, REG_BINARY, any number) and
+// exactly the bytes it was given. Key paths in this control API start with the root's name:
+// "HKEY_CURRENT_USER\Software\Quillatern" (HKCU, HKLM, HKCR and HKU are accepted as well).
+//
+// Names are read by the characters of the machine's ANSI code page, as Windows reads an ANSI
+// program's: a path is split at the backslashes that are characters of their own, so the
+// second byte 0x5C of a double-byte character is no separator, nor is it taken for a letter.
 //
 // Access: a key can be made to refuse every right beyond an allowed set (KEY_READ unless
 // told), for itself alone or for itself and every key below it. Opening or creating such a
@@ -45,6 +48,7 @@
 namespace sim {
 
 class Failures;
+struct Settings;
 
 // A registry text that does not parse: the message is "file:line: what was wrong".
 class RegistryFileError : public std::runtime_error {
@@ -59,7 +63,8 @@ struct RegistryValue {
 
 class RegistryTree {
  public:
-  explicit RegistryTree(Failures& failures);
+  // Names are read by the characters of settings.ansiCodePage (as Windows by GetACP's).
+  RegistryTree(Failures& failures, const Settings& settings);
   ~RegistryTree();
   RegistryTree(const RegistryTree&) = delete;
   RegistryTree& operator=(const RegistryTree&) = delete;
@@ -135,8 +140,12 @@ class RegistryTree {
   winapi::LONG KeyOf(winapi::HKEY key, winapi::REGSAM needed, const char* operation, Key** found);
   winapi::REGSAM Allowed(const Place& place) const;
   winapi::HKEY AddHandle(const Place& place, winapi::REGSAM access);
+  // The name of a key or value as the tree finds it: in upper case by the machine's code page.
+  std::string NameKey(const std::string& name) const;
+  std::vector<std::string> SplitKeyPath(const std::string& text) const;
 
   Failures& failures_;
+  const Settings& settings_;
   std::map<std::uintptr_t, std::unique_ptr<Key>> roots_;
   std::map<std::uintptr_t, std::unique_ptr<Handle>> handles_;
   std::uintptr_t nextHandle_ = 0x1000;

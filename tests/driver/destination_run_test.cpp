@@ -241,7 +241,7 @@ TEST_P(WildcardTest, IsRefusedWithABoxAndThePageStays) {
   scenario += "click 1\nbox \"Morvelane has been successfully installed.\" no\n";
   Run(scenario);
   ASSERT_EQ(exitCode, 0) << errors << transcript;
-  EXPECT_NE(transcript.find("box \"Morvelane\" \"" + std::string(c.box)), std::string::npos)
+  EXPECT_NE(transcript.find("box \"Morvelane\" \"" + Typed(c.box)), std::string::npos)
       << transcript;
   EXPECT_TRUE(WildcardNamesBelow(Host("C:\\")).empty());
   ASSERT_EQ(machine.shell.links.size(), 1u);

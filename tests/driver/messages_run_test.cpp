@@ -2,8 +2,8 @@
 // the simulated Windows: the pages' captions, texts and buttons, the disk prompt, the
 // refusal of a wildcard and the exit question's caption speak German, and so does the
 // uninstaller it carries. The boxes' own buttons are drawn by Windows in its language. The
-// scenarios are UTF-8, as every scenario; the transcript and the screen hold the programs' bytes
-// of code page 1252.
+// scenarios and the transcript are UTF-8, as every scenario and transcript; the screen holds
+// the programs' bytes of code page 1252.
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -172,7 +172,7 @@ TEST_F(GermanMessagesTest, AWildcardAndTheExitQuestionSpeakGerman) {
       "box \"The Installation process has been terminated.\" ok\n");
   EXPECT_EQ(exitCode, 0) << errors << transcript;
   EXPECT_TRUE(TranscriptHas(
-      "box \"Morvelane\" \"Der Ordnername C:\\MOR* enth\xE4lt das Zeichen *, das kein "
+      "box \"Morvelane\" \"Der Ordnername C:\\MOR* enthält das Zeichen *, das kein "
       "Windows-Name enthalten darf. Bitte geben Sie einen anderen Ordner ein.\" buttons OK"))
       << transcript;
   EXPECT_TRUE(
@@ -193,7 +193,7 @@ TEST_F(GermanMessagesTest, TheUninstallerAsksInGerman) {
       "box \"Morvelane wurde entfernt.\" ok\n");
   EXPECT_EQ(exitCode, 0) << errors << transcript;
   EXPECT_TRUE(
-      TranscriptHas("box \"Morvelane\" \"Morvelane und alle zugeh\xF6rigen Bestandteile "
+      TranscriptHas("box \"Morvelane\" \"Morvelane und alle zugehörigen Bestandteile "
                     "entfernen?\" buttons &Yes &No"))
       << transcript;
   EXPECT_FALSE(Exists(kUninstaller));

@@ -43,6 +43,8 @@
 #   notlaunched         the setup program left no program running, and no window of the
 #                       product came up
 #   said:TEXT           a message box that the robot answered held TEXT
+#   page:TEXT           a page that an `on` step found held TEXT in the robot's line for it,
+#                       'page "CAPTION" ID="TEXT"...' (its edit fields and static texts)
 #   logo:SHOT:BMP       the screenshot SHOT shows the bitmap BMP where the backdrop puts its
 #                       logo (204 x 66 pixels, centred, 72 pixels above the bottom)
 #   present:PATH        something at PATH below drive_c
@@ -349,6 +351,9 @@ check() {
       ! grep -q "$left_running" "$work/robot.log" || fail "the setup program started a program"
       [ -z "$(product_windows)" ] || fail "the product was started" ;;
     said) cat "$work"/*.log | grep -qF "$argument" || fail "no box said '$argument'" ;;
+    page)
+      grep '^robot: page ' "$work/robot.log" | grep -qF -- "$argument" ||
+        fail "no page showed '$argument'" ;;
     logo)
       shot="$work/${argument%%:*}.png"
       [ -f "$shot" ] || { fail "no screenshot $shot"; return; }

@@ -443,6 +443,48 @@ TEST_F(SimDesktopTest, ResourcesOfAProgramImageTakeThePlaceOfTheScripts) {
             "xy");
 }
 
+// A template's UTF-16 texts, as setup-pack stamps them, reach the program's ANSI windows in
+// the machine's code page, and as "?" for each character that the code page cannot hold.
+TEST_F(SimDesktopTest, TemplateTextsArriveInTheMachinesCodePage) {
+  HMODULE module = GetModuleHandleA(nullptr);
+  HRSRC mainResource = FindResourceA(module, "MAIN", RT_DIALOG);
+  const auto* templateBytes =
+      static_cast<const std::uint8_t*>(LockResource(LoadResource(module, mainResource)));
+  pe::Dialog main = pe::ParseDialog(
+      pe::Bytes(templateBytes, templateBytes + SizeofResource(module, mainResource)));
+  main.title = u"Установка";
+  main.controls.back().text.text = u"Куда установить – Ёж?";
+  pe::ResourceTree tree;
+  tree.Put(pe::ResourceId::Number(pe::kRtDialog), pe::ResourceId::Named("MAIN"),
+           pe::DialogBytes(main));
+  machine.resources.UseImageResources(
+      pe::ReadResources(pe::WriteResources(pe::MinimalImage(false, 16), tree)));
+
+  struct Case {
+    CodePage codePage;
+    std::string caption, text;
+  };
+  for (const Case& c :
+       {Case{1251, "\xD3\xF1\xF2\xE0\xED\xEE\xE2\xEA\xE0",
+             "\xCA\xF3\xE4\xE0 \xF3\xF1\xF2\xE0\xED\xEE\xE2\xE8\xF2\xFC \x96 \xA8\xE6?"},
+        Case{1252, "?????????", "???? ?????????? \x96 ???"}}) {
+    machine.settings.ansiCodePage = c.codePage;
+    sim::Screen seen;
+    ScriptedOperator user({[&seen](const sim::Screen& screen, sim::Input& input) {
+      seen = screen;
+      return input.Click(screen.Top()->window, IDOK);
+    }});
+    machine.desktop.SetOperator(&user);
+    PageRun run;
+    page = &run;
+    Run("Main", PageProc);
+    machine.desktop.SetOperator(nullptr);
+    ASSERT_NE(seen.Top(), nullptr) << c.codePage;
+    EXPECT_EQ(seen.Top()->caption, c.caption) << c.codePage;
+    EXPECT_EQ(seen.Top()->controls.back().text, c.text) << c.codePage;
+  }
+}
+
 TEST_F(SimDesktopTest, ADamagedTemplateOfAnImageIsRefused) {
   pe::ResourceTree tree;
   tree.Put(pe::ResourceId::Number(pe::kRtDialog), pe::ResourceId::Named("MAIN"), {1, 2, 3});

@@ -1,6 +1,7 @@
 // What only the simulated registry has: access restrictions set by tests, the registry text
 // file, key handles counted, injected failures.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,29 @@ TEST_F(SimRegistryTest, InjectedFailureRefusesTheChosenWrite) {
   EXPECT_FALSE(tree.Value("HKCU\\Software\\Uninstall\\Morvelane", "DisplayName").has_value());
   EXPECT_EQ(RegSetValueExA(key, "DisplayName", 0, REG_SZ, data, 2), LONG(ERROR_SUCCESS));
   RegCloseKey(key);
+}
+
+// On code page 932 the key 表計算ソフト is one key, though the second bytes of 表 and ソ are
+// 0x5C, a backslash in ASCII, and its second bytes are no letters to turn to upper case: 計
+// (0x8C 0x76) is not 個 (0x8C 0x56). The tree is read so outside the program's calls too.
+TEST_F(SimRegistryTest, KeyNamesAreReadByTheCharactersOfTheCodePage) {
+  machine.settings.ansiCodePage = 932;
+  const std::string name = "\x95\x5C\x8C\x76\x8E\x5A\x83\x5C\x83\x74\x83\x67";
+  const std::string uninstall = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, (uninstall + "\\" + name).c_str(), 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            LONG(ERROR_SUCCESS));
+  const BYTE data[] = {'x', 0};
+  EXPECT_EQ(RegSetValueExA(key, "DisplayName", 0, REG_SZ, data, 2), LONG(ERROR_SUCCESS));
+  RegCloseKey(key);
+
+  EXPECT_EQ(tree.SubkeyNames("HKLM\\" + uninstall), std::vector<std::string>{name});
+  EXPECT_EQ(tree.String("HKLM\\" + uninstall + "\\" + name, "DisplayName"), "x");
+  EXPECT_FALSE(tree.KeyExists("HKLM\\" + uninstall + "\\\x95\x5C\x8C\x56"));
+  EXPECT_EQ(Open(HKEY_LOCAL_MACHINE, (uninstall + "\\\x95").c_str(), KEY_READ),
+            LONG(ERROR_FILE_NOT_FOUND))
+      << "the lead byte alone names no key";
 }
 
 }  // namespace

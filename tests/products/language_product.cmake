@@ -3,7 +3,8 @@
 # into the build's setup program, as tests/products/atlas is. The product's files are made in
 # BINARY_DIR/product (MAIN, the main program, and each FILE of SIZE bytes, named in the
 # product's language), a logo and an icon drawn with TAG in BINARY_DIR/art (logo.bmp,
-# logo.ico), and the packed setup lies in BINARY_DIR/packed. Sets in the caller:
+# logo.ico), and the packed setup lies in BINARY_DIR/packed. The project's [Output] may name
+# @PRODUCT_UNINSTALLER@: the uninstaller that the product carries. Sets in the caller:
 # NAME_packed_dir, NAME_product_dir and NAME_setup_name; the target is NAME-packed.
 function(setup_language_product name tag main)
   set(dir ${CMAKE_CURRENT_BINARY_DIR})
@@ -53,6 +54,7 @@ function(setup_language_product name tag main)
     set(PRODUCT_STUB $<TARGET_FILE:setup>)
     set(stub_target setup)
     set(setup_name setup.exe)
+    set(PRODUCT_UNINSTALLER yes)  # the toolkit's UnInstal.Exe that setup.exe carries
   else()
     add_custom_command(OUTPUT ${product}/${main}
                        COMMAND ${CMAKE_COMMAND} -DOUT=${product}/${main} -DSIZE=60000
@@ -65,6 +67,9 @@ function(setup_language_product name tag main)
     set(PRODUCT_STUB ${CMAKE_BINARY_DIR}/sample/product/SETUP.EXE)
     set(stub_target sample_product)
     set(setup_name SETUP.EXE)
+    # The stand-in is a PE image too, which setup-pack stamps as it stamps UnInstal.Exe; the
+    # simulator runs the uninstaller's logic under its name.
+    set(PRODUCT_UNINSTALLER ${PRODUCT_STUB})
   endif()
 
   configure_file(${name}.ini.in ${dir}/${name}.ini.configured @ONLY)

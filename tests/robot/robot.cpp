@@ -27,7 +27,11 @@
 //                      test has photographed the screen (or done what NAME asks for) and
 //                      removed that file; without it, skipped
 // Texts are UTF-8 in the scenario and on standard output, whatever the system's code page.
-// Each answered box's whole text goes to standard output ("robot: answered the box "...").
+// Each answered box's whole text goes to standard output on one line, its line breaks as \r and
+// \n ("robot: answered the box "..."), and
+// so does each page that an `on` step finds, when first found, as setup-sim's transcript
+// writes it: its caption and the texts of its edit fields and static texts, by their IDs
+// ("robot: page "Program Group" 102="Tools" 101="Please enter..."").
 // When every step is done it waits for the program to end and exits with its exit code; with
 // --wait-for-started it waits, before that, for every program that the program started (and
 // those that they started) to end too. Programs started by the program that still run then are
@@ -53,6 +57,7 @@ namespace {
 constexpr int kUnmetStep = 99;
 constexpr int kUsageError = 2;
 constexpr DWORD kPollMs = 50;
+constexpr DWORD kControlTextMs = 5000;  // a control that takes longer to answer is hung
 
 struct Options {
   DWORD timeoutMs = 20000;
@@ -283,6 +288,43 @@ std::string DescribeScreen(const std::vector<WindowView>& views) {
   return out;
 }
 
+struct ChildTexts {
+  std::string line;
+};
+
+// A control's text as the control itself gives it: GetWindowText of another process's window
+// gives the text it was made with, and an edit field keeps what it was sent since apart.
+std::string ControlText(HWND control) {
+  wchar_t buffer[1024] = {};
+  DWORD_PTR copied = 0;
+  if (!SendMessageTimeoutW(control, WM_GETTEXT, sizeof buffer / sizeof buffer[0],
+                           reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, kControlTextMs,
+                           &copied)) {
+    return WindowText(control);
+  }
+  return Utf8Of(buffer);
+}
+
+// Adds " ID="TEXT"" for an edit field or a static text that is no frame.
+BOOL CALLBACK AddChildText(HWND child, LPARAM context) {
+  wchar_t className[64] = {};
+  GetClassNameW(child, className, sizeof className / sizeof className[0]);
+  const bool frame = (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_BLACKFRAME;
+  if (lstrcmpiW(className, L"Edit") == 0 || (lstrcmpiW(className, L"Static") == 0 && !frame)) {
+    reinterpret_cast<ChildTexts*>(context)->line += " " + std::to_string(GetDlgCtrlID(child)) +
+                                                    "=\"" + scenario::OneLine(ControlText(child)) +
+                                                    "\"";
+  }
+  return TRUE;
+}
+
+// "page "CAPTION" ID="TEXT"...", the controls in the order of the dialog's template.
+std::string DescribePage(HWND page) {
+  ChildTexts texts{"page \"" + scenario::OneLine(WindowText(page)) + "\""};
+  EnumChildWindows(page, AddChildText, reinterpret_cast<LPARAM>(&texts));
+  return texts.line;
+}
+
 // Plays the steps one after another against the running program.
 class Robot {
  public:
@@ -346,6 +388,10 @@ class Robot {
   bool FindCurrent(const std::string& caption) {
     for (const WindowView& v : ProgramWindows(program_)) {
       if (v.enabled && v.caption == caption) {
+        if (v.window != current_) {
+          std::printf("robot: %s\n", DescribePage(v.window).c_str());
+          std::fflush(stdout);
+        }
         current_ = v.window;
         return true;
       }
@@ -389,8 +435,8 @@ class Robot {
       if (!v.enabled || !button || !scenario::StartsWith(v.staticText, step.text)) continue;
       if (!PressButton(v.window, id, button)) return false;
       WaitUntilGone(step, v.window);
-      // The whole text, for the tests to read what the program said.
-      std::printf("robot: answered the box \"%s\"\n", v.staticText.c_str());
+      // The whole text on one line, for the tests to read what the program said.
+      std::printf("robot: answered the box \"%s\"\n", scenario::OneLine(v.staticText).c_str());
       std::fflush(stdout);
       return true;
     }

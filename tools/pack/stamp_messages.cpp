@@ -50,11 +50,11 @@ void StampControl(pe::DialogControl& control, MessageKey key, const char* dialog
   const auto given = messages.texts.find(key);
   if (given == messages.texts.end()) return;
   const std::string text = FillPlaceholders(given->second, {productName});
-  if (!TextFitsControl(text, control.width, control.height)) {
-    throw PackError(messages.Where(key) + ": the " + Row(key).name + " \"" + text +
-                    "\" is too long for its " + std::to_string(control.width) + " x " +
-                    std::to_string(control.height) + " dialog units in the dialog " + dialog +
-                    ": shorten it");
+  if (!TextFitsControl(text, control.width, control.height, messages.codePage)) {
+    throw PackError(messages.Where(key) + ": the " + Row(key).name + " \"" +
+                    HostText(text, messages.codePage) + "\" is too long for its " +
+                    std::to_string(control.width) + " x " + std::to_string(control.height) +
+                    " dialog units in the dialog " + dialog + ": shorten it");
   }
   control.text.text =
       ProductUtf16(text, messages.codePage, messages.Where(key) + ": the " + Row(key).name);

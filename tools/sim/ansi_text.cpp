@@ -1,6 +1,7 @@
 #include "tools/sim/ansi_text.h"
 
 #include <cstddef>
+#include <cstdio>
 
 #include "base/text_conversion.h"
 
@@ -26,6 +27,13 @@ std::size_t CharacterAt(std::string_view text, std::size_t at) {
   return length;
 }
 
+// "\xNN" for a byte that stands for no character.
+std::string EscapedByte(unsigned char byte) {
+  char escaped[5];
+  std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+  return escaped;
+}
+
 }  // namespace
 
 std::string AnsiTextOf(std::string_view utf8, CodePage codePage) {
@@ -42,6 +50,24 @@ std::string AnsiTextOf(std::string_view utf8, CodePage codePage) {
       shown += Utf8ToCodePage(utf8.substr(at, length), codePage);
     } catch (const ConversionError&) {
       shown += '?';
+    }
+    at += length;
+  }
+  return shown;
+}
+
+std::string Utf8TextOf(std::string_view ansi, CodePage codePage) {
+  if (IsPlainAscii(ansi)) return std::string(ansi);
+  const std::string text(ansi);
+  std::string shown;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t length = CharacterLength(codePage, text, at);
+    try {
+      shown += CodePageToUtf8(std::string_view(text).substr(at, length), codePage);
+    } catch (const ConversionError&) {
+      for (std::size_t i = 0; i < length; ++i)
+        shown += EscapedByte(static_cast<unsigned char>(text[at + i]));
     }
     at += length;
   }

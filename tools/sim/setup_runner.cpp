@@ -17,6 +17,7 @@
 #include "pe/pe_error.h"
 #include "pe/resource_tree.h"
 #include "platform/resources.h"
+#include "tools/sim/ansi_text.h"
 #include "tools/sim/sim_options.h"
 #include "tools/sim/sim_run.h"
 #include "uninstaller/uninstaller.h"
@@ -26,7 +27,11 @@ namespace {
 
 using scenario::OneLine;
 
-std::string Quoted(const std::string& text) { return "\"" + OneLine(text) + "\""; }
+// A text of the program's, in the machine's code page, as the transcript quotes it: in UTF-8,
+// on one line.
+std::string Quoted(const std::string& text, CodePage codePage) {
+  return "\"" + OneLine(scenario::Utf8TextOf(text, codePage)) + "\"";
+}
 
 const char* AnswerOfButton(int id) {
   switch (id) {
@@ -41,11 +46,12 @@ const char* AnswerOfButton(int id) {
 // The user's input, passed on, with a transcript line for each action.
 class RecordingInput final : public sim::Input {
  public:
-  RecordingInput(sim::Input& input, const sim::Screen& screen, std::ostream& transcript)
-      : input_(input), screen_(screen), transcript_(transcript) {}
+  RecordingInput(sim::Input& input, const sim::Screen& screen, std::ostream& transcript,
+                 CodePage codePage)
+      : input_(input), screen_(screen), transcript_(transcript), codePage_(codePage) {}
 
   bool Type(winapi::HWND window, int id, const std::string& text) override {
-    transcript_ << "set " << id << " " << Quoted(text) << "\n";
+    transcript_ << "set " << id << " " << Quoted(text, codePage_) << "\n";
     return input_.Type(window, id, text);
   }
   bool Click(winapi::HWND window, int id) override {
@@ -75,21 +81,23 @@ class RecordingInput final : public sim::Input {
   sim::Input& input_;
   const sim::Screen& screen_;
   std::ostream& transcript_;
+  CodePage codePage_;
 };
 
-std::string DescribeNewWindow(const sim::WindowView& view) {
+std::string DescribeNewWindow(const sim::WindowView& view, CodePage codePage) {
   std::string line;
   if (view.messageBox) {
-    line = "box " + Quoted(view.caption) + " " + Quoted(view.message) + " buttons";
+    line =
+        "box " + Quoted(view.caption, codePage) + " " + Quoted(view.message, codePage) + " buttons";
     for (const sim::ControlView& control : view.controls)
-      if (control.className == "BUTTON") line += " " + control.text;
+      if (control.className == "BUTTON") line += " " + scenario::Utf8TextOf(control.text, codePage);
     return line;
   }
-  line = "page " + Quoted(view.caption);
+  line = "page " + Quoted(view.caption, codePage);
   for (const sim::ControlView& control : view.controls) {
     const bool frame = (control.style & winapi::SS_TYPEMASK) == winapi::SS_BLACKFRAME;
     if (control.className == "EDIT" || (control.className == "STATIC" && !frame))
-      line += " " + std::to_string(control.id) + "=" + Quoted(control.text);
+      line += " " + std::to_string(control.id) + "=" + Quoted(control.text, codePage);
   }
   return line;
 }
@@ -100,19 +108,20 @@ struct ShellMarks {
   std::size_t launches = 0;
 };
 
-void WriteShellRecords(const sim::Shell& shell, const ShellMarks& marks, std::ostream& transcript) {
+void WriteShellRecords(const sim::Shell& shell, const ShellMarks& marks, CodePage codePage,
+                       std::ostream& transcript) {
   for (std::size_t i = marks.links; i < shell.links.size(); ++i) {
     const sim::LinkRecord& link = shell.links[i];
     for (const std::string& savedTo : link.savedTo) {
-      transcript << "shortcut " << Quoted(savedTo) << " target " << Quoted(link.path)
-                 << " directory " << Quoted(link.workingDirectory) << " show " << link.showCmd
-                 << "\n";
+      transcript << "shortcut " << Quoted(savedTo, codePage) << " target "
+                 << Quoted(link.path, codePage) << " directory "
+                 << Quoted(link.workingDirectory, codePage) << " show " << link.showCmd << "\n";
     }
   }
   for (std::size_t i = marks.launches; i < shell.executed.size(); ++i) {
     const sim::ShellExecuteCall& call = shell.executed[i];
-    transcript << "launch " << Quoted(call.file) << " directory " << Quoted(call.directory)
-               << " show " << call.showCmd << "\n";
+    transcript << "launch " << Quoted(call.file, codePage) << " directory "
+               << Quoted(call.directory, codePage) << " show " << call.showCmd << "\n";
   }
 }
 
@@ -120,13 +129,14 @@ void WriteShellRecords(const sim::Shell& shell, const ShellMarks& marks, std::os
 // transcript lines of the windows it sees and the actions the user takes.
 class TranscriptOperator final : public sim::Operator {
  public:
-  TranscriptOperator(sim::Operator& user, std::ostream& transcript, const ScreenWatcher& watcher)
-      : user_(user), transcript_(transcript), watcher_(watcher) {}
+  TranscriptOperator(sim::Operator& user, std::ostream& transcript, const ScreenWatcher& watcher,
+                     CodePage codePage)
+      : user_(user), transcript_(transcript), watcher_(watcher), codePage_(codePage) {}
 
   bool Act(const sim::Screen& screen, sim::Input& input) override {
     NoteNewWindows(screen);
     if (watcher_) watcher_(screen);
-    RecordingInput recording(input, screen, transcript_);
+    RecordingInput recording(input, screen, transcript_, codePage_);
     return user_.Act(screen, recording);
   }
   void Stuck(const sim::Screen& screen, const std::string& waiting) override {
@@ -139,13 +149,14 @@ class TranscriptOperator final : public sim::Operator {
   void NoteNewWindows(const sim::Screen& screen) {
     for (auto view = screen.windows.rbegin(); view != screen.windows.rend(); ++view) {
       if (view->modal && seen_.insert(view->window).second)
-        transcript_ << DescribeNewWindow(*view) << "\n";
+        transcript_ << DescribeNewWindow(*view, codePage_) << "\n";
     }
   }
 
   sim::Operator& user_;
   std::ostream& transcript_;
   const ScreenWatcher& watcher_;
+  CodePage codePage_;
   std::set<winapi::HWND> seen_;
 };
 
@@ -201,11 +212,13 @@ int PlayInMachine(sim::Machine& machine, ProgramRun& run, const Program& program
   std::ostream nowhere(nullptr);
   std::ostream& transcript = run.transcript ? *run.transcript : nowhere;
   RunUser user(run);
-  TranscriptOperator transcribing(user.User(), transcript, run.watcher);
+  // The machine's code page is set before the run and stays throughout it.
+  const CodePage codePage = machine.settings.ansiCodePage;
+  TranscriptOperator transcribing(user.User(), transcript, run.watcher, codePage);
   const ShellMarks marks{machine.shell.links.size(), machine.shell.executed.size()};
   const ShowReport report = [&](const std::string& text) {
     if (run.errors) *run.errors << text << "\n";
-    transcript << "error " << Quoted(text) << "\n";
+    transcript << "error " << Quoted(text, codePage) << "\n";
   };
   int exitCode = 0;
   {
@@ -213,7 +226,7 @@ int PlayInMachine(sim::Machine& machine, ProgramRun& run, const Program& program
     const sim::MachineScope scope(machine);
     exitCode = program(report);
   }
-  WriteShellRecords(machine.shell, marks, transcript);
+  WriteShellRecords(machine.shell, marks, codePage, transcript);
   transcript << "exit code " << exitCode << "\n";
   user.RequireFinished(exitCode);
   return exitCode;

@@ -10,7 +10,7 @@
 //
 // The transcript has one line for each page and message box as it comes up, each action of
 // the user, each shortcut written and program started, the error report (if any) and the
-// exit code:
+// exit code, its texts in UTF-8 (the program's, of the machine's code page, converted):
 //   page "Destination Directory" 104="C:\PROGRAM FILES\MORVELANE"
 //   click 1
 //   box "Morvelane" "Morvelane has been successfully installed.\r\n..." buttons Yes No

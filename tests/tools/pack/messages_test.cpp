@@ -253,6 +253,23 @@ TEST_F(MessagesStampTest, AButtonTooLongForItselfIsRefused) {
   }
 }
 
+// A page's text too long in the font of the product's code page (24 square characters are 288
+// pixels, more than the 240 of the joining page's text) is named in UTF-8 when it is refused.
+TEST_F(MessagesStampTest, AJapaneseTextTooLongIsNamedInUtf8) {
+  const Project project =
+      Read("\nJoiningText = \"ファイルをインストールしています。お待ちください\"\n", 932);
+  try {
+    StampSetup(BuiltSetup(), "SETUP.EXE", Input(project));
+    FAIL() << "stamped";
+  } catch (const PackError& error) {
+    EXPECT_EQ(error.what(),
+              std::string(dir / "atlas.ini") + ":" + Line(1) +
+                  "the JoiningText \"ファイルをインストールしています。お待ちください\" "
+                  "is too long for its 160 x 8 dialog units in the dialog "
+                  "IPROGRESS: shorten it");
+  }
+}
+
 TEST_F(MessagesStampTest, TheUninstallerTakesTheTableToo) {
   const Project project = Read("UninstallQuestion = \"%1 entfernen?\"\nOkButton = Weiter\n");
   const pe::ResourceTree tree =
