@@ -50,12 +50,20 @@ MediaResult FinishMedia(const Project& project, const PackResult& packed) {
 
 void PrintMedia(const MediaResult& media, std::ostream& out) {
   if (media.disks.empty()) return;
-  out << media.disks.size() << (media.disks.size() == 1 ? " disk" : " disks") << " of "
-      << media.format.name << ", " << Grouped(media.format.capacity) << " bytes each:\n";
+  const bool sized = media.format.capacity > 0;
+  out << media.disks.size() << (media.disks.size() == 1 ? " disk" : " disks");
+  if (sized) {
+    out << " of " << media.format.name << ", " << Grouped(media.format.capacity) << " bytes each";
+  } else {
+    out << " (no VolumeSize: their size is not known)";
+  }
+  out << ":\n";
   for (const DiskMade& disk : media.disks) {
     out << "  " << disk.path << ":";
     for (const DiskFile& file : disk.files) out << " " << file.name << " " << Grouped(file.size);
-    if (disk.Fits()) {
+    if (!sized) {
+      out << '\n';
+    } else if (disk.Fits()) {
       out << "; " << Grouped(disk.Free()) << " bytes free\n";
     } else {
       out << "; " << Grouped(disk.used - disk.capacity) << " bytes more than the disk holds\n";

@@ -32,7 +32,8 @@ struct DiskFormat {
   std::string formatSize;      // mformat's -f value for a floppy
 };
 
-// The disk that a VolumeSize names (see above), as ParseVolumeSize read it.
+// The disk that a VolumeSize names (see above), as ParseVolumeSize read it; without one
+// (DiskSize{}) a plain disk of no known capacity, on which everything fits.
 DiskFormat DiskFormatFor(const DiskSize& size);
 
 // "folders" or "images". Throws cli::ToolError naming both for anything else.
@@ -63,10 +64,10 @@ struct DiskFile {
 struct DiskMade {
   std::string path;  // the folder or the image
   std::vector<DiskFile> files;
-  std::uint64_t capacity = 0;
-  std::uint64_t used = 0;  // the files' space, or the CD image's size
+  std::uint64_t capacity = 0;  // 0: not known (a project without VolumeSize)
+  std::uint64_t used = 0;      // the files' space, or the CD image's size
   std::uint64_t Free() const { return used > capacity ? 0 : capacity - used; }
-  bool Fits() const { return used <= capacity; }
+  bool Fits() const { return capacity == 0 || used <= capacity; }
 };
 
 // The names of the disks' outputs in outDir for up to 4 disks, whichever of them the build

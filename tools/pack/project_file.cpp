@@ -313,10 +313,11 @@ class ProjectReader {
       end.Fail("missing Setup in [Output]: name the setup.exe that the build made");
     if (project_.outDir.empty())
       end.Fail("missing Folder in [Output]: name the folder for the volumes and setup copy");
-    if (project_.disks != DiskOutput::kNone && !project_.volumeSize) {
+    // Folders may stand for disks of no known size, cut by VolumeCount; an image is of a disk.
+    if (project_.disks == DiskOutput::kImages && !project_.volumeSize) {
       Where{path_, disksLine_}.Fail(
-          "Disks needs VolumeSize in [Output]: the disk's size (1.44M, CD650, ...) that the "
-          "volumes are cut for");
+          "Disks = images needs VolumeSize in [Output]: the disk's size (1.44M, CD650, ...) "
+          "that the volumes are cut for");
     }
     ReadProfile();
     ConvertMessages();

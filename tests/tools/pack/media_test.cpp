@@ -234,6 +234,19 @@ TEST_F(MediaTest, WritesAFolderADiskWithSetupOnTheFirst) {
   EXPECT_FALSE(fs::exists(dir / "out/DISK2")) << "the earlier build's disk is gone";
 }
 
+// Without VolumeSize the profile's VolumeCount makes the volumes, and the disks have no known
+// size: nothing is refused as too large, and the summary gives no free space.
+TEST_F(MediaTest, DisksOfNoKnownSizeWithoutVolumeSize) {
+  const MediaResult media = Build("Disks = folders\n");
+  ASSERT_EQ(media.disks.size(), static_cast<std::size_t>(ProfileFor(std::nullopt).VolumeCount));
+  std::ostringstream summary;
+  PrintMedia(media, summary);
+  EXPECT_NE(summary.str().find("(no VolumeSize: their size is not known)"), std::string::npos)
+      << summary.str();
+  EXPECT_EQ(summary.str().find("bytes free"), std::string::npos) << summary.str();
+  EXPECT_EQ(summary.str().find("more than the disk holds"), std::string::npos) << summary.str();
+}
+
 TEST_F(MediaTest, FloppySizesAreWhatAFreshlyFormattedDiskHolds) {
   for (const char* name : {"720K", "1.2M", "1.44M", "2.88M"}) {
     const DiskFormat format = DiskFormatFor(ParseVolumeSize(name, "VolumeSize"));
@@ -307,8 +320,7 @@ TEST_F(MediaTest, ADiskTooSmallForItsFilesIsRefusedWithThem) {
 
 TEST_F(MediaTest, ProjectLinesThatCannotWorkAreNamed) {
   const std::pair<std::string, std::string> cases[] = {
-      {"Disks = folders\n", "mines.ini:"},
-      {"Disks = folders\n", "Disks needs VolumeSize"},
+      {"Disks = images\n", "Disks = images needs VolumeSize"},
       {"VolumeSize = 1.44M\nDisks = floppies\n", "Disks must be folders"},
       {"Sign = osslsigncode sign -in setup.exe\n", "Sign names no %1"},
       {"VolumeSize = 30000\nDisks = images\n", "needs a floppy's or a CD's VolumeSize"},
