@@ -9,7 +9,8 @@
 #              32-bit programs at all)
 #   fuzz       the libFuzzer harnesses, each fuzzing for a bounded time (with clang++), each
 #              counted as one test
-# and the house rules (scripts/lint.sh: the naming rule and the layout), counted as one test.
+# and the house rules (scripts/lint.sh: the naming rule and the layout) and the toolkit's
+# package built and used from a scratch root (scripts/package.sh), each counted as one test.
 # Both Windows builds are always built; the tests of one of them run. A line "windows tests:"
 # says which ran (win32, win64 or none) and why, above the last line "tests: N passed, N failed".
 # With Wine installed but neither architecture able to run, the script fails.
@@ -116,6 +117,17 @@ if bash scripts/lint.sh; then
   passed=$((passed + 1))
 else
   echo "lint: the sources break the house rules (scripts/lint.sh --fix mends most)"
+  failed=$((failed + 1))
+  status=1
+fi
+
+# The toolkit's Debian package, built from the two builds above and used from a scratch root
+# (scripts/package.sh, tests/package/package_test.sh), counted as one test.
+echo "== package"
+if SETUP_PACKAGE_JOBS=$jobs bash scripts/package.sh build/package; then
+  passed=$((passed + 1))
+else
+  echo "package: the toolkit's package cannot be built or used (scripts/package.sh)"
   failed=$((failed + 1))
   status=1
 fi

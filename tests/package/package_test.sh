@@ -32,11 +32,12 @@ pack=$usr/bin/setup-pack
 project=$scratch/mines
 mkdir -p "$project/bin"
 cd "$project"
-head -c 300000 /dev/urandom >bin/PRODUCT.EXE
-head -c 50000 /dev/zero >bin/PRODUCT.HLP
-"$pack" new mines.ini >/dev/null
+head -c 300000 /dev/urandom >bin/MINES.EXE
+head -c 50000 /dev/zero >bin/HELP.HLP
+"$pack" new mines.ini --name "Pebblefield Mines" --company "Harrowgate Games" \
+  --main bin/MINES.EXE >/dev/null
 grep -q "^# Setup = " mines.ini || fail "the new project names a Setup of its own"
-sed -i 's|^# File = bin/PRODUCT.HLP|File = bin/PRODUCT.HLP|; s|^# Uninstaller = yes|Uninstaller = yes|;
+sed -i 's|^# File = bin/HELP.HLP|File = bin/HELP.HLP|;
         s|^VolumeSize = .*|VolumeSize = 2.88M\nDisks = folders|' mines.ini
 "$pack" build mines.ini >build.txt 2>&1 || fail "build failed: $(cat build.txt)"
 grep -q "DISK1: setup.exe" build.txt || fail "the summary lists no disk: $(cat build.txt)"
@@ -45,12 +46,15 @@ grep -q "DISK1: setup.exe" build.txt || fail "the summary lists no disk: $(cat b
 cmp -s <(head -c 2 dist/setup.exe) <(printf MZ) || fail "dist/setup.exe is no program"
 
 mkdir -p "c/Program Files" c/WINDOWS/HELP
+# The installed typical scenario, with this product's last box.
+sed 's|^box "Morvelane has been successfully installed."|box "Pebblefield Mines has been successfully installed."|' \
+  "$usr/share/setup-toolkit/scenarios/typical.scn" >typical.scn
 "$usr/bin/setup-sim" --setup 'D:\setup.exe' --drive C="$project/c" --drive D="$project/dist/DISK1" \
   --registry "$project/registry.txt" \
-  --scenario "$usr/share/setup-toolkit/scenarios/typical.scn" --transcript run.txt \
+  --scenario typical.scn --transcript run.txt \
   >/dev/null 2>&1 || fail "the installed setup-sim did not install from DISK1: $(cat run.txt)"
 # The main program is installed under the profile's MainExeName, the uninstaller beside it.
-find c -type f -exec cmp -s {} bin/PRODUCT.EXE \; -print | grep -q . ||
+find c -type f -exec cmp -s {} bin/MINES.EXE \; -print | grep -q . ||
   fail "the main program is not installed"
 find c -name UnInstal.Exe | grep -q . || fail "the uninstaller is not installed"
 echo "package test: passed ($deb)"
