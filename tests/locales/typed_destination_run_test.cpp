@@ -113,8 +113,7 @@ TEST_F(SetupRunTest, LatinLetterTypedOnARussianMachineIsRefusedOnBothPages) {
   const std::string dir = "C:\\PROGRAM FILES\\" + Utf8ToCodePage("ОБЗОР", 1251);
   EXPECT_EQ(SetupState.InstallDir, dir);
   ExpectProductInstalled(dir);
-  EXPECT_TRUE(
-      fs::is_directory(hostRoot / "c" / "Program Files" / HostNameOf("ОБЗОР", 1251)));
+  EXPECT_TRUE(fs::is_directory(hostRoot / "c" / "Program Files" / HostNameOf("ОБЗОР", 1251)));
   ASSERT_EQ(machine.shell.links.size(), 1u);
   ASSERT_EQ(machine.shell.links[0].savedTo.size(), 1u);
   EXPECT_EQ(machine.shell.links[0].savedTo[0],

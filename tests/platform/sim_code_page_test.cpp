@@ -171,8 +171,8 @@ TEST_F(SimCodePageTest, WideCharToMultiByteSaysWhenItUsedTheDefaultCharacter) {
   char text[16] = {};
   BOOL usedDefault = FALSE;
   // "Дё" is held by 1251.
-  ASSERT_EQ(WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, u"\u0414\u0451", 2, text, 16,
-                                nullptr, &usedDefault),
+  ASSERT_EQ(WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, u"\u0414\u0451", 2, text, 16, nullptr,
+                                &usedDefault),
             2);
   EXPECT_EQ(std::string(text, 2), "\xC4\xB8");
   EXPECT_EQ(usedDefault, FALSE);

@@ -204,8 +204,7 @@ TEST_F(SimDesktopTest, TypedUnicodeIsReadBackAsTyped) {
   machine.settings.ansiCodePage = 1251;
   const std::u16string longTyped = u"\u00FC" + std::u16string(99, u'q');
   const UnicodeTypingCase cases[] = {
-      {"Main", 104, "c:\\?ber\xE4", u"c:\\\u00FCber\u0434", "C:\\?BER\xC4",
-       u"C:\\\u00FCBER\u0414"},
+      {"Main", 104, "c:\\?ber\xE4", u"c:\\\u00FCber\u0434", "C:\\?BER\xC4", u"C:\\\u00FCBER\u0414"},
       {"Group", 102, "?" + std::string(99, 'q'), longTyped, "?" + std::string(38, 'q'),
        longTyped.substr(0, 39)},
       {"Group", 102, "\xC4?", u"\u0414\U0001F600", "\xC4?", u"\u0414\U0001F600"},
@@ -230,8 +229,8 @@ TEST_F(SimDesktopTest, TextTypedInTheCodePageReadsBackConverted) {
   PageRun run;
   run.editId = 102;
   page = &run;
-  ScriptedOperator user({TypeUnicodeInto(102, "?", u"\u00FC"), TypeInto(102, "\xC4?"),
-                         PressKey(VK_RETURN)});
+  ScriptedOperator user(
+      {TypeUnicodeInto(102, "?", u"\u00FC"), TypeInto(102, "\xC4?"), PressKey(VK_RETURN)});
   machine.desktop.SetOperator(&user);
   EXPECT_EQ(Run("Group", PageProc), 1);
   EXPECT_EQ(run.accepted, "\xC4?");
