@@ -98,6 +98,9 @@ TEST_F(SetupRunTest, CyrillicTypedOnAWesternMachineIsRefusedByItsFirstLetter) {
 // read the UTF-16 too and refuse the letter rather than make a folder of another name.
 TEST_F(SetupRunTest, LatinLetterTypedOnARussianMachineIsRefusedOnBothPages) {
   machine.settings.ansiCodePage = 1251;
+  // The folder above is there, so the one level of a best-fit name could be made in it.
+  const fs::path programme = hostRoot / "c" / "Programme";
+  fs::create_directories(programme);
   Run((fs::path(SETUP_LOCALES_DIR) / "typed-latin-on-russian.scn").string());
   ASSERT_EQ(exitCode, 0) << errors << transcript;
   const std::string refusal =
@@ -107,8 +110,7 @@ TEST_F(SetupRunTest, LatinLetterTypedOnARussianMachineIsRefusedOnBothPages) {
   ASSERT_NE(first, std::string::npos) << transcript;
   EXPECT_NE(transcript.find(refusal, first + refusal.size()), std::string::npos) << transcript;
   EXPECT_EQ(transcript.find("holds the character ?"), std::string::npos) << transcript;
-  EXPECT_FALSE(fs::exists(hostRoot / "c" / "PROGRAMME"));
-  EXPECT_FALSE(fs::exists(hostRoot / "c" / "Programme"));
+  EXPECT_TRUE(fs::is_empty(programme));
 
   const std::string dir = "C:\\PROGRAM FILES\\" + Utf8ToCodePage("ОБЗОР", 1251);
   EXPECT_EQ(SetupState.InstallDir, dir);
