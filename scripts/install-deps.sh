@@ -14,6 +14,9 @@ packages+=(clang libclang-rt-dev clang-tidy clang-format)
 # mtools and xorriso write the floppy images and the CD image of `Disks = images`; the tests
 # put the volumes onto freshly formatted images with them, to prove that they fit.
 packages+=(mtools xorriso)
+# osslsigncode and openssl sign the test products under a certificate made at test time;
+# xmllint reads the stamped manifests.
+packages+=(osslsigncode openssl libxml2-utils)
 # The sources of the de_DE, ru_RU and ja_JP locales, which the Wine tests build with localedef
 # into a folder of their own (Wine takes the system's code page from the locale), and iconv
 # for what Wine's console programs print in the locale's OEM code page.
