@@ -81,6 +81,12 @@ std::array<MessageRow, kMessageKeyCount> BuildRows() {
           "Please enter another folder."),
       Box(K::kAnotherGroup, "AnotherGroup", "the end of the program group page's box for a ? or *",
           "Please enter another program group."),
+      Box(K::kCharacterNotInCodePage, "CharacterNotInCodePage",
+          "the destination and program group pages' box for a character that the system's code "
+          "page cannot hold",
+          "The character %1 cannot be used in a folder name on this Windows, whose code page %2 "
+          "cannot hold it. Choose another name.",
+          {"the character, as U+XXXX", "the system's code page"}, {1}),
       Box(K::kFolderTooLong, "FolderTooLong",
           "the destination page's box for a folder too long for the product's own files",
           kTooLong.c_str(), tooLong, {5}),

@@ -37,6 +37,7 @@ enum class MessageKey : std::size_t {
   kQuestionMarkNote,
   kAnotherFolder,
   kAnotherGroup,
+  kCharacterNotInCodePage,
   kFolderTooLong,
   kFolderTooLongForFile,
   kUninstallQuestion,

@@ -8,6 +8,7 @@
 #include "core/setup_state.h"
 #include "formats/uninstall_list.h"
 #include "pages/centring.h"
+#include "pages/code_page_check.h"
 #include "platform/files.h"
 #include "platform/registry.h"
 
@@ -55,6 +56,7 @@ bool RefusedAsTooLong(HWND page, const std::string& dir) {
 
 void AcceptDestination(HWND page) {
   const std::string text = EditText(page, kDestinationEdit);
+  if (RefusedForUnheldCharacter(page, kDestinationEdit)) return;
   if (RefusedForWildcards(page, text, WildcardPage::kDestination)) return;
   if (!IsDestinationText(text) || RefusedAsTooLong(page, text) || !EnsureInstallDir(text)) return;
   SetupState.InstallDir = text;

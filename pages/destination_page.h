@@ -1,10 +1,11 @@
 // The destination page (template "Main"): proposes a destination directory, lets the user
 // edit it, makes sure it exists (creating one level when needed) and leaves it in
 // SetupState.InstallDir. Result 1 after an accepted OK, 0 after a confirmed Cancel or when
-// the window is destroyed. A text with a wildcard ("?" or "*") is refused with a box; a
-// destination too long for the product's paths (LongestPathProblem) is refused with a box,
-// before any folder is created; another invalid or unusable text makes OK do nothing. The page
-// stays in each case.
+// the window is destroyed. A text with a character that the system's code page cannot hold
+// (read as UTF-16, pages/code_page_check.h) or with a wildcard ("?" or "*") is refused with a
+// box; a destination too long for the product's paths (LongestPathProblem) is refused with a
+// box, before any folder is created; another invalid or unusable text makes OK do nothing. The
+// page stays in each case.
 #pragma once
 
 #include <string>

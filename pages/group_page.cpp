@@ -5,6 +5,7 @@
 #include "core/run_log.h"
 #include "core/setup_state.h"
 #include "pages/centring.h"
+#include "pages/code_page_check.h"
 #include "pages/destination_page.h"
 #include "platform/handles.h"
 #include "platform/registry.h"
@@ -28,6 +29,7 @@ void StartPage(HWND page) {
 
 void AcceptGroup(HWND page) {
   const std::string text = EditText(page, kGroupEdit);
+  if (RefusedForUnheldCharacter(page, kGroupEdit)) return;
   if (RefusedForWildcards(page, text, WildcardPage::kGroup)) return;
   InstallProfile.GroupName = text;
   EndDialog(page, 1);

@@ -1,6 +1,7 @@
 // The program group page (template "Group") and the shortcut it leads to. The page proposes
 // InstallProfile.GroupName; OK takes what the edit control holds as the new GroupName
-// (result 1) unless it holds a wildcard ("?" or "*"), which a box refuses while the page
+// (result 1) unless it holds a character that the system's code page cannot hold
+// (pages/code_page_check.h) or a wildcard ("?" or "*"), which a box refuses while the page
 // stays; Cancel and the close box end it with 0 at once. After result 1 the driver calls
 // CreateProgramShortcut.
 #pragma once

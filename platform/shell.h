@@ -99,4 +99,14 @@ constexpr UINT CP_ACP = 0;
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length, WCHAR* wide,
                         int wideSize);
 
+// Makes WideCharToMultiByte put the default character, never a best-fit letter (a "U" for a
+// "Ü"), for a character that the code page lacks.
+constexpr DWORD WC_NO_BEST_FIT_CHARS = 0x400;
+// Converts `wideLength` UTF-16 units (-1: up to and with the NUL) into at most `size` bytes of
+// the code page; the count written, or 0 on failure (ERROR_INSUFFICIENT_BUFFER when it does not
+// fit). size 0 gives the count needed. A character that the code page lacks becomes
+// defaultChar ("?" when nullptr) and sets *usedDefaultChar, when given, to TRUE.
+int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* wide, int wideLength, LPSTR text,
+                        int size, LPCSTR defaultChar, BOOL* usedDefaultChar);
+
 }  // namespace winapi

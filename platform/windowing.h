@@ -203,6 +203,10 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
 BOOL EndDialog(HWND dialog, INT_PTR result);
 HWND GetDlgItem(HWND dialog, int id);
 LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
+// The dialog item's text as the control holds it, in UTF-16: at most maxCount - 1 units and a
+// NUL; the count copied. What an ANSI read cannot show (a character of no code page, or one
+// that the ANSI read turns into a best-fit letter) is here as typed.
+UINT GetDlgItemTextW(HWND dialog, int id, WCHAR* text, int maxCount);
 
 // Keyboard focus; the window that had it, or nullptr.
 HWND SetFocus(HWND window);

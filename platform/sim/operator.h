@@ -64,6 +64,12 @@ class Input {
   // case, and without ES_AUTOHSCROLL the text stops at the control's visible width. The
   // dialog gets EN_CHANGE. False when the window has no such edit control.
   virtual bool Type(winapi::HWND window, int id, const std::string& text) = 0;
+  // Types as Type does `text`, the machine's code page's form of the UTF-16 `typed` (with "?"
+  // for each character that the code page lacks), and keeps `typed` in the control as cut and
+  // cased by it, as Windows' edit controls hold their text: GetDlgItemTextW gives it, with the
+  // characters that the code page lacks as they were typed, until the text changes.
+  virtual bool TypeUnicode(winapi::HWND window, int id, const std::string& text,
+                           const std::u16string& typed) = 0;
   // Clicks a button: posts WM_COMMAND (id, BN_CLICKED) to the window. Message box answers are
   // clicks too (IDYES, IDNO, IDOK, IDCANCEL). False when there is no enabled button `id`.
   virtual bool Click(winapi::HWND window, int id) = 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/text_conversion.h"
 #include "platform/files.h"
@@ -192,6 +193,39 @@ winapi::HRESULT LinkObject::Save(winapi::LPCOLESTR fileName, winapi::BOOL) {
   return wrote && written == text.size() ? S_OK : E_FAIL;
 }
 
+// One character (a unit, or a surrogate pair) in the code page, or nothing when the code page
+// lacks it. The simulated Windows knows no best-fit letters: what a code page lacks is lacking.
+std::optional<std::string> CharacterIn(std::u16string_view character, CodePage used) {
+  if (used == kWesternCodePage) {
+    const char ansi = character.size() == 1 ? AnsiOf(character[0]) : '?';
+    if (WideOf(static_cast<unsigned char>(ansi)) != character[0]) return std::nullopt;
+    return std::string(1, ansi);
+  }
+  try {
+    return Utf16ToCodePage(character, used);
+  } catch (const ConversionError&) {
+    return std::nullopt;
+  }
+}
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+
+// The wide text in the code page, each character that it lacks as `lacking`; *usedLacking
+// tells whether one was.
+std::string NarrowText(std::u16string_view wide, CodePage used, const std::string& lacking,
+                       bool* usedLacking) {
+  std::string text;
+  for (std::size_t at = 0; at < wide.size();) {
+    const std::size_t length =
+        IsHighSurrogate(wide[at]) && at + 1 < wide.size() ? std::size_t{2} : std::size_t{1};
+    const std::optional<std::string> character = CharacterIn(wide.substr(at, length), used);
+    if (!character) *usedLacking = true;
+    text += character ? *character : lacking;
+    at += length;
+  }
+  return text;
+}
+
 }  // namespace
 
 namespace winapi {
@@ -240,6 +274,33 @@ int MultiByteToWideChar(UINT codePage, DWORD, LPCSTR text, int length, WCHAR* wi
   }
   std::copy(converted->begin(), converted->end(), wide);
   return static_cast<int>(converted->size());
+}
+
+int WideCharToMultiByte(UINT codePage, DWORD, const WCHAR* wide, int wideLength, LPSTR text,
+                        int size, LPCSTR defaultChar, BOOL* usedDefaultChar) {
+  if (!wide || size < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::size_t count = 0;
+  if (wideLength >= 0) {
+    count = static_cast<std::size_t>(wideLength);
+  } else {
+    while (wide[count]) ++count;
+    ++count;
+  }
+  const CodePage used = codePage == CP_ACP ? sim::SystemCodePage() : codePage;
+  bool usedLacking = false;
+  const std::string converted = NarrowText(std::u16string_view(wide, count), used,
+                                           defaultChar ? defaultChar : "?", &usedLacking);
+  if (usedDefaultChar) *usedDefaultChar = usedLacking ? TRUE : FALSE;
+  if (size == 0) return static_cast<int>(converted.size());
+  if (!text || converted.size() > static_cast<std::size_t>(size)) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  std::copy(converted.begin(), converted.end(), text);
+  return static_cast<int>(converted.size());
 }
 
 }  // namespace winapi

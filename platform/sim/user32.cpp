@@ -1,6 +1,11 @@
 // The user32 operations of windowing.h over the simulated desktop: the window manager does
 // most, the dialog manager the dialogs and message boxes.
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
 #include "platform/resources.h"
+#include "platform/shell.h"
 #include "platform/sim/desktop.h"
 #include "platform/sim/machine.h"
 #include "platform/windowing.h"
@@ -84,6 +89,36 @@ HWND GetDlgItem(HWND dialog, int id) { return Windows().Child(dialog, id); }
 LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
   HWND item = Windows().Child(dialog, id);
   return item ? Windows().Send(item, message, wParam, lParam) : 0;
+}
+
+namespace {
+
+// The control's text in UTF-16: as typed when the typing kept it, else its text converted
+// from the machine's code page.
+std::u16string WideTextOf(const sim::Window& control) {
+  if (control.typedText) return *control.typedText;
+  const int units = MultiByteToWideChar(CP_ACP, 0, control.text.c_str(),
+                                        static_cast<int>(control.text.size()), nullptr, 0);
+  std::u16string wide(static_cast<std::size_t>(std::max(units, 0)), u'\0');
+  if (units > 0) {
+    MultiByteToWideChar(CP_ACP, 0, control.text.c_str(), static_cast<int>(control.text.size()),
+                        wide.data(), units);
+  }
+  return wide;
+}
+
+}  // namespace
+
+UINT GetDlgItemTextW(HWND dialog, int id, WCHAR* text, int maxCount) {
+  if (!text || maxCount <= 0) return 0;
+  text[0] = u'\0';
+  const sim::Window* control = Windows().Find(Windows().Child(dialog, id));
+  if (!control) return 0;
+  const std::u16string wide = WideTextOf(*control);
+  const std::size_t count = std::min(wide.size(), static_cast<std::size_t>(maxCount) - 1);
+  std::copy(wide.begin(), wide.begin() + static_cast<std::ptrdiff_t>(count), text);
+  text[count] = u'\0';
+  return static_cast<UINT>(count);
 }
 
 HWND SetFocus(HWND window) { return Windows().SetFocus(window); }

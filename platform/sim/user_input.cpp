@@ -1,8 +1,48 @@
 #include "platform/sim/user_input.h"
 
+#include <algorithm>
+#include <cstddef>
+
+#include "base/code_page.h"
+#include "platform/shell.h"
+#include "platform/sim/machine.h"
 #include "platform/sim/window_records.h"
 
 namespace sim {
+
+namespace {
+
+std::u16string WideOfCharacter(const std::string& character) {
+  char16_t wide[4] = {};
+  const int units = winapi::MultiByteToWideChar(winapi::CP_ACP, 0, character.data(),
+                                                static_cast<int>(character.size()), wide, 4);
+  return std::u16string(wide, static_cast<std::size_t>(std::max(units, 0)));
+}
+
+// What an edit control holds in UTF-16 after `typed` was typed into it and `kept` (in the
+// machine's code page) is what the control kept of it: cased and cut as the control left it,
+// one character of `kept` for each of `typed`. A character that the code page lacks stands in
+// `kept` as "?": there the typed character is kept as it was (not turned in case).
+std::u16string KeptTypedText(const std::u16string& typed, const std::string& kept) {
+  std::u16string wide;
+  std::size_t unit = 0;
+  for (std::size_t at = 0; at < kept.size() && unit < typed.size();) {
+    const std::size_t length = CharacterLength(SystemCodePage(), kept, at);
+    const std::size_t units = typed[unit] >= 0xD800 && typed[unit] <= 0xDBFF ? 2 : 1;
+    const std::string character = kept.substr(at, length);
+    const std::u16string converted = WideOfCharacter(character);
+    if (character == "?" || converted.empty()) {
+      wide += typed.substr(unit, units);
+    } else {
+      wide += converted;
+    }
+    at += length;
+    unit += units;
+  }
+  return wide;
+}
+
+}  // namespace
 
 bool UserInput::Type(winapi::HWND window, int id, const std::string& text) {
   winapi::HWND edit = windows_.Child(window, id);
@@ -18,6 +58,14 @@ bool UserInput::Type(winapi::HWND window, int id, const std::string& text) {
   windows_.Send(window, winapi::WM_COMMAND,
                 winapi::MAKEWPARAM(static_cast<winapi::WORD>(control->id), winapi::EN_CHANGE),
                 reinterpret_cast<winapi::LPARAM>(edit));
+  return true;
+}
+
+bool UserInput::TypeUnicode(winapi::HWND window, int id, const std::string& text,
+                            const std::u16string& typed) {
+  if (!Type(window, id, text)) return false;
+  const winapi::HWND edit = windows_.Child(window, id);
+  windows_.SetTypedText(edit, KeptTypedText(typed, windows_.Text(edit)));
   return true;
 }
 

@@ -20,6 +20,8 @@ class UserInput final : public Input {
   UserInput& operator=(const UserInput&) = delete;
 
   bool Type(winapi::HWND window, int id, const std::string& text) override;
+  bool TypeUnicode(winapi::HWND window, int id, const std::string& text,
+                   const std::u16string& typed) override;
   bool Click(winapi::HWND window, int id) override;
   bool Close(winapi::HWND window) override;
   bool Key(winapi::HWND window, winapi::WPARAM virtualKey) override;

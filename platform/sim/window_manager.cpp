@@ -385,6 +385,14 @@ bool WindowManager::SetText(winapi::HWND handle, const std::string& text) {
   if (!window) return false;
   if (window->text != text) Changed();
   window->text = text;
+  window->typedText.reset();
+  return true;
+}
+
+bool WindowManager::SetTypedText(winapi::HWND handle, const std::u16string& text) {
+  Window* window = Find(handle);
+  if (!window) return false;
+  window->typedText = text;
   return true;
 }
 

@@ -66,6 +66,8 @@ class WindowManager {
   winapi::HWND SetFocus(winapi::HWND window);
   winapi::HWND Focus() const { return focus_; }
   bool SetText(winapi::HWND window, const std::string& text);
+  // Keeps the UTF-16 that was typed beside the window's text (set just before by SetText).
+  bool SetTypedText(winapi::HWND window, const std::u16string& text);
   std::string Text(winapi::HWND window) const;
   std::string ClassName(winapi::HWND window) const;
   winapi::LONG WindowLong(winapi::HWND window, int index) const;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ struct Window {
   winapi::HWND handle = nullptr;
   WindowClass* windowClass = nullptr;
   std::string text;
+  // An edit control's text as the user typed it, in UTF-16, when it differs from what `text`
+  // (in the machine's code page) gives back; any later change of `text` drops it.
+  std::optional<std::u16string> typedText;
   winapi::DWORD style = 0;
   winapi::DWORD exStyle = 0;
   winapi::RECT rect{};            // outer rectangle, screen pixels

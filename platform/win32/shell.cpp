@@ -125,4 +125,10 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length, WCH
                                wideSize);
 }
 
+int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* wide, int wideLength, LPSTR text,
+                        int size, LPCSTR defaultChar, BOOL* usedDefaultChar) {
+  return ::WideCharToMultiByte(codePage, flags, reinterpret_cast<const ::WCHAR*>(wide), wideLength,
+                               text, size, defaultChar, usedDefaultChar);
+}
+
 }  // namespace winapi

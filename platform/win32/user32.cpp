@@ -183,6 +183,10 @@ LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LP
   return ::SendDlgItemMessageA(Real(dialog), id, message, wParam, lParam);
 }
 
+UINT GetDlgItemTextW(HWND dialog, int id, WCHAR* text, int maxCount) {
+  return ::GetDlgItemTextW(Real(dialog), id, reinterpret_cast<::WCHAR*>(text), maxCount);
+}
+
 HWND SetFocus(HWND window) { return Ours(::SetFocus(Real(window))); }
 
 HWND GetFocus() { return Ours(::GetFocus()); }

@@ -20,6 +20,9 @@ TEST(MessageTable, DefaultsAreTheEnglishTexts) {
             "have 300 characters, more than the 259 that Windows allows.\r\n\r\nPlease choose a "
             "shorter folder.");
   EXPECT_EQ(table.Text(MessageKey::kCancelButton), "Cancel");
+  EXPECT_EQ(table.Format(MessageKey::kCharacterNotInCodePage, {"U+00DC", "1251"}),
+            "The character U+00DC cannot be used in a folder name on this Windows, whose code "
+            "page 1251 cannot hold it. Choose another name.");
 }
 
 TEST(MessageTable, EveryKeyHasOneRowInOrderAndItsDefaultFitsIt) {
@@ -71,6 +74,14 @@ TEST(MessageTable, PlaceholdersMustBeTheKeysOwn) {
   EXPECT_EQ(PlaceholderProblem(MessageKey::kOkButton, "%1"),
             "%1 stands for nothing here: OkButton takes no placeholders");
   EXPECT_EQ(PlaceholderProblem(MessageKey::kRemoved, "Entfernt, 100%%."), "");
+  // The code page refusal must name the character; the code page it may leave out.
+  EXPECT_EQ(PlaceholderProblem(MessageKey::kCharacterNotInCodePage, "Zeichen %1 geht nicht."), "");
+  EXPECT_EQ(PlaceholderProblem(MessageKey::kCharacterNotInCodePage, "Codepage %2 fehlt es."),
+            "it lacks %1 (the character, as U+XXXX), without which the message cannot tell the "
+            "user what it must");
+  EXPECT_EQ(PlaceholderProblem(MessageKey::kCharacterNotInCodePage, "%1 %3"),
+            "%3 stands for nothing here: CharacterNotInCodePage knows only %1 (the character, as "
+            "U+XXXX) and %2 (the system's code page)");
 }
 
 TEST(MessageTable, NearestKeyOfAMisspelling) {

@@ -2,7 +2,8 @@
 // (its ANSI code page 1252, 1251, 932), the user typing the destination and the group in that
 // script: the scenario is UTF-8 and reaches the ANSI dialogs as the code page's bytes. The
 // files lie under their names on the host disk, the uninstall key and the shortcut name the
-// folder in the code page; on a Western machine a Cyrillic folder arrives as question marks.
+// folder in the code page. A character that the machine's code page cannot hold (Cyrillic on a
+// Western machine, "Ü" on a Russian one) is refused by name, and nothing is made of it.
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -75,19 +76,50 @@ INSTANTIATE_TEST_SUITE_P(
                       LocaleCase{"Japanese", 932, "typed-ja.scn", "ソフト表", "表計算"}),
     [](const ::testing::TestParamInfo<LocaleCase>& info) { return info.param.name; });
 
-TEST_F(SetupRunTest, CyrillicTypedOnAWesternMachineArrivesAsQuestionMarks) {
+TEST_F(SetupRunTest, CyrillicTypedOnAWesternMachineIsRefusedByItsFirstLetter) {
   machine.settings.ansiCodePage = kWesternCodePage;
   Run((fs::path(SETUP_LOCALES_DIR) / "typed-ru-on-western.scn").string());
   ASSERT_EQ(exitCode, 0) << errors << transcript;
-  EXPECT_NE(transcript.find("box \"Morvelane\" \"The folder name C:\\????????? holds the "
-                            "character ?"),
+  EXPECT_NE(transcript.find("box \"Morvelane\" \"The character U+041F cannot be used in a folder "
+                            "name on this Windows, whose code page 1252 cannot hold it. Choose "
+                            "another name.\""),
             std::string::npos)
       << transcript;
+  EXPECT_EQ(transcript.find("holds the character ?"), std::string::npos) << transcript;
   const std::string dir = Utf8ToCodePage("C:\\BÜCHER", kWesternCodePage);
   EXPECT_EQ(SetupState.InstallDir, dir);
   ExpectProductInstalled(dir);
   EXPECT_TRUE(fs::is_directory(hostRoot / "c" / HostNameOf("BÜCHER", kWesternCodePage)));
+  EXPECT_FALSE(fs::exists(hostRoot / "c" / "?????????"));
   EXPECT_EQ(RegistryString(kUninstallKey, "UnInstallString"), "\"" + dir + "\\UnInstal.Exe\"");
+}
+
+// On code page 1251 Windows hands an ANSI read of "Übersicht" over as "Ubersicht"; the pages
+// read the UTF-16 too and refuse the letter rather than make a folder of another name.
+TEST_F(SetupRunTest, LatinLetterTypedOnARussianMachineIsRefusedOnBothPages) {
+  machine.settings.ansiCodePage = 1251;
+  // The folder above is there, so the one level of a best-fit name could be made in it.
+  const fs::path programme = hostRoot / "c" / "Programme";
+  fs::create_directories(programme);
+  Run((fs::path(SETUP_LOCALES_DIR) / "typed-latin-on-russian.scn").string());
+  ASSERT_EQ(exitCode, 0) << errors << transcript;
+  const std::string refusal =
+      "box \"Morvelane\" \"The character U+00DC cannot be used in a folder name on this Windows, "
+      "whose code page 1251 cannot hold it. Choose another name.\"";
+  const std::size_t first = transcript.find(refusal);
+  ASSERT_NE(first, std::string::npos) << transcript;
+  EXPECT_NE(transcript.find(refusal, first + refusal.size()), std::string::npos) << transcript;
+  EXPECT_EQ(transcript.find("holds the character ?"), std::string::npos) << transcript;
+  EXPECT_TRUE(fs::is_empty(programme));
+
+  const std::string dir = "C:\\PROGRAM FILES\\" + Utf8ToCodePage("ОБЗОР", 1251);
+  EXPECT_EQ(SetupState.InstallDir, dir);
+  ExpectProductInstalled(dir);
+  EXPECT_TRUE(fs::is_directory(hostRoot / "c" / "Program Files" / HostNameOf("ОБЗОР", 1251)));
+  ASSERT_EQ(machine.shell.links.size(), 1u);
+  ASSERT_EQ(machine.shell.links[0].savedTo.size(), 1u);
+  EXPECT_EQ(machine.shell.links[0].savedTo[0],
+            std::string(kProgramsFolder) + "\\" + Utf8ToCodePage("Учёт", 1251) + ".LNK");
 }
 
 }  // namespace

@@ -166,6 +166,37 @@ TEST_F(SimCodePageTest, MultiByteToWideCharRefusesWhatItCannotConvert) {
   EXPECT_EQ(wide[0], u'\u0081');
 }
 
+TEST_F(SimCodePageTest, WideCharToMultiByteSaysWhenItUsedTheDefaultCharacter) {
+  UseCodePage(1251);
+  char text[16] = {};
+  BOOL usedDefault = FALSE;
+  // "Дё" is held by 1251.
+  ASSERT_EQ(WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, u"\u0414\u0451", 2, text, 16, nullptr,
+                                &usedDefault),
+            2);
+  EXPECT_EQ(std::string(text, 2), "\xC4\xB8");
+  EXPECT_EQ(usedDefault, FALSE);
+  // "Üb": no best-fit "U", the default character instead.
+  ASSERT_EQ(WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, u"\u00DCb", -1, text, 16, nullptr,
+                                &usedDefault),
+            3);
+  EXPECT_EQ(std::string(text), "?b");
+  EXPECT_EQ(usedDefault, TRUE);
+  // A character beyond the first plane is one default character; one given is used.
+  ASSERT_EQ(WideCharToMultiByte(1251, 0, u"\U0001F600", 2, text, 16, "_", &usedDefault), 1);
+  EXPECT_EQ(text[0], '_');
+  EXPECT_EQ(usedDefault, TRUE);
+  // 1252 by its own table; "表" in 932 takes two bytes.
+  ASSERT_EQ(WideCharToMultiByte(1252, 0, u"\u20AC\u00DC", 2, text, 16, nullptr, &usedDefault), 2);
+  EXPECT_EQ(std::string(text, 2), "\x80\xDC");
+  EXPECT_EQ(usedDefault, FALSE);
+  EXPECT_EQ(WideCharToMultiByte(1252, 0, u"\u0414", 1, text, 16, nullptr, &usedDefault), 1);
+  EXPECT_EQ(usedDefault, TRUE);
+  EXPECT_EQ(WideCharToMultiByte(932, 0, u"\u8868", 1, nullptr, 0, nullptr, nullptr), 2);
+  EXPECT_EQ(WideCharToMultiByte(932, 0, u"\u8868", 1, text, 1, nullptr, nullptr), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+}
+
 // The group page hands the link's path to IPersistFile::Save in UTF-16: it comes back in the
 // machine's code page, and the link file is named in UTF-8 on the host.
 TEST_F(SimCodePageTest, ALinkSavedByAWidePathKeepsItsCyrillicName) {

@@ -107,6 +107,7 @@ TEST_F(SimDesktopTest, DialogUnitsBecomePixelsOfTheClassicFont) {
 struct PageRun {
   int editId = 104;
   std::string accepted;
+  std::u16string acceptedWide;  // the same control read as UTF-16
   int questions = 0;
 };
 PageRun* page = nullptr;
@@ -121,6 +122,9 @@ INT_PTR WINAPI_CALLBACK PageProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     char text[256] = {};
     SendDlgItemMessageA(dialog, page->editId, WM_GETTEXT, 255, reinterpret_cast<LPARAM>(text));
     page->accepted = text;
+    WCHAR wide[256] = {};
+    GetDlgItemTextW(dialog, page->editId, wide, 256);
+    page->acceptedWide = wide;
     EndDialog(dialog, 1);
   } else if (LOWORD(wParam) == IDCANCEL) {
     ++page->questions;
@@ -132,6 +136,11 @@ INT_PTR WINAPI_CALLBACK PageProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 ScriptedOperator::Step TypeInto(int id, std::string text) {
   return [id, text](const sim::Screen& screen, sim::Input& input) {
     return screen.Top() && input.Type(screen.Top()->window, id, text);
+  };
+}
+ScriptedOperator::Step TypeUnicodeInto(int id, std::string text, std::u16string typed) {
+  return [id, text, typed](const sim::Screen& screen, sim::Input& input) {
+    return screen.Top() && input.TypeUnicode(screen.Top()->window, id, text, typed);
   };
 }
 ScriptedOperator::Step PressKey(WPARAM key) {
@@ -178,6 +187,55 @@ TEST_F(SimDesktopTest, TypingFollowsTheEditStylesAndEnterAccepts) {
     EXPECT_EQ(run.accepted, c.accepted);
     EXPECT_TRUE(user.Done());
   }
+}
+
+struct UnicodeTypingCase {
+  const char* templateName;
+  int editId;
+  std::string text;  // what the scenario player hands over: the typed text in code page 1251
+  std::u16string typed;
+  std::string accepted;
+  std::u16string acceptedWide;
+};
+
+// The edit keeps the UTF-16 typed, cased and cut as its text: a character that code page 1251
+// lacks reads as "?" through WM_GETTEXT and as itself through GetDlgItemTextW.
+TEST_F(SimDesktopTest, TypedUnicodeIsReadBackAsTyped) {
+  machine.settings.ansiCodePage = 1251;
+  const std::u16string longTyped = u"\u00FC" + std::u16string(99, u'q');
+  const UnicodeTypingCase cases[] = {
+      {"Main", 104, "c:\\?ber\xE4", u"c:\\\u00FCber\u0434", "C:\\?BER\xC4", u"C:\\\u00FCBER\u0414"},
+      {"Group", 102, "?" + std::string(99, 'q'), longTyped, "?" + std::string(38, 'q'),
+       longTyped.substr(0, 39)},
+      {"Group", 102, "\xC4?", u"\u0414\U0001F600", "\xC4?", u"\u0414\U0001F600"},
+  };
+  for (const UnicodeTypingCase& c : cases) {
+    SCOPED_TRACE(c.templateName + (" " + c.text));
+    PageRun run;
+    run.editId = c.editId;
+    page = &run;
+    ScriptedOperator user({TypeUnicodeInto(c.editId, c.text, c.typed), PressKey(VK_RETURN)});
+    machine.desktop.SetOperator(&user);
+    EXPECT_EQ(Run(c.templateName, PageProc), 1);
+    EXPECT_EQ(run.accepted, c.accepted);
+    EXPECT_EQ(run.acceptedWide, c.acceptedWide);
+    EXPECT_TRUE(user.Done());
+  }
+}
+
+// Text typed through the code page alone reads back as its UTF-16 conversion.
+TEST_F(SimDesktopTest, TextTypedInTheCodePageReadsBackConverted) {
+  machine.settings.ansiCodePage = 1251;
+  PageRun run;
+  run.editId = 102;
+  page = &run;
+  ScriptedOperator user(
+      {TypeUnicodeInto(102, "?", u"\u00FC"), TypeInto(102, "\xC4?"), PressKey(VK_RETURN)});
+  machine.desktop.SetOperator(&user);
+  EXPECT_EQ(Run("Group", PageProc), 1);
+  EXPECT_EQ(run.accepted, "\xC4?");
+  EXPECT_EQ(run.acceptedWide, u"\u0414?");
+  EXPECT_TRUE(user.Done());
 }
 
 TEST_F(SimDesktopTest, CloseBoxAndEscapeAskAndMessageBoxesAreAnswered) {

@@ -74,4 +74,30 @@ std::string Utf8TextOf(std::string_view ansi, CodePage codePage) {
   return shown;
 }
 
+std::u16string Utf16TextOf(std::string_view utf8) {
+  static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  std::u16string wide;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const std::size_t length = CharacterAt(utf8, at);
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    if (length == 1 && lead >= 0x80) {
+      wide += u'?';
+      ++at;
+      continue;
+    }
+    char32_t point = lead & kLeadBits[length];
+    for (std::size_t i = 1; i < length; ++i)
+      point = (point << 6) | (static_cast<unsigned char>(utf8[at + i]) & 0x3F);
+    if (point >= 0x10000) {
+      point -= 0x10000;
+      wide += static_cast<char16_t>(0xD800 + (point >> 10));
+      wide += static_cast<char16_t>(0xDC00 + (point & 0x3FF));
+    } else {
+      wide += static_cast<char16_t>(point);
+    }
+    at += length;
+  }
+  return wide;
+}
+
 }  // namespace scenario

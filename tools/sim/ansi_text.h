@@ -21,4 +21,8 @@ std::string AnsiTextOf(std::string_view utf8, CodePage codePage);
 // case hex), so that nothing the program showed is lost. Plain ASCII is returned as it is.
 std::string Utf8TextOf(std::string_view ansi, CodePage codePage);
 
+// The UTF-8 text in UTF-16, as a user's keyboard gives it to Windows; each byte that is not
+// UTF-8 as "?".
+std::u16string Utf16TextOf(std::string_view utf8);
+
 }  // namespace scenario

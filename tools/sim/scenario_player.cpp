@@ -83,7 +83,9 @@ ScenarioPlayer::Outcome ScenarioPlayer::TryStep(const Step& step, const sim::Scr
       return Outcome::kMet;
     case StepKind::kSet:
       if (!CurrentOnTop(screen)) return Outcome::kWaiting;
-      if (!input.Type(current_, step.id, Shown(step))) Fail("there is no edit control", screen);
+      if (!input.TypeUnicode(current_, step.id, Shown(step), Utf16TextOf(step.text))) {
+        Fail("there is no edit control", screen);
+      }
       return Outcome::kActed;
     case StepKind::kClick:
       if (!CurrentOnTop(screen)) return Outcome::kWaiting;

@@ -54,6 +54,11 @@ class RecordingInput final : public sim::Input {
     transcript_ << "set " << id << " " << Quoted(text, codePage_) << "\n";
     return input_.Type(window, id, text);
   }
+  bool TypeUnicode(winapi::HWND window, int id, const std::string& text,
+                   const std::u16string& typed) override {
+    transcript_ << "set " << id << " " << Quoted(text, codePage_) << "\n";
+    return input_.TypeUnicode(window, id, text, typed);
+  }
   bool Click(winapi::HWND window, int id) override {
     if (IsMessageBox(window)) {
       transcript_ << "answer " << AnswerOfButton(id) << "\n";
