@@ -6,12 +6,20 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 // A code page by its Windows number: 1252 Western, 1251 Cyrillic, 932 Japanese and so on.
 using CodePage = unsigned;
 
 // The code page of a product that names none, and of the classic setup program.
 constexpr CodePage kWesternCodePage = 1252;
+
+// True when every byte is below 0x80: such a text reads the same in every code page.
+inline bool IsPlainAscii(std::string_view text) {
+  for (unsigned char c : text)
+    if (c >= 0x80) return false;
+  return true;
+}
 
 // True for the code pages a product may name: 874 (Thai), 932, 936, 949, 950 (Japanese,
 // Chinese and Korean), 1250 to 1254 (Central European, Cyrillic, Western, Greek, Turkish),

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <utility>
 
+#include "base/code_page.h"
 #include "base/line_text.h"
 
 namespace {
@@ -165,23 +166,6 @@ std::string KnownPlaceholders(const MessageRow& row) {
   return std::string(row.name) + " knows only " + list;
 }
 
-std::size_t EditDistance(const std::string& a, const std::string& b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t above = row[j];
-      const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
-                        std::tolower(static_cast<unsigned char>(b[j - 1]));
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
-
 // The text between a quoted value's quotes, its \r\n as line breaks.
 std::optional<std::string> QuotedText(const std::string& value) {
   if (value.size() < 2 || value.front() != '"' || value.back() != '"') return std::nullopt;
@@ -217,11 +201,9 @@ std::optional<MessageKey> FindMessageKey(const std::string& name) {
 }
 
 std::string NearestMessageKey(const std::string& name) {
-  const MessageRow* nearest = &MessageRows().front();
-  for (const MessageRow& row : MessageRows()) {
-    if (EditDistance(name, row.name) < EditDistance(name, nearest->name)) nearest = &row;
-  }
-  return nearest->name;
+  std::vector<std::string> known;
+  for (const MessageRow& row : MessageRows()) known.emplace_back(row.name);
+  return NearestName(name, known);
 }
 
 std::string PlaceholderProblem(MessageKey key, const std::string& text) {
@@ -302,8 +284,7 @@ const std::string& MessageTable::Text(MessageKey key) const {
 
 bool MessageTable::IsPlainAscii() const {
   for (const std::string& text : texts_)
-    for (unsigned char c : text)
-      if (c >= 0x80) return false;
+    if (!::IsPlainAscii(text)) return false;
   return true;
 }
 

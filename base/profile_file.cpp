@@ -74,46 +74,18 @@ const std::map<std::string, ColourField> kColourFields = {
     {"BannerColor", &InstallProfileRecord::BannerColor},
 };
 
-// The edits (a letter put in, left out or changed) that make a into b, letter case aside.
-std::size_t EditDistance(const std::string& a, const std::string& b) {
-  const auto same = [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  };
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t above = row[j];
-      row[j] =
-          std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same(a[i - 1], b[j - 1]) ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
-
 // The known key nearest to an unknown one, for the message that refuses it.
 std::string NearestKey(const std::string& key) {
-  std::string nearest;
-  std::size_t best = std::string::npos;
-  const auto consider = [&](const auto& fields) {
-    for (const auto& field : fields) {
-      const std::size_t distance = EditDistance(key, field.first);
-      if (distance < best) {
-        best = distance;
-        nearest = field.first;
-      }
-    }
+  std::vector<std::string> known;
+  const auto add = [&](const auto& fields) {
+    for (const auto& field : fields) known.push_back(field.first);
   };
-  consider(kTextFields);
-  consider(kNumberFields);
-  consider(kOptionalNumberFields);
-  consider(kOptionalTextFields);
-  consider(kColourFields);
-  return nearest;
+  add(kTextFields);
+  add(kNumberFields);
+  add(kOptionalNumberFields);
+  add(kOptionalTextFields);
+  add(kColourFields);
+  return NearestName(key, known);
 }
 
 // One line's position, for error messages.

@@ -10,21 +10,12 @@ std::string Named(CodePage codePage) {
 
 }  // namespace
 
-bool IsAsciiText(const std::string& text) {
-  for (unsigned char c : text)
-    if (c >= 0x80) return false;
-  return true;
-}
-
-// The profile as its file would hold it: every text, the optional ones too, in one string
-// whose keys and numbers are ASCII, so that a text that a later field adds is checked too.
+// Every text field, the optional ones too, so that a text that a later field adds is checked.
 bool ProfileIsPlainAscii(const InstallProfileRecord& profile) {
   if (profile.NonAsciiFileNames != 0) return false;
-  try {
-    return IsAsciiText(ProfileAsText(profile));
-  } catch (const ProfileError&) {
-    return false;  // a text that no profile file can hold: not known to be ASCII
-  }
+  for (const auto& [key, field] : ProfileTextFields())
+    if (!IsPlainAscii(profile.*field)) return false;
+  return true;
 }
 
 std::string ForeignCodePageText(CodePage productCodePage, CodePage systemCodePage) {

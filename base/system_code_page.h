@@ -12,9 +12,6 @@
 #include "base/code_page.h"
 #include "base/records.h"
 
-// True when every byte of text is below 0x80.
-bool IsAsciiText(const std::string& text);
-
 // True when every text of the profile and every carried name (NonAsciiFileNames, which
 // setup-pack measured) is plain ASCII.
 bool ProfileIsPlainAscii(const InstallProfileRecord& profile);

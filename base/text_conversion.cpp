@@ -60,13 +60,6 @@ std::string Utf16UnitAt(std::string_view bytes, std::size_t at) {
 
 }  // namespace
 
-bool IsPlainAscii(std::string_view text) {
-  for (unsigned char c : text) {
-    if (c >= 0x80) return false;
-  }
-  return true;
-}
-
 std::size_t FirstInvalidUtf8(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
     const auto lead = static_cast<unsigned char>(text[at]);

@@ -28,9 +28,6 @@ class ConversionError : public std::runtime_error {
   std::string character_;
 };
 
-// True when every byte is below 0x80: such a text reads the same in every code page.
-bool IsPlainAscii(std::string_view text);
-
 // The byte offset of the first sequence that is not UTF-8, or npos for well-formed UTF-8.
 std::size_t FirstInvalidUtf8(std::string_view text);
 

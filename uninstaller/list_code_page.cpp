@@ -4,9 +4,9 @@
 
 bool ListIsPlainAscii(const uninstall::UninstallList& list) {
   for (const std::string* name : {&list.ProductName, &list.MainExeName, &list.helpFolderName})
-    if (!IsAsciiText(*name)) return false;
+    if (!IsPlainAscii(*name)) return false;
   for (const ManifestEntry& entry : list.files)
-    if (!IsAsciiText(entry.Name)) return false;
+    if (!IsPlainAscii(entry.Name)) return false;
   return true;
 }
 

@@ -20,13 +20,13 @@ InstallProfileRecord AsciiProfile() {
   return profile;
 }
 
-TEST(IsAsciiText, IsTrueOnlyBelow0x80) {
-  EXPECT_TRUE(IsAsciiText(""));
-  EXPECT_TRUE(IsAsciiText("Program Files\\Atlas \x7F"));
+TEST(IsPlainAscii, IsTrueOnlyBelow0x80) {
+  EXPECT_TRUE(IsPlainAscii(""));
+  EXPECT_TRUE(IsPlainAscii("Program Files\\Atlas \x7F"));
   EXPECT_FALSE(
-      IsAsciiText("\xDC"
-                  "bersicht"));
-  EXPECT_FALSE(IsAsciiText(std::string("a\x80", 2)));
+      IsPlainAscii("\xDC"
+                   "bersicht"));
+  EXPECT_FALSE(IsPlainAscii(std::string("a\x80", 2)));
 }
 
 TEST(ProfileIsPlainAscii, EveryTextAndTheCarriedNamesCount) {
@@ -70,7 +70,7 @@ TEST(ForeignCodePageText, NamesBothCodePagesByNumberAndScriptInAscii) {
       << text;
   EXPECT_NE(text.find("language for non-Unicode programs uses code page 1251"), std::string::npos)
       << text;
-  EXPECT_TRUE(IsAsciiText(text));
+  EXPECT_TRUE(IsPlainAscii(text));
   const std::string japanese = ForeignCodePageText(932, 1251);
   EXPECT_NE(japanese.find("code page 932 (Japanese), but this Windows uses code page 1251 "
                           "(Cyrillic)"),

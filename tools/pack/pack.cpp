@@ -211,7 +211,7 @@ std::int32_t LongestNameLength(const std::vector<ManifestEntry>& entries) {
 // names.
 std::int32_t AnyNonAsciiName(const std::vector<ManifestEntry>& entries) {
   for (const ManifestEntry& entry : entries)
-    if (!IsAsciiText(entry.Name)) return 1;
+    if (!IsPlainAscii(entry.Name)) return 1;
   return 0;
 }
 

@@ -63,15 +63,6 @@ std::uint64_t MdirFree(const std::string& image) {
   return std::stoull(digits);
 }
 
-std::string ErrorOf(const std::function<void()>& work) {
-  try {
-    work();
-  } catch (const cli::ToolError& error) {
-    return error.what();
-  }
-  return "(no error)";
-}
-
 TEST(SignCommand, DividesWordsAsAShellWouldWithoutExpandingThem) {
   const SignCommand command =
       ParseSignCommand("tool  'a b' \"c \\\"d\\\"\" e\\ f -in %1 -out x%1.y 100%% $HOME");

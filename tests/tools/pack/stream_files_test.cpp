@@ -18,15 +18,6 @@ namespace {
 
 constexpr cli::InputKind kTestInput = {"the test file", "a test file", "give a small file", 1000};
 
-std::string ErrorOf(const std::function<void()>& work) {
-  try {
-    work();
-  } catch (const cli::ToolError& error) {
-    return error.what();
-  }
-  return "(no error)";
-}
-
 TEST(SizeWords, WholeUnitsOrBytes) {
   const struct {
     std::uint64_t bytes;

@@ -4,12 +4,25 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "tests/support/host_files.h"
+#include "tools/pack/cli.h"
 
 using test_support::ReadHostBytes;
 using test_support::TempDir;
+
+// What the work throws as a ToolError, or "(no error)".
+inline std::string ErrorOf(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const cli::ToolError& error) {
+    return error.what();
+  }
+  return "(no error)";
+}
 
 // An icon file of two 16 x 16 images whose bytes are all 0x77.
 inline std::vector<std::uint8_t> TwoImageIcon() {
